@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zel {
+
+enum SegmentMode : std::uint8_t { ModeNumeric = 0, ModeAlphanumeric = 1, ModeByte = 2, ModeKanji = 3 };
+
+// 0: versions 1 to 9, 1: 10 to 26, 2: 27 to 40. The group fixes the count-indicator widths.
+using VersionGroup = int;
+
+// Data capacity in bits of version 40 at level L; no stream is ever longer.
+inline constexpr int DATA_BIT_LIMIT = 23648;
+inline constexpr int DATA_BYTE_LIMIT = DATA_BIT_LIMIT / 8;
+
+// Count-indicator width by mode and version group.
+inline constexpr std::int32_t CountIndicatorWidths[4][3] = {
+    {10, 12, 14},  // numeric
+    {9, 11, 13},   // alphanumeric
+    {8, 16, 16},   // byte
+    {8, 10, 12},   // Kanji
+};
+
+struct DataBitBuffer {
+    std::int32_t bitCount;  // bits written, or -1 once an append did not fit
+    std::uint8_t bytes[DATA_BYTE_LIMIT];
+};
+
+// Appends the low `width` bits of `value` after `bitCount` and returns the new count,
+// or -1 (and writes nothing) when they would pass DATA_BIT_LIMIT or bitCount is -1.
+std::int32_t AppendBits(std::int32_t bitCount, std::int32_t value, std::int32_t width);
+
+// Writes the stream of the current SegmentTable for `group`; 1 when it fitted, 0 when not.
+std::int32_t WriteDataStream(const char* text, VersionGroup group);
+
+// Value of one of the 45 alphanumeric-mode characters.
+std::int32_t AlphanumericValue(std::uint8_t byte);
+
+}  // namespace zel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/bit_stream.h"
+
+namespace zel {
+
+// One entry per run of the longest text that can fit a symbol (7089 digits):
+// a text may have more runs than a symbol has data codewords and still fit.
+inline constexpr int SEGMENT_TABLE_SIZE = 7089;
+
+struct SegmentTable {
+    std::int32_t count;
+    std::uint8_t modes[SEGMENT_TABLE_SIZE];
+    std::int32_t lengths[SEGMENT_TABLE_SIZE];
+};
+
+// Bits a segment of `mode` and `length` bytes takes in a stream for `group`.
+std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGroup group);
+
+// Cuts the text into runs and merges them for the shortest stream in `group`.
+void SegmentText(const char* text, std::int32_t length, VersionGroup group);
+
+// SegmentText then WriteDataStream; 1 when the stream fitted, 0 when not.
+std::int32_t BuildDataStream(const char* text, std::int32_t length, VersionGroup group);
+
+}  // namespace zel

@@ -1,0 +1,7 @@
+#include "ecc/codeword_sequence.h"
+
+namespace zel {
+
+void BuildCodewordSequence() {}
+
+}  // namespace zel

@@ -1,0 +1,1 @@
+#include "ecc/reed_solomon.h"

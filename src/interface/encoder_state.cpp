@@ -1,0 +1,7 @@
+#include "interface/encoder_state.h"
+
+namespace zel {
+
+EncoderState encoderState;
+
+}  // namespace zel

@@ -1,0 +1,1 @@
+#include "symbol/format_info.h"

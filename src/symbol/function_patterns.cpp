@@ -1,0 +1,1 @@
+#include "symbol/function_patterns.h"

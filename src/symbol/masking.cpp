@@ -1,0 +1,7 @@
+#include "symbol/masking.h"
+
+namespace zel {
+
+void BuildMatrix() {}
+
+}  // namespace zel

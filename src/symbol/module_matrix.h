@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zel {
+
+// Side of the largest symbol (version 40); every symbol uses the top-left corner.
+inline constexpr int MATRIX_SIZE = 177;
+
+// One byte per module, indexed [x][y]: x the column, y the row.
+using ModuleMatrix = std::uint8_t[MATRIX_SIZE][MATRIX_SIZE];
+
+inline constexpr std::uint8_t CELL_FUNCTION = 0x20;
+inline constexpr std::uint8_t CELL_FUNCTION_DARK = 0x10;
+inline constexpr std::uint8_t CELL_DATA_DARK = 0x02;
+inline constexpr std::uint8_t CELL_MASKED_DARK = 0x01;
+
+// Whole-byte values of a light and a dark function module.
+inline constexpr std::uint8_t FUNCTION_LIGHT = CELL_FUNCTION;
+inline constexpr std::uint8_t FUNCTION_DARK = CELL_FUNCTION | CELL_FUNCTION_DARK;
+
+inline constexpr bool IsDark(std::uint8_t cell) { return (cell & (CELL_FUNCTION_DARK | CELL_MASKED_DARK)) != 0; }
+
+}  // namespace zel

@@ -1,0 +1,1 @@
+#include "symbol/placement.h"

@@ -1,0 +1,1 @@
+#include "symbol/version_info.h"

@@ -1,0 +1,97 @@
+#include "QrEncoderDll.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "interface/encoder_state.h"
+
+namespace zel {
+namespace {
+
+void ExpectEveryCellReads(int32_t value) {
+    for (int x = 0; x < MATRIX_SIZE; ++x)
+        for (int y = 0; y < MATRIX_SIZE; ++y) ASSERT_EQ(zelQrEncoder_Pixel(x, y), value) << x << "," << y;
+}
+
+// Stands in for the symbol an earlier successful call left behind.
+void PlantPreviousSymbol() {
+    encoderState.version = 3;
+    encoderState.symbolSize = 29;
+    encoderState.matrix[0][0] = 1;
+    encoderState.matrix[28][28] = 1;
+}
+
+void ExpectPreviousSymbolKept() {
+    EXPECT_EQ(zelQrEncoder_Version(), 3);
+    EXPECT_EQ(zelQrEncoder_SymbolSize(), 29);
+    EXPECT_EQ(zelQrEncoder_Pixel(0, 0), 1);
+    EXPECT_EQ(zelQrEncoder_Pixel(28, 28), 1);
+    EXPECT_EQ(zelQrEncoder_Pixel(1, 1), 0);
+}
+
+TEST(ExportedInterface, EverythingReadsZeroRightAfterLoading) {
+    EXPECT_EQ(zelQrEncoder_SymbolSize(), 0);
+    EXPECT_EQ(zelQrEncoder_ErrorCorrectionLevel(), 0);
+    EXPECT_EQ(zelQrEncoder_Version(), 0);
+    EXPECT_EQ(zelQrEncoder_Masking(), 0);
+    ExpectEveryCellReads(0);
+}
+
+TEST(ExportedInterface, EmptyOrNullTextFailsButRecordsLevelAndMask) {
+    PlantPreviousSymbol();
+    EXPECT_EQ(zelQrEncoder_Encode(3, 0, 1, -1, ""), 1);
+    EXPECT_EQ(zelQrEncoder_ErrorCorrectionLevel(), 3);
+    EXPECT_EQ(zelQrEncoder_Masking(), -1);
+    ExpectPreviousSymbolKept();
+
+    EXPECT_EQ(zelQrEncoder_Encode(2, 5, 0, 6, nullptr), 1);
+    EXPECT_EQ(zelQrEncoder_ErrorCorrectionLevel(), 2);
+    EXPECT_EQ(zelQrEncoder_Masking(), 6);
+    ExpectPreviousSymbolKept();
+}
+
+struct OutOfRangeCall {
+    int32_t level, version, mask;
+};
+
+TEST(ExportedInterface, OutOfRangeArgumentsFailAfterRecordingLevelAndMask) {
+    const OutOfRangeCall calls[] = {
+        {4, 0, 0},  {-1, 0, 0},      {INT_MAX, 0, -1}, {INT_MIN, 1, 7}, {0, 41, 0},
+        {1, -1, 0}, {2, INT_MIN, 0}, {0, 0, 8},        {3, 0, -2},      {0, 40, INT_MIN},
+    };
+    PlantPreviousSymbol();
+    for (const OutOfRangeCall& c : calls) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.version << " " << c.mask);
+        EXPECT_EQ(zelQrEncoder_Encode(c.level, c.version, 1, c.mask, "HELLO"), 1);
+        EXPECT_EQ(zelQrEncoder_ErrorCorrectionLevel(), c.level);
+        EXPECT_EQ(zelQrEncoder_Masking(), c.mask);
+        ExpectPreviousSymbolKept();
+    }
+}
+
+TEST(ExportedInterface, TextsLongerThanAnySymbolHoldsFail) {
+    PlantPreviousSymbol();
+    static char huge[4 << 20];
+    for (char& c : huge) c = '1';
+    huge[sizeof huge - 1] = '\0';
+    EXPECT_EQ(zelQrEncoder_Encode(0, 0, 1, -1, huge), 1);
+    ExpectPreviousSymbolKept();
+}
+
+TEST(ExportedInterface, PixelOutsideTheMatrixReadsZero) {
+    encoderState.matrix[0][0] = 1;
+    encoderState.matrix[176][176] = 1;
+    encoderState.matrix[176][0] = 1;
+    EXPECT_EQ(zelQrEncoder_Pixel(176, 176), 1);
+    const int32_t outside[] = {-1, 177, 178, 1000, INT_MIN, INT_MAX};
+    for (int32_t c : outside) {
+        EXPECT_EQ(zelQrEncoder_Pixel(c, 0), 0) << c;
+        EXPECT_EQ(zelQrEncoder_Pixel(0, c), 0) << c;
+        EXPECT_EQ(zelQrEncoder_Pixel(c, c), 0) << c;
+        EXPECT_EQ(zelQrEncoder_Pixel(176, c), 0) << c;
+    }
+}
+
+}  // namespace
+}  // namespace zel
