@@ -23,8 +23,9 @@ std::size_t LongestFittingPrefix(const std::string& text, int level) {
     return low;
 }
 
-int LowestLevelThatFits(const std::string& text, int level) {
-    for (int lower = 0; lower < level; ++lower)
+// The strongest level below the requested one that still holds the whole text.
+int LowerLevelThatFits(const std::string& text, int level) {
+    for (int lower = level - 1; lower >= 0; --lower)
         if (zelQrEncoder_Encode(lower, 0, 1, 0, text.c_str()) == 0) return lower;
     return -1;
 }
@@ -48,7 +49,7 @@ EncodeOutcome Diagnose(const std::string& text, const EncodeRequest& request) {
         outcome.failure = EncodeFailure::EmptyText;
     } else if (zelQrEncoder_Encode(request.level, 0, 1, 0, text.c_str()) != 0) {
         outcome.longestFit = LongestFittingPrefix(text, request.level);
-        outcome.lowestLevelThatFits = LowestLevelThatFits(text, request.level);
+        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level);
         // Not even one byte fitting would be the library's fault, not the text's length.
         outcome.failure = outcome.longestFit > 0 ? EncodeFailure::TooLong : EncodeFailure::Unexplained;
     } else if (request.strict && request.version > 0 &&
@@ -67,9 +68,9 @@ std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& r
     std::string message = "the text (" + std::to_string(textLength) + " bytes) is too long for level " + level +
                           ": it fits no QR Code version, not even 40; at level " + level +
                           " at most its first " + std::to_string(outcome.longestFit) + " bytes fit";
-    if (outcome.lowestLevelThatFits >= 0)
-        message += std::string(" (level ") + LevelLetter(outcome.lowestLevelThatFits) + " holds all of it: -l " +
-                   LevelLetter(outcome.lowestLevelThatFits) + ")";
+    if (outcome.lowerLevelThatFits >= 0)
+        message += std::string(" (level ") + LevelLetter(outcome.lowerLevelThatFits) + " holds all of it: -l " +
+                   LevelLetter(outcome.lowerLevelThatFits) + ")";
     return message;
 }
 

@@ -21,7 +21,7 @@ struct EncodeOutcome {
     Symbol symbol;               // when failure is None
     int neededVersion = 0;       // VersionTooSmall: the version the text needs
     std::size_t longestFit = 0;  // TooLong: the longest prefix of the text that fits at the level
-    int lowestLevelThatFits = -1;  // TooLong: a lower level that holds the text, or -1
+    int lowerLevelThatFits = -1;  // TooLong: the strongest lower level that holds the text, or -1
 };
 
 // Encodes through the library; when it refuses, asks it further questions to learn why.
