@@ -113,8 +113,14 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
 }
 
 TEST(Options, HelpWinsOverEverythingElse) {
-    const ParseResult parsed = Parse({"--strict", "-h", "a", "b"});
-    EXPECT_TRUE(parsed.options.help);
+    for (const auto& line : std::vector<std::vector<const char*>>{{"--strict", "-h", "a", "b"}, {"-l", "X", "--help"}}) {
+        const ParseResult parsed = Parse(line);
+        EXPECT_TRUE(parsed.options.help);
+        EXPECT_EQ(parsed.error, "");
+    }
+    const ParseResult text = Parse({"--", "-h"});
+    EXPECT_FALSE(text.options.help);
+    EXPECT_EQ(text.options.text, "-h");
 }
 
 struct FormatCase {

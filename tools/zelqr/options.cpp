@@ -112,16 +112,23 @@ bool ApplyValue(OptionId id, std::string_view value, Options& options) {
         case OptionId::Level: return ParseLevel(value, options.level);
         case OptionId::Version: return ParseNumber(value, 0, 40, options.version);
         case OptionId::Mask:
-            if (value == "auto") return options.mask = -1, true;
-            return ParseNumber(value, 0, 7, options.mask);
+            if (value != "auto") return ParseNumber(value, 0, 7, options.mask);
+            options.mask = -1;
+            return true;
         case OptionId::Type: return ParseFormat(value, options.format);
         case OptionId::Output:
             options.outputPath = value;
             return !value.empty();
-        case OptionId::Scale: return options.scaleGiven = true, ParseNumber(value, 1, SCALE_MAX, options.scale);
+        case OptionId::Scale:
+            options.scaleGiven = true;
+            return ParseNumber(value, 1, SCALE_MAX, options.scale);
         case OptionId::Margin: return ParseNumber(value, 0, MARGIN_MAX, options.margin);
-        case OptionId::Dark: return options.colourGiven = true, ParseColour(value, options.dark);
-        case OptionId::Light: return options.colourGiven = true, ParseColour(value, options.light);
+        case OptionId::Dark:
+            options.colourGiven = true;
+            return ParseColour(value, options.dark);
+        case OptionId::Light:
+            options.colourGiven = true;
+            return ParseColour(value, options.light);
         default: return false;
     }
 }
@@ -227,10 +234,19 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
     return {};
 }
 
+// A request for help is answered whatever else the command line holds.
+bool AsksForHelp(int argc, const char* const* argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     ParseResult result;
+    result.options.help = AsksForHelp(argc, argv);
+    if (result.options.help) return result;
     result.error = ParseArguments(argc, argv, result.options);
     const Options& options = result.options;
     if (!result.error.empty() || options.help) return result;
