@@ -10,14 +10,14 @@ namespace {
 enum class OptionId { Level, Version, Strict, Mask, Type, Output, Scale, Margin, Dark, Light,
                       Invert, KeepNewline, Info, Help };
 
-struct OptionSpec {
+struct OptionEntry {
     OptionId id;
     char shortName;  // 0 when there is only the long name
     const char* longName;
     const char* valueHint;  // nullptr for a flag
 };
 
-constexpr OptionSpec OPTION_SPECS[] = {
+constexpr OptionEntry OPTION_TABLE[] = {
     {OptionId::Level, 'l', "level", "L, M, Q or H"},
     {OptionId::Version, 'v', "symbol-version", "0 (the smallest that fits) or 1 to 40"},
     {OptionId::Strict, 0, "strict", nullptr},
@@ -34,20 +34,20 @@ constexpr OptionSpec OPTION_SPECS[] = {
     {OptionId::Help, 'h', "help", nullptr},
 };
 
-const OptionSpec* FindShort(char name) {
-    for (const OptionSpec& spec : OPTION_SPECS)
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionEntry* FindShort(char name) {
+    for (const OptionEntry& entry : OPTION_TABLE)
+        if (entry.shortName != 0 && entry.shortName == name) return &entry;
     return nullptr;
 }
 
-const OptionSpec* FindLong(std::string_view name) {
-    for (const OptionSpec& spec : OPTION_SPECS)
-        if (name == spec.longName) return &spec;
+const OptionEntry* FindLong(std::string_view name) {
+    for (const OptionEntry& entry : OPTION_TABLE)
+        if (name == entry.longName) return &entry;
     return nullptr;
 }
 
-std::string Spelling(const OptionSpec& spec) {
-    return spec.shortName != 0 ? std::string("-") + spec.shortName : std::string("--") + spec.longName;
+std::string Spelling(const OptionEntry& entry) {
+    return entry.shortName != 0 ? std::string("-") + entry.shortName : std::string("--") + entry.longName;
 }
 
 // Whole decimal numbers only: no sign, no spaces, no trailing letters.
@@ -167,13 +167,13 @@ bool TakeValue(Cursor& cursor, std::string_view attached, bool hasAttached, std:
     return true;
 }
 
-std::string ApplyOption(const OptionSpec& spec, const std::string& spelled, Cursor& cursor,
+std::string ApplyOption(const OptionEntry& entry, const std::string& spelled, Cursor& cursor,
                         std::string_view attached, bool hasAttached, Options& options) {
     std::string_view value;
     if (!TakeValue(cursor, attached, hasAttached, value))
-        return "option " + spelled + " needs a value: " + spec.valueHint;
-    if (!ApplyValue(spec.id, value, options))
-        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + spec.valueHint;
+        return "option " + spelled + " needs a value: " + entry.valueHint;
+    if (!ApplyValue(entry.id, value, options))
+        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + entry.valueHint;
     return {};
 }
 
@@ -182,16 +182,16 @@ std::string ParseLongOption(Cursor& cursor, Options& options) {
     const std::string_view argument = cursor.argv[cursor.index];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-    const OptionSpec* spec = FindLong(name);
-    if (spec == nullptr) return UnknownOption(argument.substr(0, equals));
+    const OptionEntry* entry = FindLong(name);
+    if (entry == nullptr) return UnknownOption(argument.substr(0, equals));
     const std::string spelled = "--" + std::string(name);
     const bool hasAttached = equals != std::string_view::npos;
-    if (spec->valueHint == nullptr) {
+    if (entry->valueHint == nullptr) {
         if (hasAttached) return "option " + spelled + " takes no value";
-        ApplyFlag(spec->id, options);
+        ApplyFlag(entry->id, options);
         return {};
     }
-    return ApplyOption(*spec, spelled, cursor, hasAttached ? argument.substr(equals + 1) : "", hasAttached,
+    return ApplyOption(*entry, spelled, cursor, hasAttached ? argument.substr(equals + 1) : "", hasAttached,
                        options);
 }
 
@@ -199,14 +199,14 @@ std::string ParseLongOption(Cursor& cursor, Options& options) {
 std::string ParseShortOptions(Cursor& cursor, Options& options) {
     const std::string_view argument = cursor.argv[cursor.index];
     for (std::size_t at = 1; at < argument.size(); ++at) {
-        const OptionSpec* spec = FindShort(argument[at]);
-        if (spec == nullptr) return UnknownOption(std::string("-") + argument[at]);
-        if (spec->valueHint == nullptr) {
-            ApplyFlag(spec->id, options);
+        const OptionEntry* entry = FindShort(argument[at]);
+        if (entry == nullptr) return UnknownOption(std::string("-") + argument[at]);
+        if (entry->valueHint == nullptr) {
+            ApplyFlag(entry->id, options);
             continue;
         }
         const std::string_view rest = argument.substr(at + 1);
-        return ApplyOption(*spec, Spelling(*spec), cursor, rest, !rest.empty(), options);
+        return ApplyOption(*entry, Spelling(*entry), cursor, rest, !rest.empty(), options);
     }
     return {};
 }
