@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "render.h"
+
 namespace zel::cli {
 
 namespace {
@@ -62,6 +64,8 @@ std::string ResolveFormat(Options& options, bool stdoutIsTerminal) {
     if (options.format == Format::Auto)
         return "cannot tell the output type from the name '" + options.outputPath +
                "': give -t utf8|ascii|png|svg|pbm, or a name ending in .png, .svg, .pbm or .txt";
+    if (options.format == Format::Png && !PngAvailable())
+        return "this zelqr was built without libpng and cannot write png: use -t svg or -t pbm";
     if (toStdout && stdoutIsTerminal && (options.format == Format::Png || options.format == Format::Pbm))
         return std::string("will not write ") + FormatName(options.format) +
                " data to a terminal: give -o FILE or redirect standard output";

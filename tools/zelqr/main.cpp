@@ -1,6 +1,4 @@
 // zelqr: encodes one text as a QR Code symbol with QrEncoderDll and draws or saves it.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "error_report.h"
@@ -8,6 +6,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "render.h"
+#include "standard_streams.h"
 #include "symbol_encoding.h"
 #include "text_input.h"
 
@@ -37,7 +36,7 @@ int ReadText(const Options& options, std::string& text) {
         text = options.text;
         return 0;
     }
-    if (isatty(STDIN_FILENO))
+    if (StdinIsTerminal())
         std::fputs("zelqr: reading the text from standard input (end it with Ctrl-D; zelqr --help "
                    "shows the options)\n", stderr);
     TextInput input = ReadTextStream(stdin, options.keepNewline);
@@ -64,6 +63,7 @@ int EncodeAndWrite(const Options& options, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
     ParseResult parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) return ReportError(EXIT_USAGE, parsed.error);
     Options& options = parsed.options;
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         PrintHelp();
         return 0;
     }
-    const std::string formatError = ResolveFormat(options, isatty(STDOUT_FILENO) != 0);
+    const std::string formatError = ResolveFormat(options, StdoutIsTerminal());
     if (!formatError.empty()) return ReportError(EXIT_USAGE, formatError);
 
     std::string text;

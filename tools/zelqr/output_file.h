@@ -9,6 +9,4 @@ namespace zel::cli {
 // FIFO) are written directly. Returns an error message, empty on success.
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-std::string WriteToStdout(const std::string& bytes);
-
 }  // namespace zel::cli

@@ -38,6 +38,8 @@ bool WriteImage(png_structp png, png_infop info, const Symbol& symbol, const Ima
 
 }  // namespace
 
+bool PngAvailable() { return true; }
+
 bool RenderPng(const Symbol& symbol, const ImageStyle& style, std::string& png) {
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (writer == nullptr) return false;

@@ -31,4 +31,7 @@ std::string RenderPbm(const Symbol& symbol, const ImageStyle& style);
 // A two-colour palette PNG, one bit per pixel. False when libpng fails.
 bool RenderPng(const Symbol& symbol, const ImageStyle& style, std::string& png);
 
+// False in a build without libpng.
+bool PngAvailable();
+
 }  // namespace zel::cli

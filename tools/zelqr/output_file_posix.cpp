@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -93,12 +92,6 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
     if (error.empty() && rename(temporary.data(), path.c_str()) != 0) error = Failure(path, "", errno);
     if (!error.empty()) unlink(temporary.data());
     return error;
-}
-
-std::string WriteToStdout(const std::string& bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        return std::string("cannot write to standard output: ") + std::strerror(errno);
-    return {};
 }
 
 }  // namespace zel::cli
