@@ -12,41 +12,39 @@ namespace zel {
 
 namespace {
 
-// Every mask repeats after 6 columns, so six columns of each hold the whole pattern; the
-// rows run on to a multiple of 8 so that a column is read in whole words.
+// Every mask repeats after 6 columns, so six columns of each hold the whole pattern.
 constexpr int MASK_COLUMN_PERIOD = 6;
-constexpr int MASK_COLUMN_LENGTH = (MATRIX_SIZE + 7) / 8 * 8;
-constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
+// Blocks of a fixed 16 cells, all inside the symbol, let the compiler use vector instructions.
+constexpr int CELL_BLOCK = 16;
 
 struct MaskColumnTable {
-    std::uint8_t bits[MASK_COUNT][MASK_COLUMN_PERIOD][MASK_COLUMN_LENGTH];  // 1 where the mask inverts
+    std::uint8_t bits[MASK_COUNT][MASK_COLUMN_PERIOD][MATRIX_SIZE];  // 1 where the mask inverts
 };
 
 constexpr MaskColumnTable MaskColumns = [] {
     MaskColumnTable table{};
     for (int m = 0; m < MASK_COUNT; ++m)
         for (int j = 0; j < MASK_COLUMN_PERIOD; ++j)
-            for (int i = 0; i < MASK_COLUMN_LENGTH; ++i) table.bits[m][j][i] = MaskCondition(m, i, j) ? 1 : 0;
+            for (int i = 0; i < MATRIX_SIZE; ++i) table.bits[m][j][i] = MaskCondition(m, i, j) ? 1 : 0;
     return table;
 }();
 
-// The change of CELL_MASKED_DARK in each of eight cells at once, none for function cells; the
-// shifts only carry bits into the high bits of the neighbouring byte, which the mask drops.
-std::uint64_t MaskChange(std::uint64_t cells, std::uint64_t invert) {
-    return (cells ^ (cells >> 1) ^ invert) & ~(cells >> 5) & BYTE_LOW_BITS;
+// The new CELL_MASKED_DARK is CELL_DATA_DARK exclusive-or the mask; function cells keep theirs.
+std::uint8_t MaskedCell(std::uint8_t cell, std::uint8_t invert) {
+    const int change = (cell ^ (cell >> 1) ^ invert) & ~(cell >> 5) & CELL_MASKED_DARK;
+    return static_cast<std::uint8_t>(cell ^ change);
 }
 
-void MaskColumn(std::uint8_t* column, const std::uint8_t* invert, int size) {
+void MaskColumn(int x, const std::uint8_t* invert, int size) {
+    std::uint8_t* column = encoderState.matrix[x];
     int y = 0;
-    for (; y + 8 <= size; y += 8) {
-        std::uint64_t cells;
-        std::uint64_t pattern;
-        std::memcpy(&cells, column + y, 8);
-        std::memcpy(&pattern, invert + y, 8);
-        cells ^= MaskChange(cells, pattern);
-        std::memcpy(column + y, &cells, 8);
+    for (; y + CELL_BLOCK <= size; y += CELL_BLOCK) {
+        std::uint8_t block[CELL_BLOCK];
+        std::memcpy(block, column + y, CELL_BLOCK);
+        for (int i = 0; i < CELL_BLOCK; ++i) block[i] = MaskedCell(block[i], invert[y + i]);
+        std::memcpy(column + y, block, CELL_BLOCK);
     }
-    for (; y < size; ++y) column[y] ^= static_cast<std::uint8_t>(MaskChange(column[y], invert[y]));
+    for (; y < size; ++y) column[y] = MaskedCell(column[y], invert[y]);
 }
 
 std::int32_t MaskTableIndex(std::int32_t mask) { return mask >= 0 && mask < MASK_COUNT ? mask : MASK_COUNT - 1; }
@@ -67,19 +65,20 @@ std::int32_t ChooseMask() {
     return best;
 }
 
-// Eight cells at a time: bit 4 or bit 0 of each byte becomes the whole byte's 1.
+std::uint8_t CollapsedCell(std::uint8_t cell) { return static_cast<std::uint8_t>((cell | (cell >> 4)) & 1); }
+
 void CollapseModules() {
     const int size = encoderState.symbolSize;
     for (int x = 0; x < size; ++x) {
         std::uint8_t* column = encoderState.matrix[x];
         int y = 0;
-        for (; y + 8 <= size; y += 8) {
-            std::uint64_t cells;
-            std::memcpy(&cells, column + y, 8);
-            cells = (cells | (cells >> 4)) & BYTE_LOW_BITS;
-            std::memcpy(column + y, &cells, 8);
+        for (; y + CELL_BLOCK <= size; y += CELL_BLOCK) {
+            std::uint8_t block[CELL_BLOCK];
+            std::memcpy(block, column + y, CELL_BLOCK);
+            for (std::uint8_t& cell : block) cell = CollapsedCell(cell);
+            std::memcpy(column + y, block, CELL_BLOCK);
         }
-        for (; y < size; ++y) column[y] = IsDark(column[y]) ? 1 : 0;
+        for (; y < size; ++y) column[y] = CollapsedCell(column[y]);
     }
 }
 
@@ -88,7 +87,7 @@ void CollapseModules() {
 void ApplyMask(std::int32_t mask) {
     const int size = encoderState.symbolSize;
     const auto& pattern = MaskColumns.bits[MaskTableIndex(mask)];
-    for (int x = 0; x < size; ++x) MaskColumn(encoderState.matrix[x], pattern[x % MASK_COLUMN_PERIOD], size);
+    for (int x = 0; x < size; ++x) MaskColumn(x, pattern[x % MASK_COLUMN_PERIOD], size);
 }
 
 void BuildMatrix() {

@@ -49,6 +49,43 @@ int CountBits(std::uint64_t v) {
 #endif
 }
 
+// Carry-save addition of three words: h holds the carries, l the sums.
+void AddCarrySave(std::uint64_t& h, std::uint64_t& l, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    const std::uint64_t u = a ^ b;
+    h = (a & b) | (u & c);
+    l = u ^ c;
+}
+
+// The set bits of n words. Sixteen words at a time go through a tree of carry-save adders
+// (the Harley-Seal count), so that only every sixteenth word needs a population count.
+std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
+    std::uint64_t ones = 0, twos = 0, fours = 0, eights = 0;
+    std::uint64_t twosA, twosB, foursA, foursB, eightsA, eightsB, sixteens;
+    std::int32_t total = 0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        AddCarrySave(twosA, ones, ones, d[i + 0], d[i + 1]);
+        AddCarrySave(twosB, ones, ones, d[i + 2], d[i + 3]);
+        AddCarrySave(foursA, twos, twos, twosA, twosB);
+        AddCarrySave(twosA, ones, ones, d[i + 4], d[i + 5]);
+        AddCarrySave(twosB, ones, ones, d[i + 6], d[i + 7]);
+        AddCarrySave(foursB, twos, twos, twosA, twosB);
+        AddCarrySave(eightsA, fours, fours, foursA, foursB);
+        AddCarrySave(twosA, ones, ones, d[i + 8], d[i + 9]);
+        AddCarrySave(twosB, ones, ones, d[i + 10], d[i + 11]);
+        AddCarrySave(foursA, twos, twos, twosA, twosB);
+        AddCarrySave(twosA, ones, ones, d[i + 12], d[i + 13]);
+        AddCarrySave(twosB, ones, ones, d[i + 14], d[i + 15]);
+        AddCarrySave(foursB, twos, twos, twosA, twosB);
+        AddCarrySave(eightsB, fours, fours, foursA, foursB);
+        AddCarrySave(sixteens, eights, eights, eightsA, eightsB);
+        total += CountBits(sixteens);
+    }
+    total = 16 * total + 8 * CountBits(eights) + 4 * CountBits(fours) + 2 * CountBits(twos) + CountBits(ones);
+    for (; i < n; ++i) total += CountBits(d[i]);
+    return total;
+}
+
 // Bit i set where cell i of the eight is dark.
 std::uint64_t DarkBits(std::uint64_t cells) { return (((cells | (cells >> 4)) & BYTE_LOW_BITS) * GATHER_LOW_BITS) >> 56; }
 
@@ -57,28 +94,38 @@ int LanesInUse(int size) { return (size + 63) / 64; }
 // One column, eight cells per load; the last few cells of a column are read one by one.
 void PackColumn(PackedLines& lines, int x, int size) {
     const std::uint8_t* column = encoderState.matrix[x];
-    std::uint64_t word = 0;
-    int y = 0;
-    for (; y + 8 <= size; y += 8) {
-        word |= DarkBits(LoadCells(column + y)) << (y % 64);
-        if (y % 64 == 56) {
-            lines.columns[y / 64][PAD + x] = word;
-            word = 0;
-        }
+    int w = 0;
+    for (; 64 * w + 64 <= size; ++w) {
+        std::uint64_t word = 0;
+        for (int c = 0; c < 8; ++c) word |= DarkBits(LoadCells(column + 64 * w + 8 * c)) << (8 * c);
+        lines.columns[w][PAD + x] = word;
     }
-    for (; y < size; ++y) word |= std::uint64_t{IsDark(column[y])} << (y % 64);
-    if (size % 64 != 0) lines.columns[size / 64][PAD + x] = word;
+    std::uint64_t word = 0;
+    int y = 64 * w;
+    for (; y + 8 <= size; y += 8) word |= DarkBits(LoadCells(column + y)) << (y - 64 * w);
+    for (; y < size; ++y) word |= std::uint64_t{IsDark(column[y])} << (y - 64 * w);
+    if (64 * w < size) lines.columns[w][PAD + x] = word;
+}
+
+// One stage of the transpose: in every pair of words j apart, the high j bits of each group of
+// 2 j bits in the first word change places with the low j bits in the second.
+void SwapBitGroups(std::uint64_t* a, int j, std::uint64_t low) {
+    for (int k = 0; k < 64; k += 2 * j)
+        for (int i = k; i < k + j; ++i) {
+            const std::uint64_t t = ((a[i] >> j) ^ a[i + j]) & low;
+            a[i] ^= t << j;
+            a[i + j] ^= t;
+        }
 }
 
 // Transposes a 64 x 64 bit block in place: bit j of word i and bit i of word j change places.
 void TransposeBlock(std::uint64_t* a) {
-    std::uint64_t m = 0x00000000FFFFFFFF;
-    for (int j = 32; j != 0; j >>= 1, m ^= m << j)
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-            a[k] ^= t << j;
-            a[k | j] ^= t;
-        }
+    SwapBitGroups(a, 32, 0x00000000FFFFFFFF);
+    SwapBitGroups(a, 16, 0x0000FFFF0000FFFF);
+    SwapBitGroups(a, 8, 0x00FF00FF00FF00FF);
+    SwapBitGroups(a, 4, 0x0F0F0F0F0F0F0F0F);
+    SwapBitGroups(a, 2, 0x3333333333333333);
+    SwapBitGroups(a, 1, 0x5555555555555555);
 }
 
 // The rows are the transposed columns, one 64 x 64 block at a time.
@@ -105,35 +152,47 @@ std::uint64_t LaneMask(int w, int limit) {
 // Rule 1 along the lines that cross `line`: a run of r >= 5 has r - 4 windows of five equal
 // modules and one first window, so it scores windows + 2 * first windows = r - 2.
 std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid) {
-    std::int32_t windows = 0;
-    std::int32_t firsts = 0;
+    std::uint64_t windows[MATRIX_SIZE];
+    std::uint64_t firsts[MATRIX_SIZE];
     std::uint64_t e0 = ~(line[0] ^ line[1]) & valid;
     std::uint64_t e1 = ~(line[1] ^ line[2]) & valid;
     std::uint64_t e2 = ~(line[2] ^ line[3]) & valid;
     std::uint64_t previous = 0;
-    for (int k = 0; k + 5 <= size; ++k) {
+    const int count = size - 4;
+    for (int k = 0; k < count; ++k) {
         const std::uint64_t e3 = ~(line[k + 3] ^ line[k + 4]) & valid;
         const std::uint64_t window = e0 & e1 & e2 & e3;
-        windows += CountBits(window);
-        firsts += CountBits(window & ~previous);
+        windows[k] = window;
+        firsts[k] = window & ~previous;
         previous = window;
         e0 = e1;
         e1 = e2;
         e2 = e3;
     }
-    return windows + 2 * firsts;
+    return CountBitsOf(windows, count) + 2 * CountBitsOf(firsts, count);
 }
 
 // Rule 3 along the lines that cross `line`; line[-PAD] .. line[-1] and line[size] onwards are
-// light, as are the bits past the symbol's edge, so every neighbour test is a plain AND.
+// light, as are the bits past the symbol's edge, so every neighbour test is a plain AND. The
+// pattern with its two light ends, 0 1011101 0, is four dark-light and light-dark steps and
+// one dark module: rise at k - 1, fall at k, rise at k + 1, dark k + 3, falls at k + 4, k + 6.
 std::int32_t FinderPoints(const std::uint64_t* line, int size) {
+    std::uint64_t rises[SLOTS];
+    std::uint64_t falls[SLOTS];
+    std::uint64_t light3[SLOTS];
+    for (int k = -PAD; k <= size + 1; ++k) {
+        const std::uint64_t change = line[k] ^ line[k + 1];
+        rises[PAD + k] = change & line[k + 1];
+        falls[PAD + k] = change & line[k];
+        light3[PAD + k] = ~(line[k] | line[k + 1] | line[k + 2]);
+    }
+    const std::uint64_t* rise = &rises[PAD];
+    const std::uint64_t* fall = &falls[PAD];
+    const std::uint64_t* light = &light3[PAD];
     std::int32_t matches = 0;
     for (int k = 0; k + 7 <= size; ++k) {
-        const std::uint64_t pattern = line[k] & ~line[k + 1] & line[k + 2] & line[k + 3] & line[k + 4] &
-                                      ~line[k + 5] & line[k + 6] & ~line[k - 1] & ~line[k + 7];
-        const std::uint64_t lightBefore = ~(line[k - 4] | line[k - 3] | line[k - 2]);
-        const std::uint64_t lightAfter = ~(line[k + 8] | line[k + 9] | line[k + 10]);
-        const std::uint64_t found = pattern & (lightBefore | lightAfter);
+        const std::uint64_t pattern = rise[k - 1] & fall[k] & rise[k + 1] & line[k + 3] & fall[k + 4] & fall[k + 6];
+        const std::uint64_t found = pattern & (light[k - 4] | light[k + 8]);
         if (found != 0) matches += CountBits(found);
     }
     return 40 * matches;
@@ -144,20 +203,23 @@ std::int32_t FinderPoints(const std::uint64_t* line, int size) {
 std::int32_t BlockPoints(const PackedLines& lines, int size) {
     const int lanes = LanesInUse(size);
     std::int32_t blocks = 0;
+    std::uint64_t found[MATRIX_SIZE];
     for (int w = 0; w < lanes; ++w) {
         const std::uint64_t valid = LaneMask(w, size - 1);
         const std::uint64_t* lane = &lines.rows[w][PAD];
-        const std::uint64_t* next = w + 1 < lanes ? &lines.rows[w + 1][PAD] : nullptr;
+        const std::uint64_t* next = &lines.rows[w + 1 < lanes ? w + 1 : w][PAD];
+        const std::uint64_t nextInUse = w + 1 < lanes ? ~std::uint64_t{0} : 0;
         for (int y = 0; y + 1 < size; ++y) {
             const std::uint64_t a = lane[y];
             const std::uint64_t b = lane[y + 1];
-            const std::uint64_t aNext = next != nullptr ? next[y] : 0;
-            const std::uint64_t bNext = next != nullptr ? next[y + 1] : 0;
+            const std::uint64_t aNext = next[y] & nextInUse;
+            const std::uint64_t bNext = next[y + 1] & nextInUse;
             const std::uint64_t vertical = ~(a ^ b);
             const std::uint64_t verticalRight = (vertical >> 1) | (~(aNext ^ bNext) << 63);
             const std::uint64_t horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
-            blocks += CountBits(vertical & verticalRight & horizontal & valid);
+            found[y] = vertical & verticalRight & horizontal & valid;
         }
+        blocks += CountBitsOf(found, size - 1);
     }
     return 3 * blocks;
 }
@@ -165,8 +227,7 @@ std::int32_t BlockPoints(const PackedLines& lines, int size) {
 // Rule 4 from the truncated percentage of light modules.
 std::int32_t BalancePoints(const PackedLines& lines, int size) {
     std::int32_t dark = 0;
-    for (int w = 0; w < LanesInUse(size); ++w)
-        for (int x = 0; x < size; ++x) dark += CountBits(lines.columns[w][PAD + x]);
+    for (int w = 0; w < LanesInUse(size); ++w) dark += CountBitsOf(&lines.columns[w][PAD], size);
     const std::int32_t total = size * size;
     const std::int32_t lightPercent = 100 * (total - dark) / total;
     const std::int32_t deviation = lightPercent >= 50 ? lightPercent - 50 : 50 - lightPercent;

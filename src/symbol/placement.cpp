@@ -18,9 +18,8 @@ struct Walk {
 void StepWalk(Walk& w, int size) {
     w.x += w.dx;
     w.dx = -w.dx;
-    if (w.dx != -1) return;
-    w.y += w.dy;
-    if (w.y >= 0 && w.y < size) return;
+    w.y += w.dx == -1 ? w.dy : 0;
+    if (static_cast<unsigned>(w.y) < static_cast<unsigned>(size)) return;
     w.y -= w.dy;
     w.x -= 2;
     w.dy = -w.dy;

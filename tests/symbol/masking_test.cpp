@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "penalty_reference.h"
 #include "symbol/format_info.h"

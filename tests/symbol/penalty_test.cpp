@@ -242,6 +242,21 @@ TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
         }
 }
 
+TEST(ScorePenalty, ReadsNothingOutsideTheSymbol) {
+    std::mt19937 random(9);
+    for (int v : {1, 15, 40}) {
+        SCOPED_TRACE(v);
+        ResetEncoderState();
+        RandomMatrix(SizeOf(v), random, 500);
+        const std::int32_t inside = ScorePenalty();
+        for (int x = 0; x < MATRIX_SIZE; ++x)
+            for (int y = 0; y < MATRIX_SIZE; ++y)
+                if (x >= SizeOf(v) || y >= SizeOf(v)) encoderState.matrix[x][y] = 0x31;
+        EXPECT_EQ(ScorePenalty(), inside);
+        EXPECT_EQ(reference::ScorePenalty(), inside);
+    }
+}
+
 TEST(ScorePenalty, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         const int level = v % 4;

@@ -67,6 +67,11 @@ std::vector<std::string> Decode() {
     return texts;
 }
 
+// The test's own encoder reproduces the worked codeword sequence of 01234567 at level M.
+TEST(SymbolOracle, TestEncoderGivesTheKnownDigitsCodewords) {
+    EXPECT_EQ(test::NumericCodewords("01234567", 1, 1), test::kDigitsCodewords);
+}
+
 TEST(SymbolOracle, ZbarReadsEveryVersionAndLevel) {
     for (int version = VERSION_MIN; version <= VERSION_MAX; ++version)
         for (int level = 0; level < LEVEL_COUNT; ++level) {
