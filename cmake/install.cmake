@@ -17,5 +17,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QrEncoderDllConfigVersion
 install(FILES ${PROJECT_BINARY_DIR}/QrEncoderDllConfig.cmake
   ${PROJECT_BINARY_DIR}/QrEncoderDllConfigVersion.cmake DESTINATION ${ZELQR_CMAKE_DIR})
 
+file(RELATIVE_PATH ZELQR_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" ZELQR_PC_TO_PREFIX "${ZELQR_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/QrEncoderDll.pc.in ${PROJECT_BINARY_DIR}/QrEncoderDll.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/QrEncoderDll.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -8,6 +8,7 @@ enum SegmentMode : std::uint8_t { ModeNumeric = 0, ModeAlphanumeric = 1, ModeByt
 
 // 0: versions 1 to 9, 1: 10 to 26, 2: 27 to 40. The group fixes the count-indicator widths.
 using VersionGroup = int;
+inline constexpr int VERSION_GROUP_COUNT = 3;
 
 // Data capacity in bits of version 40 at level L; no stream is ever longer.
 inline constexpr int DATA_BIT_LIMIT = 23648;
@@ -33,7 +34,10 @@ std::int32_t AppendBits(std::int32_t bitCount, std::int32_t value, std::int32_t 
 // Writes the stream of the current SegmentTable for `group`; 1 when it fitted, 0 when not.
 std::int32_t WriteDataStream(const char* text, VersionGroup group);
 
-// Value of one of the 45 alphanumeric-mode characters.
+// Value of one of the 45 alphanumeric-mode characters, -1 for any other byte.
 std::int32_t AlphanumericValue(std::uint8_t byte);
+
+// 13-bit value of the two-byte Kanji character `lead` `trail`.
+std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail);
 
 }  // namespace zel

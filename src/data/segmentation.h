@@ -19,6 +19,16 @@ struct SegmentTable {
 // Bits a segment of `mode` and `length` bytes takes in a stream for `group`.
 std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGroup group);
 
+// Whether the bytes `lead` `trail` form one Kanji character (8140 to 9FFC or E040 to EBBF).
+bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail);
+
+// The three steps of SegmentText, in their order: one entry per run of one class of character;
+// numeric and alphanumeric neighbours joined where one alphanumeric segment is shorter;
+// any two neighbours turned into one byte segment where that shortens the stream.
+void ClassifyRuns(const char* text, std::int32_t length);
+void MergeAlphanumericPass(VersionGroup group);
+void MergeBytePass(VersionGroup group);
+
 // Cuts the text into runs and merges them for the shortest stream in `group`.
 void SegmentText(const char* text, std::int32_t length, VersionGroup group);
 

@@ -1,7 +1,71 @@
 #include "ecc/codeword_sequence.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "ecc/reed_solomon.h"
+#include "ecc/version_table.h"
+#include "interface/encoder_state.h"
+
 namespace zel {
 
-void BuildCodewordSequence() {}
+namespace {
+
+// What fixes a codeword's interleaved position: the blocks, and the data codewords of
+// the shorter blocks that come first.
+struct Interleaving {
+    std::int32_t blockCount;
+    std::int32_t shortBlockCount;
+    std::int32_t shortDataCount;
+    std::int32_t dataCount;  // of the whole symbol; the error correction codewords follow them
+};
+
+void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t block,
+                        const Interleaving& layout) {
+    std::uint8_t* out = encoderState.codewords.bytes + block;
+    for (std::int32_t i = 0; i < layout.shortDataCount; ++i) out[i * layout.blockCount] = data[i];
+    // The codeword only the longer blocks have comes after every block's shared ones.
+    if (dataCount > layout.shortDataCount) {
+        const std::int32_t position =
+            layout.shortDataCount * layout.blockCount + (block - layout.shortBlockCount);
+        encoderState.codewords.bytes[position] = data[layout.shortDataCount];
+    }
+}
+
+void PlaceEccCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t eccCount,
+                       std::int32_t block, const Interleaving& layout) {
+    std::uint8_t* scratch = encoderState.blockScratch;
+    std::memset(scratch, 0, BLOCK_LIMIT);
+    std::memcpy(scratch, data, static_cast<std::size_t>(dataCount));
+    ComputeEccBytes(scratch, dataCount, eccCount);
+    std::uint8_t* out = encoderState.codewords.bytes + layout.dataCount + block;
+    for (std::int32_t j = 0; j < eccCount; ++j) out[j * layout.blockCount] = scratch[j];
+}
+
+bool VersionAndLevelInRange(std::int32_t version, std::int32_t level) {
+    return version >= VERSION_MIN && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT;
+}
+
+}  // namespace
+
+void BuildCodewordSequence() {
+    const std::int32_t level = encoderState.level;
+    if (!VersionAndLevelInRange(encoderState.version, level)) return;
+    const VersionRecord& record = VersionTable[encoderState.version];
+    const BlockGroup groups[2] = {record.firstGroup[level], record.secondGroup[level]};
+    const Interleaving layout = {groups[0].blockCount + groups[1].blockCount, groups[0].blockCount,
+                                 groups[0].dataCodewordsPerBlock, record.dataCodewordCount[level]};
+
+    const std::uint8_t* data = encoderState.dataBits.bytes;
+    std::int32_t block = 0;
+    for (const BlockGroup& group : groups) {
+        const std::int32_t eccCount = group.codewordsPerBlock - group.dataCodewordsPerBlock;
+        for (std::int32_t k = 0; k < group.blockCount; ++k, ++block) {
+            PlaceDataCodewords(data, group.dataCodewordsPerBlock, block, layout);
+            PlaceEccCodewords(data, group.dataCodewordsPerBlock, eccCount, block, layout);
+            data += group.dataCodewordsPerBlock;
+        }
+    }
+}
 
 }  // namespace zel

@@ -15,7 +15,9 @@ struct CodewordSequence {
 };
 
 // Cuts the data codewords into blocks, adds their error correction and interleaves
-// everything into codewords, for the stored version and level.
+// everything into codewords, for the stored version and level. Writes only the version's
+// total of codewords, which the caller has set as the count; a version outside 1 to 40 or a
+// level outside 0 to 3 leaves everything untouched.
 void BuildCodewordSequence();
 
 }  // namespace zel

@@ -1,0 +1,115 @@
+// Encode times of this library and, where present, of libqrencode and zxing-cpp's writer on
+// the same texts, with a closing table of the peers' times divided by ours.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QrEncoderDll.h"
+#include "bench_texts.h"
+#include "peers.h"
+
+namespace zelbench {
+namespace {
+
+struct Case {
+    std::string name;
+    std::string text;
+    int version, level, mask;  // version 0: the smallest that holds the text
+    bool expectSymbol;
+};
+
+std::vector<Case> Cases() {
+    static const char* const levels = "LMQH";
+    std::vector<Case> cases;
+    for (int version : {1, 10, 25, 40})
+        for (int level : {0, 3})
+            for (int mask : {-1, 3}) {
+                char name[32];
+                std::snprintf(name, sizeof name, "v%d-%c-bytes-%s", version, levels[level], mask < 0 ? "auto" : "mask3");
+                cases.push_back({name, ByteCapacityText(version, level), version, level, mask, true});
+            }
+    cases.push_back({"v40-L-digits-auto", RepeatedText("0123456789", 7089), 40, 0, -1, true});
+    cases.push_back({"v40-L-alnum-auto", RepeatedText("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:", 4296), 40, 0, -1,
+                     true});
+    cases.push_back({"digit-capital-3000-auto", RepeatedText("0A", 3000), 0, 0, -1, true});
+    cases.push_back({"digit-lower-7089-fails", RepeatedText("1a", 7089), 0, 0, -1, false});
+    return cases;
+}
+
+void Ours(benchmark::State& state, const Case& c) {
+    for (auto _ : state) benchmark::DoNotOptimize(zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()));
+    if ((zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()) == 0) != c.expectSymbol)
+        state.SkipWithError("unexpected result");
+}
+
+void Qrencode(benchmark::State& state, const Case& c) {
+    for (auto _ : state) benchmark::DoNotOptimize(EncodeWithQrencode(c.text, c.version, c.level, c.mask));
+    if (EncodeWithQrencode(c.text, c.version, c.level, c.mask) != 4 * c.version + 17)
+        state.SkipWithError("libqrencode made another symbol");
+}
+
+void Zxing(benchmark::State& state, const Case& c) {
+    for (auto _ : state) benchmark::DoNotOptimize(EncodeWithZxing(c.text, c.level));
+    if (EncodeWithZxing(c.text, c.level) == 0) state.SkipWithError("zxing-cpp failed");
+}
+
+// Console output as usual, plus the ratio table once every run is in.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-26s %12s %14s %8s %14s %8s\n", "case", "ours (us)", "libqrencode", "ratio", "zxing-cpp",
+                    "ratio");
+        for (const Case& c : Cases()) {
+            const double ours = Time(c.name + "/ours");
+            if (ours <= 0) continue;  // times are in microseconds, the unit every case runs in
+            std::printf("%-26s %12.2f", c.name.c_str(), ours);
+            PrintPeer(Time(c.name + "/libqrencode"), ours);
+            PrintPeer(Time(c.name + "/zxing-cpp"), ours);
+            std::printf("\n");
+        }
+    }
+
+private:
+    double Time(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0 : found->second;
+    }
+    static void PrintPeer(double peer, double ours) {
+        if (peer > 0) {
+            std::printf(" %14.2f %8.1f", peer, peer / ours);
+        } else {
+            std::printf(" %14s %8s", "-", "-");
+        }
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace zelbench
+
+int main(int argc, char** argv) {
+    using namespace zelbench;
+    static const std::vector<Case> cases = Cases();
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark((c.name + "/ours").c_str(), Ours, c)->Unit(benchmark::kMicrosecond);
+        if (!c.expectSymbol || c.version == 0) continue;
+        if (HaveQrencode() && c.text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+            benchmark::RegisterBenchmark((c.name + "/libqrencode").c_str(), Qrencode, c)->Unit(benchmark::kMicrosecond);
+        if (HaveZxing() && c.mask < 0)
+            benchmark::RegisterBenchmark((c.name + "/zxing-cpp").c_str(), Zxing, c)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "data/bit_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data_test_support.h"
+#include "state_reset.h"
+
+namespace zel {
+namespace {
+
+using test::Length;
+using test::LoadSegments;
+using test::Repeat;
+using test::StreamBytes;
+
+struct AppendCase {
+    int32_t bitCount, value, width, result;
+    std::vector<std::pair<int32_t, uint8_t>> bytesWritten;  // every other byte stays 0
+};
+
+TEST(AppendBits, WritesMostSignificantBitFirstAndRefusesWhatDoesNotFit) {
+    const AppendCase cases[] = {
+        {23640, 0xFF, 8, 23648, {{2955, 0xFF}}},         // ends exactly at the limit
+        {23641, 0xFF, 8, -1, {}},                        // one bit too many: nothing written
+        {23647, 1, 1, 23648, {{2955, 0x01}}},
+        {23648, 0, 1, -1, {}},                           // a full buffer takes not even a 0 bit
+        {23633, 0xFFFF, 16, -1, {}},
+        {-1, 1, 1, -1, {}},
+        {-1, 0xFFFF, 16, -1, {}},
+        {-1, 0, 0, -1, {}},
+        {0, 0x12345, 16, 16, {{0, 0x23}, {1, 0x45}}},    // only the low 16 bits of the value
+        {0, 0x7, 2, 2, {{0, 0xC0}}},                     // only the low `width` bits
+        {3, 5, 3, 6, {{0, 0x14}}},
+        {6, 0x3FF, 10, 16, {{0, 0x03}, {1, 0xFF}}},      // across a byte boundary
+        {100, 0, 8, 108, {}},                            // 0 bits are not written at all
+    };
+    for (const AppendCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bitCount << " " << c.value << " " << c.width);
+        ResetEncoderState();
+        EXPECT_EQ(AppendBits(c.bitCount, c.value, c.width), c.result);
+        std::vector<uint8_t> want(DATA_BYTE_LIMIT, 0);
+        for (const auto& [index, value] : c.bytesWritten) want[index] = value;
+        const uint8_t* bytes = encoderState.dataBits.bytes;
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + DATA_BYTE_LIMIT), want);
+    }
+}
+
+TEST(AppendBits, RefusedFieldLeavesEarlierBitsAsTheyWere) {
+    std::memset(encoderState.dataBits.bytes, 0xA5, sizeof encoderState.dataBits.bytes);
+    EXPECT_EQ(AppendBits(23641, 0xFF, 8), -1);
+    for (uint8_t byte : encoderState.dataBits.bytes) ASSERT_EQ(byte, 0xA5);
+}
+
+TEST(AppendBits, OnceFailedEveryLaterAppendFails) {
+    int32_t bitCount = 0;
+    for (int32_t i = 0; i < DATA_BIT_LIMIT / 16; ++i) bitCount = AppendBits(bitCount, 0xFFFF, 16);
+    EXPECT_EQ(bitCount, DATA_BIT_LIMIT);
+    bitCount = AppendBits(bitCount, 1, 1);
+    EXPECT_EQ(bitCount, -1);
+    for (int32_t width = 0; width <= 16; ++width) EXPECT_EQ(AppendBits(bitCount, 0, width), -1);
+}
+
+TEST(AlphanumericValue, GivesTheValuesOfThe45CharactersAndMinusOneElsewhere) {
+    const std::string characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    for (int byte = 0; byte < 256; ++byte) {
+        const size_t index = characters.find(static_cast<char>(byte));
+        const int32_t want = index != std::string::npos ? static_cast<int32_t>(index) : -1;
+        EXPECT_EQ(AlphanumericValue(static_cast<uint8_t>(byte)), want) << byte;
+    }
+}
+
+TEST(KanjiValue, MapsBothRangesOntoThirteenBits) {
+    struct Case {
+        uint8_t lead, trail;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {0x81, 0x40, 0},    {0x9F, 0xFC, 5948}, {0xE0, 0x40, 5952}, {0xEB, 0xBF, 8191},
+        {0x93, 0x5F, 3487}, {0xE4, 0xAA, 6826}, {0x81, 0xFF, 191},  {0xE9, 0x41, 7681},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KanjiValue(c.lead, c.trail), c.value) << int(c.lead) << " " << int(c.trail);
+}
+
+TEST(KanjiValue, EveryAdmittedCharacterHasItsOwnValueBelow8192) {
+    std::vector<bool> taken(8192, false);
+    for (int lead = 0; lead < 256; ++lead)
+        for (int trail = 0; trail < 256; ++trail) {
+            if (!IsKanjiPair(static_cast<uint8_t>(lead), static_cast<uint8_t>(trail))) continue;
+            const int32_t value = KanjiValue(static_cast<uint8_t>(lead), static_cast<uint8_t>(trail));
+            ASSERT_GE(value, 0);
+            ASSERT_LT(value, 8192);
+            EXPECT_FALSE(taken[value]) << lead << " " << trail;
+            taken[value] = true;
+        }
+}
+
+struct StreamCase {
+    std::string text;
+    const char* segments;
+    VersionGroup group;
+    int32_t bitCount;
+    std::vector<uint8_t> leadingBytes;  // the whole stream where it is short
+};
+
+const std::string KANJI_935F_E4AA = "\x93\x5F\xE4\xAA";
+
+TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
+    const std::string bytes300 = Repeat("a", 300);
+    const StreamCase cases[] = {
+        {"01234567", "N8", 0, 41, {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80}},
+        {"01234567", "N8", 1, 43, {0x10, 0x08, 0x03, 0x15, 0x98, 0x60}},
+        {"01234567", "N8", 2, 45, {0x10, 0x02, 0x00, 0xC5, 0x66, 0x18}},
+        {"12", "N2", 0, 21, {0x10, 0x08, 0x60}},
+        {"1", "N1", 0, 18, {0x10, 0x04, 0x40}},
+        {"AC-42", "A5", 0, 41, {0x20, 0x29, 0xCE, 0xE7, 0x21, 0x00}},
+        {"ABC", "A3", 0, 30, {0x20, 0x19, 0xCD, 0x30}},
+        {KANJI_935F_E4AA, "K4", 0, 38, {0x80, 0x26, 0xCF, 0xEA, 0xA8}},
+        {"\x81\x40\x9F\xFC\xE0\x40\xEB\xBF", "K8", 0, 64, {0x80, 0x40, 0x00, 0x5C, 0xF2, 0xE8, 0x1F, 0xFF}},
+        {"hello", "B5", 0, 52, {0x40, 0x56, 0x86, 0x56, 0xC6, 0xC6, 0xF0}},
+        {"hello", "B5", 1, 60, {0x40, 0x00, 0x56, 0x86, 0x56, 0xC6, 0xC6, 0xF0}},
+        {"hello", "B5", 2, 60, {0x40, 0x00, 0x56, 0x86, 0x56, 0xC6, 0xC6, 0xF0}},
+        {bytes300, "B300", 0, 2412, {0x42, 0xC6, 0x16, 0x16}},  // count 300 mod 256 = 44
+        {bytes300, "B300", 1, 2420, {0x40, 0x12, 0xC6, 0x16}},
+        {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 0, 105,
+         {0x10, 0x10, 0x0C, 0x32, 0x01, 0x1C, 0xD4, 0x02, 0x61, 0x62, 0x80, 0x16, 0xCF, 0x80}},
+        {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 1, 119,
+         {0x10, 0x04, 0x03, 0x0C, 0x80, 0x11, 0xCD, 0x40, 0x00, 0x26, 0x16, 0x28, 0x00, 0x5B, 0x3E}},
+        {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 2, 125,
+         {0x10, 0x01, 0x00, 0xC3, 0x20, 0x01, 0x1C, 0xD4, 0x00, 0x02, 0x61, 0x62, 0x80, 0x01, 0x6C, 0xF8}},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.segments << " group " << c.group);
+        std::memset(&encoderState.dataBits, 0xFF, sizeof encoderState.dataBits);  // cleared first
+        LoadSegments(c.segments);
+        EXPECT_EQ(WriteDataStream(c.text.c_str(), c.group), 1);
+        EXPECT_EQ(encoderState.dataBits.bitCount, c.bitCount);
+        const std::vector<uint8_t> stream = StreamBytes();
+        ASSERT_GE(stream.size(), c.leadingBytes.size());
+        const std::vector<uint8_t> leading(stream.begin(), stream.begin() + Length(c.leadingBytes));
+        EXPECT_EQ(leading, c.leadingBytes);
+        for (size_t i = stream.size(); i < sizeof encoderState.dataBits.bytes; ++i)
+            ASSERT_EQ(encoderState.dataBits.bytes[i], 0) << i;
+    }
+}
+
+TEST(WriteDataStream, SpendsExactlyTheSegmentBitLength) {
+    const std::string units[4] = {"7", "Z", "~", "\xE4\xAA"};
+    for (int32_t mode = ModeNumeric; mode <= ModeKanji; ++mode)
+        for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
+            for (int32_t characters = 1; characters <= 40; ++characters) {
+                const std::string text = Repeat(units[mode], characters);
+                LoadSegments(std::string(1, test::MODE_LETTERS[mode]) + std::to_string(Length(text)));
+                ASSERT_EQ(WriteDataStream(text.c_str(), group), 1);
+                EXPECT_EQ(encoderState.dataBits.bitCount, SegmentBitLength(mode, Length(text), group))
+                    << mode << " " << group << " " << characters;
+            }
+}
+
+TEST(WriteDataStream, FillsTheBufferExactlyAndFailsOneDigitLater) {
+    const std::string digits = Repeat("9", 7090);
+    LoadSegments("N7089");
+    EXPECT_EQ(WriteDataStream(digits.c_str(), 2), 1);
+    EXPECT_EQ(encoderState.dataBits.bitCount, DATA_BIT_LIMIT);
+    EXPECT_EQ(encoderState.dataBits.bytes[DATA_BYTE_LIMIT - 1], 0xE7);  // low 8 bits of the last 999
+
+    LoadSegments("N7090");
+    EXPECT_EQ(WriteDataStream(digits.c_str(), 2), 0);
+    EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+
+    LoadSegments("N7089 B1");  // the next segment's mode indicator is the field that fails
+    EXPECT_EQ(WriteDataStream(digits.c_str(), 2), 0);
+    EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+}
+
+TEST(WriteDataStream, AnEmptyTableOrAnUnknownGroupWritesNoStream) {
+    LoadSegments("");
+    EXPECT_EQ(WriteDataStream("hello", 0), 0);
+    EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+    LoadSegments("B5");
+    for (VersionGroup group : {-1, 3, 1000}) {
+        EXPECT_EQ(WriteDataStream("hello", group), 0) << group;
+        EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+    }
+    EXPECT_EQ(WriteDataStream(nullptr, 0), 0);
+}
+
+}  // namespace
+}  // namespace zel

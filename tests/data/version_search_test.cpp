@@ -1,0 +1,86 @@
+#include "data/version_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data_test_support.h"
+#include "interface/encoder_state.h"
+
+namespace zel {
+namespace {
+
+using test::DescribeSegments;
+using test::Length;
+using test::Repeat;
+
+constexpr int32_t L = 0, M = 1, H = 3;
+
+struct SearchCase {
+    const char* name;
+    int32_t level, requested;
+    std::string text;
+    int32_t found, bitCount;
+    std::string segments;  // as the search leaves them
+};
+
+const std::string KANJI = "\x88\x9F";
+
+TEST(FindSmallestVersion, FindsTheFirstFittingVersionFromTheRequestedGroupOn) {
+    const SearchCase cases[] = {
+        {"eight digits", M, 0, "01234567", 1, 41, "N8"},
+        {"230 letters fill version 9", L, 0, Repeat("a", 230), 9, 1852, "B230"},
+        {"231 letters need group 1", L, 0, Repeat("a", 231), 10, 1868, "B231"},
+        {"231 letters, 5 requested", L, 5, Repeat("a", 231), 10, 1868, "B231"},
+        {"hello", L, 0, "hello", 1, 52, "B5"},
+        {"hello, 9 requested", L, 9, "hello", 1, 52, "B5"},
+        {"hello, 12 requested", L, 12, "hello", 10, 60, "B5"},
+        {"hello, 26 requested", L, 26, "hello", 10, 60, "B5"},
+        {"hello, 27 requested", L, 27, "hello", 27, 60, "B5"},
+        {"hello, 40 requested", L, 40, "hello", 27, 60, "B5"},
+        {"segmented per group, 0", L, 0, "a123456b", 1, 74, "B1 N6 B1"},
+        {"segmented per group, 10", L, 10, "a123456b", 10, 84, "B8"},
+        {"segmented per group, 27", L, 27, "a123456b", 27, 84, "B8"},
+        {"1367 bytes fill version 26", L, 0, Repeat("a", 1367), 26, 10956, "B1367"},
+        {"1368 bytes need group 2", L, 0, Repeat("a", 1368), 27, 10964, "B1368"},
+        {"7089 digits", L, 0, Repeat("1", 7089), 40, 23648, "N7089"},
+        {"7090 digits", L, 0, Repeat("1", 7090), 0, -1, "N7090"},
+        {"4296 capitals", L, 0, Repeat("Q", 4296), 40, 23645, "A4296"},
+        {"4297 capitals", L, 0, Repeat("Q", 4297), 0, -1, "A4297"},
+        {"2953 letters", L, 0, Repeat("q", 2953), 40, 23644, "B2953"},
+        {"2954 letters", L, 0, Repeat("q", 2954), 0, -1, "B2954"},
+        {"1817 Kanji", L, 0, Repeat(KANJI, 1817), 40, 23637, "K3634"},
+        {"1818 Kanji", L, 0, Repeat(KANJI, 1818), 0, -1, "K3636"},
+        {"7089 digits at M", M, 0, Repeat("1", 7089), 0, 23648, "N7089"},
+        {"3057 digits at H", H, 0, Repeat("1", 3057), 40, 10208, "N3057"},
+        {"3058 digits at H", H, 0, Repeat("1", 3058), 0, 10212, "N3058"},
+        {"3000 alternating", L, 0, Repeat("1A", 1500), 33, 16517, "A3000"},
+        {"3000 alternating, 40 requested", L, 40, Repeat("1A", 1500), 33, 16517, "A3000"},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        encoderState.level = c.level;
+        EXPECT_EQ(FindSmallestVersion(c.requested, c.text.c_str(), Length(c.text)), c.found);
+        EXPECT_EQ(encoderState.dataBits.bitCount, c.bitCount);
+        EXPECT_EQ(DescribeSegments(), c.segments);
+    }
+}
+
+TEST(FindSmallestVersion, StreamOfTheFoundGroupHasItsCountWidths) {
+    encoderState.level = L;
+    ASSERT_EQ(FindSmallestVersion(12, "hello", 5), 10);
+    const std::vector<uint8_t> stream = test::StreamBytes();
+    const std::vector<uint8_t> start = {0x40, 0x00, 0x56, 0x86};  // 0100, then 5 in 16 bits
+    EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 4), start);
+}
+
+TEST(FindSmallestVersion, UnknownLevelFindsNothing) {
+    for (int32_t level : {-1, 4, 1000}) {
+        encoderState.level = level;
+        EXPECT_EQ(FindSmallestVersion(0, "hello", 5), 0) << level;
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,201 @@
+#include "ecc/reed_solomon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "ecc/gf256_reference.h"
+#include "ecc/version_table.h"
+#include "interface/encoder_state.h"
+
+namespace zel {
+namespace {
+
+namespace ref = gf256_reference;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kBlockBytes = 153;
+
+const std::set<int> kFilledCounts = {7,  10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
+                                     38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68};
+
+// Runs the encoder on a 153-byte block and returns its error correction codewords,
+// checking that everything after them was left 0.
+Bytes Ecc(const Bytes& data, int eccCount) {
+    std::array<std::uint8_t, kBlockBytes> block{};
+    std::copy(data.begin(), data.end(), block.begin());
+    ComputeEccBytes(block.data(), static_cast<std::int32_t>(data.size()), eccCount);
+    for (int i = eccCount; i < kBlockBytes; ++i) EXPECT_EQ(block[i], 0) << "position " << i;
+    return Bytes(block.begin(), block.begin() + eccCount);
+}
+
+Bytes RandomBytes(std::mt19937& rng, int count) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes bytes(static_cast<size_t>(count));
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(rng));
+    return bytes;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(AlphaPowers, AreRepeatedDoublingReducedByTheFieldPolynomial) {
+    std::uint8_t expected = 1;
+    for (int i = 0; i < 256; ++i, expected = ref::Multiply(expected, 2))
+        EXPECT_EQ(AlphaPowers[i], expected) << "alpha^" << i;
+    EXPECT_EQ(AlphaPowers[255], 1);
+}
+
+TEST(AlphaLogs, InvertThePowersAndNameEveryNonZeroElementOnce) {
+    EXPECT_EQ(AlphaLogs[0], 0);
+    std::set<int> exponents;
+    for (int v = 1; v < 256; ++v) {
+        EXPECT_LT(AlphaLogs[v], 255) << v;
+        EXPECT_EQ(AlphaPowers[AlphaLogs[v]], v) << v;
+        exponents.insert(AlphaLogs[v]);
+    }
+    EXPECT_EQ(exponents.size(), 255u);
+}
+
+TEST(GeneratorTable, HoldsPolynomialsForExactlyTheListedCounts) {
+    for (int n = 0; n <= GENERATOR_LIMIT; ++n) {
+        const GeneratorPolynomial& entry = GeneratorTable[n];
+        if (kFilledCounts.count(n)) {
+            EXPECT_EQ(entry.degree, n);
+            continue;
+        }
+        EXPECT_EQ(entry.degree, 0) << n;
+        for (std::uint8_t e : entry.exponents) EXPECT_EQ(e, 0) << n;
+    }
+}
+
+TEST(GeneratorTable, EntriesAreTheProductOfTheRootFactors) {
+    Bytes product = {1};  // highest degree first
+    for (int n = 1; n <= GENERATOR_LIMIT; ++n) {
+        const std::uint8_t root = ref::Power(n - 1);
+        product.push_back(0);
+        for (size_t k = product.size() - 1; k >= 1; --k) product[k] ^= ref::Multiply(product[k - 1], root);
+        if (!kFilledCounts.count(n)) continue;
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        for (int j = 0; j < n; ++j) {
+            ASSERT_NE(product[j + 1], 0) << "coefficient " << j;
+            EXPECT_EQ(ref::Power(GeneratorTable[n].exponents[j]), product[j + 1]) << "coefficient " << j;
+        }
+    }
+    const Bytes seven(GeneratorTable[7].exponents, GeneratorTable[7].exponents + 7);
+    EXPECT_EQ(seven, (Bytes{87, 229, 146, 149, 238, 102, 21}));
+}
+
+TEST(ComputeEccBytes, GivesTheKnownCodewordsOfTheEightDigitBlock) {
+    const Bytes data = {16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
+    EXPECT_EQ(Ecc(data, 10), (Bytes{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
+}
+
+TEST(ComputeEccBytes, AllZeroDataGivesAllZeroCodewords) {
+    for (int eccCount : {7, 18, 30, 68})
+        for (int dataCount : {1, 19, kBlockBytes - eccCount})
+            EXPECT_EQ(Ecc(Bytes(static_cast<size_t>(dataCount), 0), eccCount), Bytes(eccCount, 0))
+                << dataCount << " + " << eccCount;
+}
+
+TEST(ComputeEccBytes, ALeadingZeroChangesNothing) {
+    std::mt19937 rng(7);
+    for (int eccCount : {7, 10, 22, 30}) {
+        const Bytes data = RandomBytes(rng, 40);
+        EXPECT_EQ(Ecc(Concat({0}, data), eccCount), Ecc(data, eccCount)) << eccCount;
+        EXPECT_EQ(Ecc(Concat({0, 0, 0}, data), eccCount), Ecc(data, eccCount)) << eccCount;
+    }
+}
+
+TEST(ComputeEccBytes, ASingleOneGivesTheGeneratorCoefficients) {
+    for (int n : kFilledCounts) {
+        const Bytes ecc = Ecc({1}, n);
+        for (int j = 0; j < n; ++j)
+            EXPECT_EQ(ecc[j], AlphaPowers[GeneratorTable[n].exponents[j]]) << "n " << n << " j " << j;
+    }
+}
+
+TEST(ComputeEccBytes, TheLargestBlockFillsAllOfBlockScratch) {
+    std::mt19937 rng(123);
+    const Bytes data = RandomBytes(rng, 123);
+    std::uint8_t* scratch = encoderState.blockScratch;
+    std::copy(data.begin(), data.end(), scratch);
+    ComputeEccBytes(scratch, 123, 30);
+    const Bytes ecc(scratch, scratch + 30);
+    EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), 30));
+    for (int i = 30; i < kBlockBytes; ++i) EXPECT_EQ(scratch[i], 0) << "position " << i;
+}
+
+// The last position of the block only feeds the shifts: a marker put there (which a real
+// call never has) survives the call.
+TEST(ComputeEccBytes, NeverWritesTheLastPositionOfTheBlock) {
+    std::array<std::uint8_t, kBlockBytes> block{};
+    block[0] = 1;
+    block[1] = 200;
+    block[kBlockBytes - 1] = 0xA5;
+    ComputeEccBytes(block.data(), 123, 30);
+    EXPECT_EQ(block[kBlockBytes - 1], 0xA5);
+}
+
+// The data lengths the version table pairs with each error correction count.
+std::map<int, std::set<int>> TableBlockLengths() {
+    std::map<int, std::set<int>> lengths;
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
+        for (int level = 0; level < LEVEL_COUNT; ++level)
+            for (const BlockGroup& g :
+                 {VersionTable[v].firstGroup[level], VersionTable[v].secondGroup[level]})
+                if (g.blockCount > 0)
+                    lengths[g.codewordsPerBlock - g.dataCodewordsPerBlock].insert(g.dataCodewordsPerBlock);
+    return lengths;
+}
+
+TEST(ComputeEccBytes, EveryCodewordVanishesAtTheGeneratorRoots) {
+    const std::map<int, std::set<int>> tableLengths = TableBlockLengths();
+    for (const auto& entry : tableLengths) EXPECT_TRUE(kFilledCounts.count(entry.first)) << entry.first;
+    std::mt19937 rng(2024);
+    for (int eccCount : kFilledCounts) {
+        std::set<int> lengths = {1, 2, kBlockBytes - eccCount};
+        if (tableLengths.count(eccCount))
+            lengths.insert(tableLengths.at(eccCount).begin(), tableLengths.at(eccCount).end());
+        for (int dataCount : lengths)
+            for (int trial = 0; trial < 3; ++trial) {
+                const Bytes data = RandomBytes(rng, dataCount);
+                ASSERT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, Ecc(data, eccCount)), eccCount))
+                    << dataCount << " data codewords, " << eccCount << " error correction codewords";
+            }
+    }
+}
+
+// Calls the system never makes are refused: the buffer and everything around it stay as they were.
+TEST(ComputeEccBytes, RefusedCallsTouchNothing) {
+    struct Case {
+        std::int32_t dataCount, eccCount;
+    };
+    const Case cases[] = {
+        {16, 0},         {16, 8},         {16, 19},       {16, 69},        {16, 1000}, {16, -1},
+        {16, INT32_MIN}, {16, INT32_MAX}, {124, 30},      {147, 7},        {86, 68},   {0, 10},
+        {-1, 10},        {INT32_MIN, 10}, {INT32_MAX, 7}, {INT32_MAX, 30}, {-5, -5},
+    };
+    constexpr int kGuard = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dataCount << " data, " << c.eccCount << " error correction");
+        std::array<std::uint8_t, kGuard + kBlockBytes + kGuard> area;
+        for (size_t i = 0; i < area.size(); ++i) area[i] = static_cast<std::uint8_t>(i * 37 + 1);
+        const auto before = area;
+        ComputeEccBytes(area.data() + kGuard, c.dataCount, c.eccCount);
+        EXPECT_EQ(area, before);
+    }
+}
+
+}  // namespace
+}  // namespace zel
