@@ -16,9 +16,13 @@ constexpr char MIXED_ALPHANUMERIC_UNIT[] =
     "AB123456CD A1B2C3 ABCDEFGH1234 AB1234567CD AB12345678CD AB123456789CD 123ABC ABC1234567890DEF ";
 constexpr char MIXED_BYTE_UNIT[] =
     "a1|a1A|aA11|11Aa|a123456b|abc123|12345678901234567890abc|hello|HELLO WORLD|7x#";
+// Runs of eight Kanji characters stay Kanji between the other modes; the shorter
+// pairs and the near-Kanji byte pairs around them end up in byte segments.
+#define KANJI_RUN "\x81\x40\x9F\xFC\xE0\x40\xEB\xBF\x93\x5F\xE4\xAA\x81\x7F\xE9\x41"
 constexpr char MIXED_KANJI_UNIT[] =
-    "\x88\x9F\x88\xA0" "abc" "\x9F\xFC" "1" "\xEB\xBF" "." "\x81\x40" "-" "\x81\x7F" "\xE9\x41"
-    "\x9F\xFD" "\xEB\xC0" "\x81\x3F" "1\x82" "\x93\x5F\xE4\xAA" "ABC" "\xE0\x40\xE0\x41" "0123" "\xFF\x01";
+    "\x88\x9F\x88\xA0" "abc" KANJI_RUN "0123456789012" KANJI_RUN "HELLO WORLD 12345" KANJI_RUN
+    "\x9F\xFD" "\xEB\xC0" "\x81\x3F" "1\x82" "!" KANJI_RUN "\xFF\x01";
+#undef KANJI_RUN
 
 std::uint64_t NextRandom(std::uint64_t& state) {
     state += 0x9E3779B97F4A7C15ull;
