@@ -1,10 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zel {
+
+// Row i of the 7 x 7 finder; bit (6 - j) is the module in column j, set for dark.
+inline constexpr std::uint8_t FinderPatternRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
+// Row i of the 5 x 5 alignment pattern; bit (4 - j) is the module in column j.
+inline constexpr std::uint8_t AlignmentPatternRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
 // Finders, separators, format reservation, version information, alignment and timing.
 void PlaceFunctionPatterns();
+// The finder whose top-left module is (x, y).
 void DrawFinder(int x, int y);
+// The alignment pattern centred on (x, y), unless that centre is already a function cell.
 void DrawAlignment(int x, int y);
 
 }  // namespace zel

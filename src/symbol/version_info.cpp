@@ -1,1 +1,28 @@
 #include "symbol/version_info.h"
+
+#include "interface/encoder_state.h"
+
+namespace zel {
+
+namespace {
+
+constexpr std::int32_t FIRST_VERSION_WITH_INFORMATION = 7;
+
+}  // namespace
+
+// Bit i goes to (i / 3, size - 11 + i % 3) above the bottom-left finder and to the transposed
+// cell left of the top-right finder.
+void DrawVersionBits() {
+    const std::int32_t version = encoderState.version;
+    if (version < FIRST_VERSION_WITH_INFORMATION) return;
+    const int size = encoderState.symbolSize;
+    const std::int32_t word = VersionWord(version);
+    ModuleMatrix& m = encoderState.matrix;
+    for (int i = 0; i < 18; ++i) {
+        const std::uint8_t cell = ((word >> i) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
+        m[i / 3][size - 11 + i % 3] = cell;
+        m[size - 11 + i % 3][i / 3] = cell;
+    }
+}
+
+}  // namespace zel

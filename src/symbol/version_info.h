@@ -1,6 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zel {
+
+// The 18-bit version word: the version in bits 17..12, its BCH (18, 6) remainder below.
+constexpr std::int32_t VersionWord(std::int32_t version) {
+    std::int32_t w = version << 12;
+    for (int b = 17; b >= 12; --b)
+        if ((w >> b) & 1) w ^= 0x1F25 << (b - 12);
+    return (version << 12) | w;
+}
 
 // Both copies of the version word, for versions 7 and up.
 void DrawVersionBits();
