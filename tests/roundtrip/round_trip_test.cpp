@@ -24,6 +24,7 @@ bool FitsByModel(int kind) { return kind == KindDigits || kind == KindAlphanumer
 class EveryVersionLevelAndMask : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(EveryVersionLevelAndMask, BothReadersReadTheTextBack) {
+    const int before = SymbolsReadBack();
     const auto [kind, version] = GetParam();
     for (int level = 0; level < LEVELS; ++level) {
         const std::string text = MakeCaseText(kind, version, level, FillPercent(version, level));
@@ -35,7 +36,7 @@ TEST_P(EveryVersionLevelAndMask, BothReadersReadTheTextBack) {
             }
         }
     }
-    RecordProperty("symbols_read_back", SymbolsReadBack());
+    RecordProperty("symbols_read_back", SymbolsReadBack() - before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,6 +55,7 @@ const char* ModeName(int mode) {
 
 // The longest one-mode text fits the version exactly; one more character needs growth.
 TEST_P(CapacityEdge, LongestTextFitsAndOneMoreGrows) {
+    const int before = SymbolsReadBack();
     const auto [mode, version] = GetParam();
     for (int level = 0; level < LEVELS; ++level) {
         SCOPED_TRACE(testing::Message() << ModeName(mode) << " version " << version << " level " << level);
@@ -62,6 +64,8 @@ TEST_P(CapacityEdge, LongestTextFitsAndOneMoreGrows) {
         const int mask = (version + level + mode) % 9 - 1;
         const std::string longest = MakeModeText(mode, capacity, seed);
         EXPECT_EQ(ExpectReadBack({longest, level, version, 0, mask}), version);
+        EXPECT_EQ(zelQrEncoder_Encode(level, 0, 0, mask, longest.c_str()), 0);
+        EXPECT_EQ(zelQrEncoder_Version(), version) << "the smallest version holding the longest text";
 
         const std::string longer = MakeModeText(mode, capacity + 1, seed);
         EXPECT_EQ(zelQrEncoder_Encode(level, version, 0, mask, longer.c_str()), 1);
@@ -72,7 +76,7 @@ TEST_P(CapacityEdge, LongestTextFitsAndOneMoreGrows) {
             EXPECT_EQ(ExpectReadBack({longer, level, version, 1, mask}), grown);
         }
     }
-    RecordProperty("symbols_read_back", SymbolsReadBack());
+    RecordProperty("symbols_read_back", SymbolsReadBack() - before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 3000 runs of one character each become one alphanumeric segment: at L and M it takes
 // the smallest version the capacity model gives, at Q and H no version holds it.
 TEST(AlternatingDigitsAndCapitals, ThreeThousandCharactersReadBackAtLAndM) {
+    const int before = SymbolsReadBack();
     const std::string text = MakeAlternatingText(3000);
     for (int level = 0; level < 2; ++level) {
         const int expected = SmallestVersionHolding(CapacityAlphanumeric, 3000, level, 1);
@@ -92,7 +97,7 @@ TEST(AlternatingDigitsAndCapitals, ThreeThousandCharactersReadBackAtLAndM) {
         for (int mask = -1; mask <= 7; ++mask) EXPECT_EQ(ExpectReadBack({text, level, 0, 0, mask}), expected);
     }
     for (int level = 2; level < LEVELS; ++level) EXPECT_EQ(zelQrEncoder_Encode(level, 0, 1, -1, text.c_str()), 1);
-    RecordProperty("symbols_read_back", SymbolsReadBack());
+    RecordProperty("symbols_read_back", SymbolsReadBack() - before);
 }
 
 struct KnownCapacity {
