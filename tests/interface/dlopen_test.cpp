@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -43,6 +44,31 @@ TEST(SharedLibrary, ResolvesTheSixFunctionsAndAnswersFromAFreshState) {
 
     // Internal operations stay hidden.
     EXPECT_EQ(dlsym(lib.handle, "_ZN3zel12EncodeSymbolEiiiiPKc"), nullptr);
+}
+
+TEST(SharedLibrary, EncodesThroughTheResolvedFunctions) {
+    Library lib;
+    ASSERT_NE(lib.handle, nullptr) << dlerror();
+    const auto encode = lib.Find<EncodeFn>("zelQrEncoder_Encode");
+    const auto masking = lib.Find<QueryFn>("zelQrEncoder_Masking");
+    const auto pixel = lib.Find<PixelFn>("zelQrEncoder_Pixel");
+    const auto size = lib.Find<QueryFn>("zelQrEncoder_SymbolSize");
+    const auto version = lib.Find<QueryFn>("zelQrEncoder_Version");
+    ASSERT_TRUE(encode && masking && pixel && size && version);
+
+    std::string large(2900, 'x');
+    ASSERT_EQ(encode(0, 0, 1, -1, large.c_str()), 0);
+    EXPECT_EQ(version(), 40);
+    EXPECT_EQ(size(), 177);
+
+    ASSERT_EQ(encode(1, 0, 1, -1, "01234567"), 0);
+    EXPECT_EQ(version(), 1);
+    EXPECT_EQ(size(), 21);
+    EXPECT_EQ(masking(), 2);  // the lowest penalty score for this symbol
+    EXPECT_EQ(pixel(8, 13), 1);  // the fixed dark module
+    EXPECT_EQ(pixel(0, 0), 1);   // a finder corner
+    EXPECT_EQ(pixel(7, 7), 0);   // its separator
+    EXPECT_EQ(pixel(21, 0), 0);  // outside the symbol after the larger one
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+# Shared part of the MinGW-w64 cross toolchains; the including file sets ZELQR_MINGW_TRIPLET.
+set(CMAKE_SYSTEM_NAME Windows)
+
+# The win32 thread model needs no winpthread DLL at run time.
+find_program(ZELQR_MINGW_CC NAMES ${ZELQR_MINGW_TRIPLET}-gcc-win32 ${ZELQR_MINGW_TRIPLET}-gcc REQUIRED)
+find_program(ZELQR_MINGW_CXX NAMES ${ZELQR_MINGW_TRIPLET}-g++-win32 ${ZELQR_MINGW_TRIPLET}-g++ REQUIRED)
+set(CMAKE_C_COMPILER ${ZELQR_MINGW_CC})
+set(CMAKE_CXX_COMPILER ${ZELQR_MINGW_CXX})
+set(CMAKE_RC_COMPILER ${ZELQR_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZELQR_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# With Wine installed, ctest runs the Windows programs of the build under it.
+find_program(ZELQR_WINE NAMES wine)
+if(ZELQR_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZELQR_WINE})
+endif()

@@ -1,0 +1,130 @@
+// Every way the command refuses: its message on standard error and its exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+using zeltest::RunZelqr;
+
+constexpr const char* TRY_HELP = "Try 'zelqr --help' for more information.\n";
+
+struct ErrorCase {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string message;
+};
+
+void ExpectRefusal(const ErrorCase& c) {
+    const zeltest::RunResult run = RunZelqr(c.arguments, c.input);
+    const std::string expected = "zelqr: " + c.message + "\n" + (c.status == 2 ? TRY_HELP : "");
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.out, "") << c.message;
+}
+
+TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
+    const ErrorCase cases[] = {
+        {{"-l", "X", "text"}, "", 2, "bad value 'X' for -l: give L, M, Q or H"},
+        {{"-v", "41", "text"}, "", 2, "bad value '41' for -v: give 0 (the smallest that fits) or 1 to 40"},
+        {{"-m", "9", "text"}, "", 2, "bad value '9' for -m: give auto or 0 to 7"},
+        {{"--version", "text"}, "", 2, "unknown option '--version' (the symbol version is -v N or --symbol-version N)"},
+        {{"--strict", "text"}, "", 2,
+         "--strict needs a version from 1 to 40 (-v N): without one the smallest version is used"},
+        {{"-o", "x.gif", "text"}, "", 2,
+         "cannot tell the output type from the name 'x.gif': give -t utf8|ascii|png|svg|pbm, or a name ending in "
+         ".png, .svg, .pbm or .txt"},
+        {{"a", "b"}, "", 2, "give the text as one argument (quote it if it has spaces); got 2"},
+    };
+    for (const ErrorCase& c : cases) ExpectRefusal(c);
+}
+
+TEST(CommandErrors, AnEmptyTextExitsWithOne) {
+    const ErrorCase cases[] = {
+        {{""}, "", 1, "the text is empty: there is nothing to encode"},
+        {{}, "", 1, "the text is empty: there is nothing to encode"},
+        {{"-"}, "\n", 1, "the text is empty: there is nothing to encode"},
+    };
+    for (const ErrorCase& c : cases) ExpectRefusal(c);
+}
+
+TEST(CommandErrors, ANulByteOnStandardInputExitsWithThree) {
+    ExpectRefusal({{}, std::string("AB\0CD", 5), 3,
+                   "standard input has a NUL byte at offset 2; the text cannot contain NUL bytes"});
+}
+
+// 7089 digits are the most that any symbol holds; the tool finds that edge by asking the library.
+TEST(CommandErrors, ATextTooLongForTheLevelSaysHowMuchWouldFit) {
+    const ErrorCase cases[] = {
+        {{"-l", "L", std::string(7090, '7')}, "", 1,
+         "the text (7090 bytes) is too long for level L: it fits no QR Code version, not even 40; at level L at most "
+         "its first 7089 bytes fit"},
+        {{"-l", "H"}, std::string(2000, 'a'), 1,
+         "the text (2000 bytes) is too long for level H: it fits no QR Code version, not even 40; at level H at most "
+         "its first 1273 bytes fit (level M holds all of it: -l M)"},
+        {{"-l", "Q", "-v", "30", std::string(1700, 'b')}, "", 1,
+         "the text (1700 bytes) is too long for level Q: it fits no QR Code version, not even 40; at level Q at most "
+         "its first 1663 bytes fit (level M holds all of it: -l M)"},
+    };
+    for (const ErrorCase& c : cases) ExpectRefusal(c);
+}
+
+TEST(CommandErrors, ARequestedVersionTooSmallWithStrictNamesTheVersionNeeded) {
+    // 100 capital letters are alphanumeric data for version 5 at level M, version 8 at level H.
+    const std::string letters(100, 'Q');
+    const ErrorCase cases[] = {
+        {{"-v", "2", "--strict", letters}, "", 1,
+         "version 2 is too small for this text at level M: it needs version 5 (give -v 5, or leave out --strict to "
+         "let it grow)"},
+        {{"-l", "H", "-v", "7", "--strict", letters}, "", 1,
+         "version 7 is too small for this text at level H: it needs version 8 (give -v 8, or leave out --strict to "
+         "let it grow)"},
+    };
+    for (const ErrorCase& c : cases) ExpectRefusal(c);
+}
+
+TEST(CommandErrors, AFileThatCannotBeWrittenLeavesNothingBehind) {
+    zeltest::ScratchDirectory scratch;
+    const std::string taken = scratch.path + "/taken.png";
+    ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
+    ExpectRefusal({{"-o", taken, "HELLO"}, "", 3, "cannot write '" + taken + "': Is a directory"});
+    const std::string missing = scratch.path + "/missing/out.svg";
+    ExpectRefusal({{"-o", missing, "HELLO"}, "", 3,
+                   "cannot write '" + missing + "': cannot create a file in '" + scratch.path +
+                       "/missing': No such file or directory"});
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"taken.png"});
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+}
+
+TEST(Command, GrowsPastTheRequestedVersionWithoutStrict) {
+    const zeltest::RunResult run = RunZelqr({"-V", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("version 5, level M, mask [0-7], 37 x 37 modules\n"))) << run.err;
+}
+
+TEST(Command, InfoGoesToStandardOutputWhenTheSymbolGoesToAFile) {
+    zeltest::ScratchDirectory scratch;
+    const zeltest::RunResult run =
+        RunZelqr({"--info", "-l", "q", "-v", "3", "-m", "6", "-o", scratch.path + "/a.svg", "HELLO WORLD"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "version 3, level Q, mask 6, 29 x 29 modules\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/a.svg").substr(0, 5), "<?xml");
+}
+
+TEST(Command, HelpListsEveryOptionAndExitsWithZero) {
+    const zeltest::RunResult run = RunZelqr({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--level", "--symbol-version", "--strict", "--mask", "--output", "--type", "--margin",
+                               "--scale", "--dark", "--light", "--invert", "--keep-newline", "--info", "--help"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// What the command draws or saves is read back by real QR Code readers, byte for byte.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "barcode_readers.h"
+#include "png_reading.h"
+#include "tool_runner.h"
+
+namespace {
+
+using zeltest::GrayImage;
+
+struct Sample {
+    const char* name;
+    std::string text;
+    std::vector<std::string> options;
+};
+
+std::vector<Sample> Samples() {
+    return {
+        {"greeting", "Hello, world!", {}},
+        {"numeric", "01234567", {}},
+        {"alphanumeric", "HELLO WORLD 123 $%*+-./:", {"-l", "Q"}},
+        {"kanji", "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8e\x9a", {"-l", "H"}},
+        {"mixed kanji", "ABC 123 \x93\xfa\x96\x7b 456789012345", {}},
+        {"binary", "\x01\x02\x7f\x80\xfe\xff\xe0\x40 bytes", {}},
+        {"url", "https://example.com/path?query=1&x=%20", {"-l", "L", "-m", "5"}},
+        {"large", std::string(1200, 'z') + std::string(1200, '9'), {"-l", "L", "-s", "3"}},
+        {"version and mask", "fixed version 10", {"-l", "H", "-v", "10", "-m", "3", "--margin", "2", "-s", "3"}},
+        {"colours", "colours", {"--dark", "#203040", "--light", "#f0f0e0"}},
+    };
+}
+
+// Runs the tool with the sample text on standard input, so that every byte arrives as is.
+std::string Produce(const Sample& sample, const std::string& path, std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = sample.options;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.insert(arguments.end(), {"-o", path, "-"});
+    const zeltest::RunResult run = zeltest::RunZelqr(arguments, sample.text);
+    EXPECT_EQ(run.status, 0) << sample.name << ": " << run.err;
+    return zeltest::ReadFile(path);
+}
+
+void ExpectBothReadersRead(const GrayImage& image, const Sample& sample, const char* format) {
+    std::string zxing, zbar;
+    ASSERT_TRUE(zeltest::ReadWithZxing(image, zxing)) << sample.name << " " << format;
+    EXPECT_EQ(zxing, sample.text) << sample.name << " " << format << " (zxing)";
+    ASSERT_TRUE(zeltest::ReadWithZbar(image, zbar)) << sample.name << " " << format;
+    EXPECT_EQ(zbar, sample.text) << sample.name << " " << format << " (zbar)";
+}
+
+TEST(Decode, PngOutputReadsBackAsTheText) {
+    zeltest::ScratchDirectory scratch;
+    for (const Sample& sample : Samples()) {
+        GrayImage image;
+        ASSERT_TRUE(zeltest::DecodePngGray(Produce(sample, scratch.path + "/symbol.png"), image)) << sample.name;
+        ExpectBothReadersRead(image, sample, "png");
+    }
+}
+
+TEST(Decode, PbmOutputReadsBackAsTheText) {
+    zeltest::ScratchDirectory scratch;
+    for (Sample sample : Samples()) {
+        if (sample.name == std::string("colours")) sample.options.clear();
+        GrayImage image;
+        ASSERT_TRUE(zeltest::DecodePbm(Produce(sample, scratch.path + "/symbol.pbm"), image)) << sample.name;
+        ExpectBothReadersRead(image, sample, "pbm");
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// "##" is a dark module, "  " a light one.
+std::vector<std::string> ModulesFromAscii(const std::string& text) {
+    std::vector<std::string> rows;
+    for (const std::string& line : Lines(text)) {
+        std::string row;
+        for (std::size_t i = 0; i + 1 < line.size(); i += 2) row += line.compare(i, 2, "##") == 0 ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Each character is two modules, top and bottom; `drawnIsDark` says which kind the blocks show.
+std::vector<std::string> ModulesFromHalfBlocks(const std::string& text, bool drawnIsDark) {
+    const char drawn = drawnIsDark ? '#' : '.';
+    const char blank = drawnIsDark ? '.' : '#';
+    std::vector<std::string> rows;
+    for (const std::string& line : Lines(text)) {
+        std::string top, bottom;
+        for (std::size_t i = 0; i < line.size();) {
+            const bool isBlock = static_cast<unsigned char>(line[i]) == 0xE2;
+            const std::string character = line.substr(i, isBlock ? 3 : 1);
+            i += character.size();
+            top += character == "\u2588" || character == "\u2580" ? drawn : blank;
+            bottom += character == "\u2588" || character == "\u2584" ? drawn : blank;
+        }
+        rows.push_back(top);
+        rows.push_back(bottom);
+    }
+    return rows;
+}
+
+TEST(Decode, TextOutputsReadBackAsTheText) {
+    for (const Sample& sample : Samples()) {
+        if (sample.name == std::string("colours") || sample.name == std::string("large")) continue;
+        std::vector<std::string> options = sample.options;
+        const auto scaleAt = std::find(options.begin(), options.end(), "-s");
+        if (scaleAt != options.end()) options.erase(scaleAt, scaleAt + 2);
+        const auto run = [&](std::vector<std::string> extra) {
+            extra.insert(extra.begin(), options.begin(), options.end());
+            extra.push_back("-");
+            const zeltest::RunResult result = zeltest::RunZelqr(extra, sample.text);
+            EXPECT_EQ(result.status, 0) << sample.name << ": " << result.err;
+            return result.out;
+        };
+        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromAscii(run({"-t", "ascii"})), 4), sample, "ascii");
+        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromHalfBlocks(run({}), false), 4), sample, "utf8");
+        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
+                              "utf8 inverted");
+    }
+}
+
+// The path's rectangles, one module high, filled back into a grid of modules.
+std::vector<std::string> ModulesFromSvg(const std::string& svg) {
+    std::smatch box;
+    if (!std::regex_search(svg, box, std::regex("viewBox=\"0 0 (\\d+) \\d+\""))) return {};
+    const int extent = std::stoi(box[1]);
+    std::vector<std::string> rows(static_cast<std::size_t>(extent), std::string(static_cast<std::size_t>(extent), '.'));
+    const std::regex run("M(\\d+),(\\d+)h(\\d+)v1h-\\3z");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), run); it != std::sregex_iterator(); ++it) {
+        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), width = std::stoi((*it)[3]);
+        rows[static_cast<std::size_t>(y)].replace(static_cast<std::size_t>(x), static_cast<std::size_t>(width),
+                                                  static_cast<std::size_t>(width), '#');
+    }
+    return rows;
+}
+
+TEST(Decode, SvgPathReadsBackAsTheText) {
+    zeltest::ScratchDirectory scratch;
+    for (const Sample& sample : Samples()) {
+        const std::string svg = Produce(sample, scratch.path + "/symbol.svg");
+        EXPECT_EQ(std::regex_search(svg, std::regex("<path ")), true);
+        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromSvg(svg), 4), sample, "svg");
+    }
+}
+
+TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
+    zeltest::ScratchDirectory scratch;
+    const Sample fixed = Samples()[8];
+    const zeltest::RunResult run =
+        zeltest::RunZelqr({"-V", "-l", "H", "-v", "10", "-m", "3", "-o", scratch.path + "/s.png", fixed.text});
+    EXPECT_EQ(run.out, "version 10, level H, mask 3, 57 x 57 modules\n");
+    GrayImage image;
+    ASSERT_TRUE(zeltest::DecodePngGray(zeltest::ReadFile(scratch.path + "/s.png"), image));
+    EXPECT_EQ(image.width, (57 + 8) * 8);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+// Reads a PNG or PBM file back into pixels for the tests, independently of the tool's writers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zeltest {
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // red, green, blue for each pixel, row by row
+};
+
+struct GrayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // 0 black to 255 white
+};
+
+bool DecodePngRgb(const std::string& png, RgbImage& image);
+bool DecodePngGray(const std::string& png, GrayImage& image);
+
+// Binary PBM (P4) with single-space separated header fields, as the tool writes it.
+bool DecodePbm(const std::string& pbm, GrayImage& image);
+
+}  // namespace zeltest

@@ -1,0 +1,45 @@
+// The ctypes example draws exactly the symbol that the command draws for the same text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+// A library built with AddressSanitizer needs its runtime loaded first, also inside Python.
+std::vector<std::pair<std::string, std::string>> SanitizerEnvironment() {
+    const std::string preload = ZELQR_SANITIZER_PRELOAD;
+    if (preload.empty()) return {};
+    return {{"LD_PRELOAD", preload}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+zeltest::RunResult RunExample(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{ZELQR_PYTHON, ZELQR_EXAMPLE_SCRIPT};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return zeltest::RunProgram(argv, "", SanitizerEnvironment());
+}
+
+TEST(PythonExample, PrintsTheSameSymbolAsTheCommand) {
+    for (const std::string text : {"Hello from Python", "0123456789", "\x93\xfa\x96\x7b"}) {
+        const zeltest::RunResult example = RunExample({QRENCODERDLL_PATH, text});
+        const zeltest::RunResult command = zeltest::RunZelqr({"-t", "ascii", "--margin", "0", "-V", text});
+        ASSERT_EQ(example.status, 0) << example.err;
+        ASSERT_EQ(command.status, 0) << command.err;
+        EXPECT_EQ(example.out, command.out + command.err) << text;
+        EXPECT_NE(command.out.find("##"), std::string::npos);
+    }
+}
+
+TEST(PythonExample, ExplainsItsArgumentsAndReportsAFailedEncode) {
+    const zeltest::RunResult usage = RunExample({});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("Usage: encode_with_ctypes.py LIBRARY TEXT"), std::string::npos);
+    const zeltest::RunResult empty = RunExample({QRENCODERDLL_PATH, ""});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "the library could not encode the text\n");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The renderers on hand-made symbols, so that every picture is known exactly.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "png_reading.h"
+#include "render.h"
+
+namespace {
+
+using zel::cli::Colour;
+using zel::cli::ImageStyle;
+using zel::cli::Symbol;
+
+// # . #
+// . # .
+// # # .
+Symbol SmallSymbol() {
+    Symbol symbol;
+    symbol.size = 3;
+    symbol.modules = {1, 0, 1, 0, 1, 0, 1, 1, 0};
+    return symbol;
+}
+
+Symbol RandomSymbol(int size, unsigned seed) {
+    Symbol symbol;
+    symbol.size = size;
+    std::mt19937 random(seed);
+    for (int i = 0; i < size * size; ++i) symbol.modules.push_back(static_cast<std::uint8_t>(random() & 1));
+    return symbol;
+}
+
+constexpr Colour BLACK{0, 0, 0};
+constexpr Colour WHITE{255, 255, 255};
+
+TEST(Utf8Render, DrawsTheLightModulesTwoRowsPerLineWithTheQuietZone) {
+    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), 1, false),
+              "█▀█▀█\n"
+              "█▀ ██\n"
+              "▀▀▀▀▀\n");
+}
+
+TEST(Utf8Render, InvertedDrawsTheDarkModules) {
+    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), 1, true),
+              " ▄ ▄ \n"
+              " ▄█  \n"
+              "     \n");
+    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), 0, true), "▀▄▀\n▀▀ \n");
+}
+
+TEST(AsciiRender, UsesTwoCharactersPerModule) {
+    EXPECT_EQ(zel::cli::RenderAscii(SmallSymbol(), 0, false), "##  ##\n  ##  \n####  \n");
+    EXPECT_EQ(zel::cli::RenderAscii(SmallSymbol(), 1, true),
+              "##########\n"
+              "##  ##  ##\n"
+              "####  ####\n"
+              "##    ####\n"
+              "##########\n");
+}
+
+TEST(SvgRender, IsOnePathOfRowRunsOverALightBackground) {
+    const ImageStyle style{1, 2, Colour{0x10, 0x20, 0x30}, Colour{0xf0, 0xe0, 0xd0}};
+    EXPECT_EQ(zel::cli::RenderSvg(SmallSymbol(), style),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 5 5\" "
+              "shape-rendering=\"crispEdges\">\n"
+              "<rect width=\"5\" height=\"5\" fill=\"#f0e0d0\"/>\n"
+              "<path fill=\"#102030\" d=\"M1,1h1v1h-1zM3,1h1v1h-1zM2,2h1v1h-1zM1,3h2v1h-2z\"/>\n"
+              "</svg>\n");
+}
+
+TEST(PbmRender, PacksScaledRowsWithTheMarginAsWhite) {
+    const std::string expected = std::string("P4\n10 10\n") +
+                                 std::string("\x00\x00\x00\x00\x33\x00\x33\x00\x0c\x00\x0c\x00\x3c\x00\x3c\x00\x00\x00\x00\x00", 20);
+    EXPECT_EQ(zel::cli::RenderPbm(SmallSymbol(), ImageStyle{1, 2, BLACK, WHITE}), expected);
+}
+
+// Every pixel of a scaled picture shows its module, across byte boundaries and odd scales.
+TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
+    const Symbol symbol = RandomSymbol(25, 7);
+    for (const ImageStyle style : {ImageStyle{0, 1, BLACK, WHITE}, ImageStyle{4, 3, BLACK, WHITE},
+                                   ImageStyle{3, 5, BLACK, WHITE}}) {
+        zeltest::GrayImage pbm, png;
+        ASSERT_TRUE(zeltest::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
+        std::string pngBytes;
+        ASSERT_TRUE(zel::cli::RenderPng(symbol, style, pngBytes));
+        ASSERT_TRUE(zeltest::DecodePngGray(pngBytes, png));
+        const int extent = (25 + 2 * style.margin) * style.scale;
+        ASSERT_EQ(pbm.width, extent);
+        ASSERT_EQ(png.width, extent);
+        ASSERT_EQ(png.height, extent);
+        for (int y = 0; y < extent; ++y)
+            for (int x = 0; x < extent; ++x) {
+                const bool dark = zel::cli::IsDark(symbol, x / style.scale - style.margin, y / style.scale - style.margin);
+                const std::size_t at = static_cast<std::size_t>(y * extent + x);
+                ASSERT_EQ(pbm.pixels[at], dark ? 0 : 255) << x << "," << y;
+                ASSERT_EQ(png.pixels[at], dark ? 0 : 255) << x << "," << y;
+            }
+    }
+}
+
+TEST(PngRender, PaintsWithTheChosenColours) {
+    const Colour dark{0x10, 0x20, 0x30};
+    const Colour light{0xf0, 0xe0, 0xd0};
+    std::string bytes;
+    ASSERT_TRUE(zel::cli::RenderPng(SmallSymbol(), ImageStyle{1, 2, dark, light}, bytes));
+    ASSERT_EQ(bytes.substr(1, 3), "PNG");
+    zeltest::RgbImage image;
+    ASSERT_TRUE(zeltest::DecodePngRgb(bytes, image));
+    ASSERT_EQ(image.width, 10);
+    const auto pixel = [&](int x, int y) {
+        const std::size_t at = static_cast<std::size_t>(3 * (y * 10 + x));
+        return Colour{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+    };
+    const Colour corner = pixel(0, 0), module = pixel(2, 2), lightModule = pixel(4, 2);
+    EXPECT_EQ((corner.red << 16) | (corner.green << 8) | corner.blue, 0xf0e0d0);
+    EXPECT_EQ((module.red << 16) | (module.green << 8) | module.blue, 0x102030);
+    EXPECT_EQ((lightModule.red << 16) | (lightModule.green << 8) | lightModule.blue, 0xf0e0d0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs the host program against the Linux shared library and, under Wine, against both DLLs,
+# and requires byte-identical output; the same for the command-line tool, which reaches the
+# DLL through its import library. Wine gets a fresh prefix in a temporary folder and no display.
+# Usage: compare_with_wine.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
+set -euo pipefail
+linux=$1 mingw32=$2 mingw64=$3
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now() { date +%s.%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+
+start=$(now)
+# Creating the prefix takes long on a fresh machine; the programs themselves need no set-up.
+timeout 900 wineboot --init >/dev/null 2>&1
+timeout 300 wineserver --wait
+echo "wine prefix created in $(seconds "$start" "$(now)") s"
+
+"$linux/tests/windows/library_host" >"$work/linux.txt"
+echo "linux host: $(wc -l <"$work/linux.txt") lines"
+
+failed=0
+for build in "$mingw32" "$mingw64"; do
+  name=$(basename "$build")
+  start=$(now)
+  status=0
+  timeout 600 wine "$build/bin/library_host.exe" >"$work/$name.txt" || status=$?
+  echo "$name host under wine: exit $status in $(seconds "$start" "$(now)") s"
+  if [[ $status != 0 ]]; then
+    failed=1
+  elif ! cmp -s "$work/linux.txt" "$work/$name.txt"; then
+    echo "FAIL: $name host output differs from the Linux host:" >&2
+    diff "$work/linux.txt" "$work/$name.txt" | head -40 >&2
+    failed=1
+  fi
+done
+
+# The tool writes its symbol in text mode, so Windows ends its lines with CR LF.
+text='QR Code 2024'
+linux_status=0
+"$linux/tools/zelqr" "$text" >"$work/zelqr-linux.txt" 2>/dev/null || linux_status=$?
+for build in "$mingw32" "$mingw64"; do
+  name=$(basename "$build")
+  status=0
+  timeout 600 wine "$build/bin/zelqr.exe" "$text" >"$work/zelqr-$name.crlf" 2>/dev/null || status=$?
+  tr -d '\r' <"$work/zelqr-$name.crlf" >"$work/zelqr-$name.txt"
+  if [[ $status != "$linux_status" ]] || ! cmp -s "$work/zelqr-linux.txt" "$work/zelqr-$name.txt"; then
+    echo "FAIL: $name zelqr.exe (exit $status) differs from the Linux tool (exit $linux_status)" >&2
+    failed=1
+  fi
+done
+
+[[ $failed == 0 ]] && echo "wine and linux outputs are identical"
+exit $failed

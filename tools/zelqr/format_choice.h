@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "options.h"
+
+namespace zel::cli {
+
+// Settles Format::Auto from the output file's extension, or text when writing to standard
+// output, then rejects options that the chosen format would ignore and binary output to a
+// terminal. Returns an error message, empty when all is well.
+std::string ResolveFormat(Options& options, bool stdoutIsTerminal);
+
+bool WritesToStdout(const Options& options);
+const char* FormatName(Format format);
+
+}  // namespace zel::cli

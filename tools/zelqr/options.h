@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zel::cli {
+
+enum class Format { Auto, Utf8, Ascii, Png, Svg, Pbm };
+
+struct Colour {
+    std::uint8_t red, green, blue;
+};
+
+inline constexpr int DEFAULT_SCALE = 8;
+inline constexpr int DEFAULT_MARGIN = 4;
+inline constexpr int SCALE_MAX = 32;
+inline constexpr int MARGIN_MAX = 32;
+
+struct Options {
+    int level = 1;
+    int version = 0;
+    bool strict = false;
+    int mask = -1;
+    Format format = Format::Auto;
+    std::string outputPath;  // empty or "-" for standard output
+    int scale = DEFAULT_SCALE;
+    int margin = DEFAULT_MARGIN;
+    Colour dark{0, 0, 0};
+    Colour light{255, 255, 255};
+    bool scaleGiven = false;
+    bool colourGiven = false;
+    bool invert = false;
+    bool keepNewline = false;
+    bool info = false;
+    bool help = false;
+    bool textGiven = false;  // false, or the argument "-", reads standard input
+    std::string text;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+}  // namespace zel::cli

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace zel::cli {
+
+// Writes `bytes` to a temporary file next to `path` and renames it over `path`, so that a
+// failure at any step leaves no partial file behind. Devices and pipes (/dev/stdout, a
+// FIFO) are written directly. Returns an error message, empty on success.
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace zel::cli

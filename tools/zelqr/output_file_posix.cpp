@@ -1,0 +1,97 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace zel::cli {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// A new file gets the mode that open() would give it; a replaced file keeps its own.
+mode_t ModeFor(const std::string& path) {
+    struct stat existing;
+    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string Failure(const std::string& path, const std::string& step, int error) {
+    return "cannot write '" + path + "': " + step + std::strerror(error);
+}
+
+std::string WriteDevice(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) return Failure(path, "", errno);
+    const bool wrote = WriteAll(fd, bytes);
+    const int writeError = errno;
+    if (!wrote) {
+        close(fd);
+        return Failure(path, "", writeError);
+    }
+    if (close(fd) != 0) return Failure(path, "", errno);
+    return {};
+}
+
+// Fills the open temporary file and moves it into place; the caller removes it on failure.
+std::string FinishTemporary(int fd, const std::string& path, const std::string& bytes) {
+    if (!WriteAll(fd, bytes)) return Failure(path, "", errno);
+    if (fchmod(fd, ModeFor(path)) != 0) return Failure(path, "", errno);
+    if (fsync(fd) != 0) return Failure(path, "", errno);
+    return {};
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    struct stat existing;
+    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+        return WriteDevice(path, bytes);
+    const std::string base = BaseNameOf(path);
+    if (base.empty()) return "cannot write '" + path + "': the name ends in '/', so it names a directory";
+
+    const std::string directory = DirectoryOf(path);
+    std::string pattern = directory + "/." + base + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        const int error = errno;
+        return Failure(path, "cannot create a file in '" + directory + "': ", error);
+    }
+
+    std::string error = FinishTemporary(fd, path, bytes);
+    if (close(fd) != 0 && error.empty()) error = Failure(path, "", errno);
+    if (error.empty() && rename(temporary.data(), path.c_str()) != 0) error = Failure(path, "", errno);
+    if (!error.empty()) unlink(temporary.data());
+    return error;
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,48 @@
+#include "render.h"
+
+#include <cstdio>
+
+namespace zel::cli {
+
+namespace {
+
+std::string HexColour(Colour colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+// Each horizontal run of dark modules becomes one closed rectangle of the path.
+std::string PathData(const Symbol& symbol, int margin) {
+    std::string data;
+    for (int y = 0; y < symbol.size; ++y) {
+        for (int x = 0; x < symbol.size;) {
+            if (!IsDark(symbol, x, y)) {
+                ++x;
+                continue;
+            }
+            int run = 1;
+            while (IsDark(symbol, x + run, y)) ++run;
+            const std::string width = std::to_string(run);
+            data += "M" + std::to_string(x + margin) + "," + std::to_string(y + margin) + "h" + width + "v1h-" +
+                    width + "z";
+            x += run;
+        }
+    }
+    return data;
+}
+
+}  // namespace
+
+std::string RenderSvg(const Symbol& symbol, const ImageStyle& style) {
+    const std::string extent = std::to_string(symbol.size + 2 * style.margin);
+    const std::string pixels = std::to_string((symbol.size + 2 * style.margin) * style.scale);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + pixels + "\" height=\"" + pixels +
+           "\" viewBox=\"0 0 " + extent + " " + extent + "\" shape-rendering=\"crispEdges\">\n"
+           "<rect width=\"" + extent + "\" height=\"" + extent + "\" fill=\"" + HexColour(style.light) + "\"/>\n"
+           "<path fill=\"" + HexColour(style.dark) + "\" d=\"" + PathData(symbol, style.margin) + "\"/>\n"
+           "</svg>\n";
+}
+
+}  // namespace zel::cli

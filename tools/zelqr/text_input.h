@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zel::cli {
+
+// More than any symbol holds, so that an overlong input still gets the "too long" answer.
+inline constexpr std::size_t STDIN_LIMIT = 1 << 20;
+
+struct TextInput {
+    std::string text;
+    std::string error;  // empty when the text was read
+};
+
+// Reads all of `stream` as bytes; drops one final line break (LF or CR LF) unless asked
+// to keep it. A NUL byte is an error: the library would stop the text there.
+TextInput ReadTextStream(std::FILE* stream, bool keepNewline);
+
+}  // namespace zel::cli
