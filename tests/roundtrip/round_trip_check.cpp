@@ -1,0 +1,77 @@
+#include "round_trip_check.h"
+
+#include <gtest/gtest.h>
+
+#include "QrEncoderDll.h"
+#include "case_texts.h"
+#include "grey_image.h"
+#include "symbol_readers.h"
+
+namespace {
+
+constexpr const char LEVEL_NAMES[4][2] = {"L", "M", "Q", "H"};
+int symbolsReadBack = 0;
+
+std::string DescribeCase(const SymbolCase& c) {
+    std::string text = c.text.size() <= 48 ? HexBytes(c.text, 0, 48) : HexBytes(c.text, 0, 24) + " ...";
+    return "text of " + std::to_string(c.text.size()) + " bytes [" + text + "], level " +
+           LEVEL_NAMES[c.level] + ", requested version " + std::to_string(c.version) + ", growth " +
+           std::to_string(c.allowGrowth) + ", mask " + std::to_string(c.mask) + ", built version " +
+           std::to_string(zelQrEncoder_Version()) + " mask " + std::to_string(zelQrEncoder_Masking());
+}
+
+std::string DescribeDifference(const std::string& expected, const std::string& read) {
+    std::size_t at = 0;
+    while (at < expected.size() && at < read.size() && expected[at] == read[at]) ++at;
+    const std::size_t from = at < 8 ? 0 : at - 8;
+    return "read " + std::to_string(read.size()) + " bytes, first difference at byte " + std::to_string(at) +
+           ": expected [" + HexBytes(expected, from, 24) + "] read [" + HexBytes(read, from, 24) + "]";
+}
+
+void ExpectReader(const char* reader, const ReadBack& read, const SymbolCase& c) {
+    if (read.symbolCount != 1) {
+        ADD_FAILURE() << reader << " found " << read.symbolCount << " QR Code symbols; " << DescribeCase(c);
+        return;
+    }
+    if (read.bytes != c.text) {
+        ADD_FAILURE() << reader << " misread: " << DescribeDifference(c.text, read.bytes) << "; "
+                      << DescribeCase(c);
+    }
+    if (!read.level.empty() && read.level != LEVEL_NAMES[c.level]) {
+        ADD_FAILURE() << reader << " read level " << read.level << "; " << DescribeCase(c);
+    }
+    if (read.symbolSize != 0 && read.symbolSize != 4 * zelQrEncoder_Version() + 17) {
+        ADD_FAILURE() << reader << " measured " << read.symbolSize << " modules per side; " << DescribeCase(c);
+    }
+}
+
+}  // namespace
+
+int ExpectReadBack(const SymbolCase& c) {
+    if (zelQrEncoder_Encode(c.level, c.version, c.allowGrowth, c.mask, c.text.c_str()) != 0) {
+        ADD_FAILURE() << "encode failed; " << DescribeCase(c);
+        return 0;
+    }
+    const int version = zelQrEncoder_Version();
+    EXPECT_EQ(zelQrEncoder_SymbolSize(), 4 * version + 17) << DescribeCase(c);
+    EXPECT_EQ(zelQrEncoder_ErrorCorrectionLevel(), c.level) << DescribeCase(c);
+    if (c.mask >= 0) {
+        EXPECT_EQ(zelQrEncoder_Masking(), c.mask) << DescribeCase(c);
+    } else {
+        EXPECT_TRUE(zelQrEncoder_Masking() >= 0 && zelQrEncoder_Masking() <= 7) << DescribeCase(c);
+    }
+    if (c.version != 0) {
+        EXPECT_GE(version, c.version) << DescribeCase(c);
+        if (c.allowGrowth == 0) {
+            EXPECT_EQ(version, c.version) << DescribeCase(c);
+        }
+    }
+
+    const GreyImage image = RenderSymbol();
+    ExpectReader("zxing-cpp", ReadWithZxing(image, PIXELS_PER_MODULE), c);
+    ExpectReader("ZBar", ReadWithZbar(image), c);
+    ++symbolsReadBack;
+    return version;
+}
+
+int SymbolsReadBack() { return symbolsReadBack; }
