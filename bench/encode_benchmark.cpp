@@ -9,6 +9,8 @@
 
 #include "QrEncoderDll.h"
 #include "bench_texts.h"
+#include "data/version_search.h"
+#include "interface/encoder_state.h"
 #include "peers.h"
 
 namespace zelbench {
@@ -43,6 +45,13 @@ void Ours(benchmark::State& state, const Case& c) {
     for (auto _ : state) benchmark::DoNotOptimize(zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()));
     if ((zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()) == 0) != c.expectSymbol)
         state.SkipWithError("unexpected result");
+}
+
+// The data stage alone: segmentation and stream for every version group the search tries.
+void OursVersionSearch(benchmark::State& state, const Case& c) {
+    zel::encoderState.level = c.level;
+    const auto length = static_cast<std::int32_t>(c.text.size());
+    for (auto _ : state) benchmark::DoNotOptimize(zel::FindSmallestVersion(c.version, c.text.c_str(), length));
 }
 
 void Qrencode(benchmark::State& state, const Case& c) {
@@ -101,6 +110,9 @@ int main(int argc, char** argv) {
     static const std::vector<Case> cases = Cases();
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark((c.name + "/ours").c_str(), Ours, c)->Unit(benchmark::kMicrosecond);
+        if (c.version == 0 || (c.version == 40 && c.mask < 0))
+            benchmark::RegisterBenchmark((c.name + "/ours-version-search").c_str(), OursVersionSearch, c)
+                ->Unit(benchmark::kMicrosecond);
         if (!c.expectSymbol || c.version == 0) continue;
         if (HaveQrencode() && c.text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
             benchmark::RegisterBenchmark((c.name + "/libqrencode").c_str(), Qrencode, c)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,5 @@
 #include "data/bit_stream.h"
 
-#include <array>
 #include <cstring>
 
 #include "interface/encoder_state.h"
@@ -8,19 +7,6 @@
 namespace zel {
 
 namespace {
-
-constexpr std::array<std::int8_t, 256> MakeAlphanumericValues() {
-    std::array<std::int8_t, 256> values{};
-    for (std::int8_t& value : values) value = -1;
-    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
-    for (int c = 'A'; c <= 'Z'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
-    constexpr char SYMBOLS[] = " $%*+-./:";
-    for (int i = 0; SYMBOLS[i] != '\0'; ++i)
-        values[static_cast<std::uint8_t>(SYMBOLS[i])] = static_cast<std::int8_t>(36 + i);
-    return values;
-}
-
-constexpr std::array<std::int8_t, 256> ALPHANUMERIC_VALUES = MakeAlphanumericValues();
 
 // Every field goes through the stored count, so a failed append stays failed.
 void Append(std::int32_t value, std::int32_t width) {
@@ -48,14 +34,33 @@ void AppendKanjiPayload(const std::uint8_t* characters, std::int32_t length) {
         Append(KanjiValue(characters[i], characters[i + 1]), 13);
 }
 
+// The bytes shifted into place in one pass rather than field by field. As with single fields, the
+// first byte that does not fit and every byte after it are left out, and the stream fails.
+void AppendBytePayload(const std::uint8_t* payload, std::int32_t length) {
+    DataBitBuffer& data = encoderState.dataBits;
+    if (data.bitCount < 0 || length < 1) return;
+    const std::int32_t room = (DATA_BIT_LIMIT - data.bitCount) / 8;
+    const std::int32_t fitting = length < room ? length : room;
+    const std::int32_t shift = data.bitCount % 8;
+    std::uint8_t* out = data.bytes + data.bitCount / 8;
+    if (shift == 0) {
+        for (std::int32_t i = 0; i < fitting; ++i) out[i] |= payload[i];
+    } else {
+        for (std::int32_t i = 0; i < fitting; ++i) {
+            out[i] |= static_cast<std::uint8_t>(payload[i] >> shift);
+            out[i + 1] |= static_cast<std::uint8_t>(payload[i] << (8 - shift));
+        }
+    }
+    data.bitCount = fitting < length ? -1 : data.bitCount + 8 * length;
+}
+
 void AppendSegment(const std::uint8_t* bytes, std::uint8_t mode, std::int32_t length,
                    VersionGroup group) {
     Append(1 << mode, 4);  // mode indicators 0001, 0010, 0100, 1000
     Append(mode == ModeKanji ? length / 2 : length, CountIndicatorWidths[mode][group]);
     if (mode == ModeNumeric) AppendNumericPayload(bytes, length);
     if (mode == ModeAlphanumeric) AppendAlphanumericPayload(bytes, length);
-    if (mode == ModeByte)
-        for (std::int32_t i = 0; i < length; ++i) Append(bytes[i], 8);
+    if (mode == ModeByte) AppendBytePayload(bytes, length);
     if (mode == ModeKanji) AppendKanjiPayload(bytes, length);
 }
 
@@ -63,13 +68,17 @@ void AppendSegment(const std::uint8_t* bytes, std::uint8_t mode, std::int32_t le
 
 std::int32_t AppendBits(std::int32_t bitCount, std::int32_t value, std::int32_t width) {
     if (bitCount < 0 || width < 0 || width > 16 || bitCount > DATA_BIT_LIMIT - width) return -1;
-    std::uint8_t* bytes = encoderState.dataBits.bytes;
-    const std::uint32_t bits = static_cast<std::uint32_t>(value) & 0xFFFFu;
-    for (std::int32_t k = width - 1; k >= 0; --k) {
-        if (((bits >> k) & 1u) == 0) continue;  // the buffer already holds the 0 bits
-        const std::int32_t p = bitCount + (width - 1 - k);
-        bytes[p / 8] |= static_cast<std::uint8_t>(0x80u >> (p % 8));
-    }
+    if (width == 0) return bitCount;
+    // The field, most significant bit first, in a 24-bit window over the three bytes from the one
+    // that takes its first bit; OR sets its 1 bits and leaves the buffer's 0 bits as they are.
+    const std::uint32_t field = static_cast<std::uint32_t>(value) & ((1u << width) - 1u);
+    const std::uint32_t window = field << (24 - width - bitCount % 8);
+    std::uint8_t* bytes = encoderState.dataBits.bytes + bitCount / 8;
+    // Only the bytes that take bits of the field are touched, none past the buffer's end.
+    const std::int32_t lastByte = (bitCount + width - 1) / 8 - bitCount / 8;
+    bytes[0] |= static_cast<std::uint8_t>(window >> 16);
+    if (lastByte >= 1) bytes[1] |= static_cast<std::uint8_t>(window >> 8);
+    if (lastByte >= 2) bytes[2] |= static_cast<std::uint8_t>(window);
     return bitCount + width;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zel {
@@ -33,6 +34,21 @@ std::int32_t AppendBits(std::int32_t bitCount, std::int32_t value, std::int32_t 
 
 // Writes the stream of the current SegmentTable for `group`; 1 when it fitted, 0 when not.
 std::int32_t WriteDataStream(const char* text, VersionGroup group);
+
+// The 45 characters of the alphanumeric mode take the values 0 to 44 in this order.
+constexpr std::array<std::int8_t, 256> MakeAlphanumericValues() {
+    std::array<std::int8_t, 256> values{};
+    for (std::int8_t& value : values) value = -1;
+    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'A'; c <= 'Z'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+    constexpr char SYMBOLS[] = " $%*+-./:";
+    for (int i = 0; SYMBOLS[i] != '\0'; ++i)
+        values[static_cast<std::uint8_t>(SYMBOLS[i])] = static_cast<std::int8_t>(36 + i);
+    return values;
+}
+
+// Also read by the segmentation, which builds its table of byte classes from it at compile time.
+inline constexpr std::array<std::int8_t, 256> ALPHANUMERIC_VALUES = MakeAlphanumericValues();
 
 // Value of one of the 45 alphanumeric-mode characters, -1 for any other byte.
 std::int32_t AlphanumericValue(std::uint8_t byte);

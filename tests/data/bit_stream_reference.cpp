@@ -1,0 +1,78 @@
+#include "bit_stream_reference.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace zel::reference {
+
+namespace {
+
+constexpr std::string_view ALPHANUMERIC_CHARACTERS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+
+std::int32_t Value(std::uint8_t character) {
+    return static_cast<std::int32_t>(ALPHANUMERIC_CHARACTERS.find(static_cast<char>(character)));
+}
+
+std::int32_t Kanji(std::uint8_t lead, std::uint8_t trail) {
+    std::int32_t w = 256 * lead + trail;
+    w -= (w >= 0x8140 && w <= 0x9FFC) ? 0x8140 : 0xC140;
+    return (w / 256) * 192 + w % 256;
+}
+
+void Append(DataBitBuffer& data, std::int32_t value, std::int32_t width) {
+    data.bitCount = AppendBits(data, data.bitCount, value, width);
+}
+
+void AppendPayload(DataBitBuffer& data, const std::uint8_t* c, std::uint8_t mode, std::int32_t n) {
+    std::int32_t i = 0;
+    if (mode == ModeNumeric) {
+        for (; i + 3 <= n; i += 3)
+            Append(data, 100 * (c[i] - 48) + 10 * (c[i + 1] - 48) + (c[i + 2] - 48), 10);
+        if (n - i == 2) Append(data, 10 * (c[i] - 48) + (c[i + 1] - 48), 7);
+        if (n - i == 1) Append(data, c[i] - 48, 4);
+    }
+    if (mode == ModeAlphanumeric) {
+        for (; i + 2 <= n; i += 2) Append(data, 45 * Value(c[i]) + Value(c[i + 1]), 11);
+        if (i < n) Append(data, Value(c[i]), 6);
+    }
+    if (mode == ModeByte)
+        for (; i < n; ++i) Append(data, c[i], 8);
+    if (mode == ModeKanji)
+        for (; i + 2 <= n; i += 2) Append(data, Kanji(c[i], c[i + 1]), 13);
+}
+
+}  // namespace
+
+std::int32_t AppendBits(DataBitBuffer& data, std::int32_t bitCount, std::int32_t value, std::int32_t width) {
+    if (bitCount == -1 || width < 0 || width > 16 || bitCount < 0 || bitCount > DATA_BIT_LIMIT - width)
+        return -1;
+    const std::int32_t bits = value & 0xFFFF;
+    for (std::int32_t k = width - 1; k >= 0; --k) {
+        const std::int32_t p = bitCount + (width - 1 - k);
+        if ((bits >> k) & 1) data.bytes[p / 8] |= static_cast<std::uint8_t>(1 << (7 - p % 8));
+    }
+    return bitCount + width;
+}
+
+std::int32_t WriteDataStream(DataBitBuffer& data, const SegmentTable& table, const char* text,
+                             VersionGroup group) {
+    std::memset(&data, 0, sizeof data);
+    if (text == nullptr || group < 0 || group >= VERSION_GROUP_COUNT || table.count < 1 ||
+        table.count > SEGMENT_TABLE_SIZE) {
+        data.bitCount = -1;
+        return 0;
+    }
+    const auto* c = reinterpret_cast<const std::uint8_t*>(text);
+    for (std::int32_t e = 0; e < table.count; ++e) {
+        if (data.bitCount == -1) break;
+        const std::uint8_t mode = table.modes[e];
+        const std::int32_t n = table.lengths[e];
+        Append(data, 1 << mode, 4);
+        Append(data, mode == ModeKanji ? n / 2 : n, CountIndicatorWidths[mode][group]);
+        AppendPayload(data, c, mode, n);
+        c += n;
+    }
+    return data.bitCount != -1 ? 1 : 0;
+}
+
+}  // namespace zel::reference

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/bit_stream.h"
+#include "data/segmentation.h"
+
+// The stream writer field by field and the appender bit by bit, as the rules state them: slow,
+// and kept only to check the library's writer against it.
+namespace zel::reference {
+
+std::int32_t AppendBits(DataBitBuffer& data, std::int32_t bitCount, std::int32_t value, std::int32_t width);
+std::int32_t WriteDataStream(DataBitBuffer& data, const SegmentTable& table, const char* text,
+                             VersionGroup group);
+
+}  // namespace zel::reference

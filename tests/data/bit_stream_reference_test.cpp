@@ -1,0 +1,92 @@
+#include "bit_stream_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "data/bit_stream.h"
+#include "data/segmentation.h"
+#include "data_test_support.h"
+#include "interface/encoder_state.h"
+#include "random_segment_texts.h"
+
+namespace zel {
+namespace {
+
+using test::Length;
+
+// The reference writes into a buffer of its own, the size of the library's.
+DataBitBuffer expected;
+
+bool SameBuffer() { return std::memcmp(&encoderState.dataBits, &expected, sizeof expected) == 0; }
+
+int32_t RandomBitCount(std::mt19937& random) {
+    switch (random() % 4) {
+        case 0:
+            return -1 - int32_t(random() % 3);
+        case 1:
+            return DATA_BIT_LIMIT - 20 + int32_t(random() % 24);  // on both sides of the end
+        default:
+            return int32_t(random() % (DATA_BIT_LIMIT + 1));
+    }
+}
+
+TEST(BitStreamReference, AppendBitsAgreesOverAnyEarlierContent) {
+    std::mt19937 random(31337);
+    for (int32_t round = 0; round < 20000; ++round) {
+        // Earlier content at random, so that only 1 bits may be set and no other bit changes.
+        const uint8_t fill = round % 3 == 0 ? 0 : uint8_t(random());
+        std::memset(expected.bytes, fill, sizeof expected.bytes);
+        for (int32_t i = 0; i < 16; ++i) expected.bytes[random() % DATA_BYTE_LIMIT] = uint8_t(random());
+        expected.bitCount = 0;
+        encoderState.dataBits = expected;
+        const int32_t bitCount = RandomBitCount(random);
+        const int32_t value = int32_t(random());
+        const int32_t width = int32_t(random() % 19) - 1;
+        SCOPED_TRACE(testing::Message() << bitCount << " " << value << " " << width);
+        ASSERT_EQ(AppendBits(bitCount, value, width),
+                  reference::AppendBits(expected, bitCount, value, width));
+        ASSERT_TRUE(SameBuffer());
+    }
+}
+
+void ExpectStreamAsReference(const std::string& text, VersionGroup group) {
+    SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group);
+    SegmentText(text.data(), Length(text), group);
+    const int32_t written = WriteDataStream(text.data(), group);
+    EXPECT_EQ(written, reference::WriteDataStream(expected, encoderState.segments, text.data(), group));
+    EXPECT_EQ(encoderState.dataBits.bitCount, expected.bitCount);
+    EXPECT_TRUE(SameBuffer());
+}
+
+TEST(BitStreamReference, StreamsAgreeOnRandomTexts) {
+    std::mt19937 random(8086);
+    for (int32_t round = 0; round < 2000; ++round) {
+        const std::string text = test::RandomText(random, 1 + int32_t(random() % 300));
+        for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
+            ExpectStreamAsReference(text, group);
+        if (HasFailure()) return;
+    }
+}
+
+// Long texts fill the buffer or run past its end, where the failing field and all after it stay out.
+TEST(BitStreamReference, StreamsAgreeWhereTheBufferEnds) {
+    std::mt19937 random(6502);
+    const std::string units[] = {"a", "1", "A", "\x88\x9F", "1a", "abcdefgh1"};
+    for (const std::string& unit : units)
+        for (int32_t length : {2950, 2953, 2954, 3000, 3634, 3636, 4296, 4297, 7089, 7090}) {
+            const std::string text = test::Repeat(unit, length / Length(unit) + 1).substr(0, size_t(length));
+            for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
+                ExpectStreamAsReference(text, group);
+        }
+    for (int32_t round = 0; round < 60; ++round) {
+        const std::string text = test::RandomText(random, 2000 + int32_t(random() % 5090));
+        for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
+            ExpectStreamAsReference(text, group);
+    }
+}
+
+}  // namespace
+}  // namespace zel

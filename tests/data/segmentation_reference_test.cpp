@@ -1,0 +1,189 @@
+#include "segmentation_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/segmentation.h"
+#include "data_test_support.h"
+#include "interface/encoder_state.h"
+#include "random_segment_texts.h"
+
+namespace zel {
+namespace {
+
+using test::DisturbedAlternation;
+using test::Length;
+using test::RandomText;
+
+// The reference works on a table of its own, the size of the library's.
+SegmentTable expected;
+
+std::string Describe(const SegmentTable& table) {
+    std::string description = std::to_string(table.count) + ":";
+    for (int32_t e = 0; e < table.count; ++e) {
+        description += ' ';
+        description += test::MODE_LETTERS[table.modes[e] & 3];
+        description += std::to_string(table.lengths[e]);
+    }
+    return description;
+}
+
+// Count and entries 0 to count - 1; what lies past the count means nothing.
+bool SameEntries(const SegmentTable& a, const SegmentTable& b) {
+    if (a.count != b.count) return false;
+    for (int32_t e = 0; e < a.count; ++e)
+        if (a.modes[e] != b.modes[e] || a.lengths[e] != b.lengths[e]) return false;
+    return true;
+}
+
+void ExpectSameTable(const char* step) {
+    const SegmentTable& actual = encoderState.segments;
+    if (SameEntries(actual, expected)) return;
+    ADD_FAILURE() << step << ": library " << Describe(actual).substr(0, 400) << "\nreference "
+                  << Describe(expected).substr(0, 400);
+}
+
+struct PassEffects {
+    int32_t alphanumericMerges = 0;  // texts whose alphanumeric pass removed entries
+    int32_t byteMerges = 0;          // texts whose byte pass did
+};
+
+// Each step of the library against the same step of the reference, and the steps together.
+void ExpectSegmentationAsReference(const std::string& text, VersionGroup group, PassEffects& effects) {
+    SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group << " text "
+                                    << testing::PrintToString(text.substr(0, 60)));
+    const int32_t length = Length(text);
+    ClassifyRuns(text.data(), length);
+    reference::ClassifyRuns(expected, text.data(), length);
+    ExpectSameTable("runs");
+    const int32_t runs = expected.count;
+    MergeAlphanumericPass(group);
+    reference::MergeAlphanumericPass(expected, group);
+    ExpectSameTable("alphanumeric pass");
+    const int32_t afterAlphanumericPass = expected.count;
+    MergeBytePass(group);
+    reference::MergeBytePass(expected, group);
+    ExpectSameTable("byte pass");
+    effects.alphanumericMerges += afterAlphanumericPass < runs ? 1 : 0;
+    effects.byteMerges += expected.count < afterAlphanumericPass ? 1 : 0;
+    SegmentText(text.data(), length, group);
+    ExpectSameTable("SegmentText");
+    BuildDataStream(text.data(), length, group);
+    ExpectSameTable("BuildDataStream");
+}
+
+PassEffects ExpectSegmentationAsReferenceInEveryGroup(const std::string& text) {
+    PassEffects effects;
+    for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
+        ExpectSegmentationAsReference(text, group, effects);
+    return effects;
+}
+
+TEST(SegmentationReference, AgreesOnTheWorkedExampleTexts) {
+    const std::string k889F = "\x88\x9F", k88A0 = "\x88\xA0";
+    const std::string texts[] = {
+        "123ABC", "A1B2C3", "ABCDEFGH1234", "ABC1234567890DEF", "AB123456CD", "AB1234567CD",
+        "AB12345678CD", "AB123456789CD", "a1", "a1A", "aA11", "11Aa", "a123456b", "abc123",
+        "12345678901234567890abc", k889F + k88A0 + "abc", "HELLO WORLD", "hello", "12AB" + k889F + "A",
+        "11" + k889F + "1", "123" + k889F + "A", "aABC1234", "1234ABCa", "aA11B", "A1234567",
+        "a123" + k889F, "123" + k889F + "a", "a1b", "a1Ab", k889F + "abc1", "1\x82", "A\x88",
+        k889F + "\x88", std::string("\x88") + "1", "\x9F\xFC", "\xEB\xBF", "\x81\x40", "\x81\x7F",
+        "\xE9\x41", "\x9F\xFD", "\xEB\xC0", "\x81\x3F", "\x88\x41", "\x88\x31", "\x88\x88\x88",
+        "\x81\x40\x40", "\x88\x9F\x88\x9F\x41",
+    };
+    for (const std::string& text : texts) ExpectSegmentationAsReferenceInEveryGroup(text);
+}
+
+TEST(SegmentationReference, AgreesOnShortRandomTexts) {
+    std::mt19937 random(4711);
+    PassEffects total;
+    for (int32_t round = 0; round < 3000; ++round) {
+        const PassEffects effects =
+            ExpectSegmentationAsReferenceInEveryGroup(RandomText(random, 1 + int32_t(random() % 80)));
+        total.alphanumericMerges += effects.alphanumericMerges;
+        total.byteMerges += effects.byteMerges;
+        if (HasFailure()) return;
+    }
+    // The texts reach both passes' merges often, not only their way past unmergeable pairs.
+    EXPECT_GT(total.alphanumericMerges, 1000);
+    EXPECT_GT(total.byteMerges, 1000);
+}
+
+TEST(SegmentationReference, AgreesOnLongRandomTexts) {
+    std::mt19937 random(1812);
+    for (int32_t round = 0; round < 40; ++round) {
+        ExpectSegmentationAsReferenceInEveryGroup(RandomText(random, 200 + int32_t(random() % 6890)));
+        if (HasFailure()) return;
+    }
+}
+
+TEST(SegmentationReference, AgreesOnLongAlternations) {
+    std::mt19937 random(65);
+    const std::string units[] = {"0A", "1a", "a1A", "11Aa", "1\x88\x9F", "123456A", "12345678a", "A1b"};
+    ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("0A", 1500));  // one alphanumeric segment
+    for (const std::string& unit : units) {
+        ExpectSegmentationAsReferenceInEveryGroup(
+            test::Repeat(unit, 7089 / Length(unit) + 1).substr(0, 7089));
+        for (int32_t round = 0; round < 3; ++round)
+            ExpectSegmentationAsReferenceInEveryGroup(
+                DisturbedAlternation(random, unit, 1000 + int32_t(random() % 6090)));
+    }
+}
+
+TEST(SegmentationReference, AgreesWhereTheRunsOutnumberTheEntries) {
+    std::mt19937 random(3);
+    ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("1A", 3545));            // 7090 runs
+    ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("1A", 3545).substr(1));  // 7089 runs
+    ExpectSegmentationAsReferenceInEveryGroup(RandomText(random, 9000));
+}
+
+// With no count widths every bit length is 0, so neither pass finds a strictly shorter stream.
+TEST(SegmentationReference, AgreesForAnUnknownGroup) {
+    std::mt19937 random(404);
+    for (int32_t round = 0; round < 200; ++round) {
+        PassEffects effects;
+        const std::string text = RandomText(random, 1 + int32_t(random() % 80));
+        for (VersionGroup group : {-1, VERSION_GROUP_COUNT})
+            ExpectSegmentationAsReference(text, group, effects);
+        EXPECT_EQ(effects.alphanumericMerges + effects.byteMerges, 0);
+    }
+}
+
+// Tables that no short text gives: long segments of every mode beside short ones.
+void LoadRandomTable(std::mt19937& random, SegmentTable& table, int32_t count) {
+    table.count = count;
+    for (int32_t e = 0; e < count; ++e) {
+        std::uint8_t mode = std::uint8_t(random() % 4);
+        if (e > 0 && mode == table.modes[e - 1]) mode = std::uint8_t((mode + 1 + random() % 3) % 4);
+        const int32_t length = 1 + int32_t(random() % (random() % 4 == 0 ? 400 : 10));
+        table.modes[e] = mode;
+        table.lengths[e] = mode == ModeKanji ? 2 * length : length;
+    }
+}
+
+TEST(SegmentationReference, PassesAgreeOnRandomTables) {
+    std::mt19937 random(2718);
+    for (int32_t round = 0; round < 600; ++round) {
+        const int32_t count = 1 + int32_t(random() % (round % 50 == 0 ? SEGMENT_TABLE_SIZE : 60));
+        for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " group " << group);
+            LoadRandomTable(random, expected, count);
+            encoderState.segments = expected;
+            MergeAlphanumericPass(group);
+            reference::MergeAlphanumericPass(expected, group);
+            ExpectSameTable("alphanumeric pass");
+            LoadRandomTable(random, expected, count);
+            encoderState.segments = expected;
+            MergeBytePass(group);
+            reference::MergeBytePass(expected, group);
+            ExpectSameTable("byte pass");
+        }
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace zel

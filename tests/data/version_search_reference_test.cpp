@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "data/bit_stream.h"
+#include "data/segmentation.h"
+#include "data/version_search.h"
+#include "data_test_support.h"
+#include "ecc/version_table.h"
+#include "interface/encoder_state.h"
+#include "random_segment_texts.h"
+
+namespace zel {
+namespace {
+
+using test::Length;
+
+// The search as the rules state it: every group from the requested one up is built, and its
+// versions are tried from the group's first one.
+int32_t PlainSearch(int32_t version, const std::string& text) {
+    const int32_t first[] = {1, 10, 27}, last[] = {9, 26, 40};
+    const int32_t level = encoderState.level;
+    const VersionGroup start = version >= 27 ? 2 : version >= 10 ? 1 : 0;
+    for (VersionGroup group = start; group < VERSION_GROUP_COUNT; ++group) {
+        if (BuildDataStream(text.data(), Length(text), group) == 0) continue;
+        const int32_t needed = (encoderState.dataBits.bitCount + 7) / 8;
+        for (int32_t v = first[group]; v <= last[group]; ++v)
+            if (VersionTable[v].dataCodewordCount[level] >= needed) return v;
+    }
+    return 0;
+}
+
+// What the plain search leaves behind.
+struct SearchResult {
+    int32_t version;
+    DataBitBuffer stream;
+    SegmentTable table;
+};
+
+SearchResult expected;
+
+void ExpectSearchAsPlainSearch(int32_t level, int32_t version, const std::string& text) {
+    SCOPED_TRACE(testing::Message() << "level " << level << " version " << version << " length "
+                                    << text.size());
+    encoderState.level = level;
+    expected.version = PlainSearch(version, text);
+    expected.stream = encoderState.dataBits;
+    expected.table = encoderState.segments;
+    std::memset(&encoderState.dataBits, 0x5A, sizeof encoderState.dataBits);
+    EXPECT_EQ(FindSmallestVersion(version, text.data(), Length(text)), expected.version);
+    EXPECT_EQ(std::memcmp(&encoderState.dataBits, &expected.stream, sizeof expected.stream), 0);
+    const SegmentTable& table = encoderState.segments;
+    ASSERT_EQ(table.count, expected.table.count);
+    const auto entries = size_t(table.count);
+    EXPECT_EQ(std::memcmp(table.modes, expected.table.modes, entries), 0);
+    EXPECT_EQ(std::memcmp(table.lengths, expected.table.lengths, entries * sizeof(int32_t)), 0);
+}
+
+// Lengths around the largest capacity of every group at every level, in the cheapest and
+// dearest characters, and random texts of any length.
+TEST(VersionSearchReference, AgreesWithTheSearchThatBuildsEveryGroup) {
+    std::mt19937 random(1024);
+    const std::string units[] = {"1", "A", "a", "\x88\x9F", "1a", "0A"};
+    for (int32_t level = 0; level < LEVEL_COUNT; ++level) {
+        for (int32_t lastVersion : {9, 26, 40}) {
+            const int32_t bits = 8 * VersionTable[lastVersion].dataCodewordCount[level];
+            for (int32_t length : {(3 * (bits - 12)) / 10 - 2, (3 * (bits - 12)) / 10 + 1,
+                                   (3 * (bits - 12)) / 10 + 3, bits / 8 - 2, bits / 8 + 1, bits / 11 * 2})
+                for (const std::string& unit : units) {
+                    const std::string text =
+                        test::Repeat(unit, length / Length(unit) + 1).substr(0, size_t(length));
+                    for (int32_t version : {0, 5, 12, 30}) ExpectSearchAsPlainSearch(level, version, text);
+                }
+        }
+        for (int32_t round = 0; round < 40; ++round) {
+            const std::string text = test::RandomText(random, 1 + int32_t(random() % 7089));
+            ExpectSearchAsPlainSearch(level, int32_t(random() % 41), text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
