@@ -34,7 +34,7 @@ std::vector<Case> Cases() {
                 cases.push_back({name, ByteCapacityText(version, level), version, level, mask, true});
             }
     cases.push_back({"v40-L-digits-auto", RepeatedText("0123456789", 7089), 40, 0, -1, true});
-    cases.push_back({"v40-L-alnum-auto", RepeatedText("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:", 4296), 40, 0, -1,
+    cases.push_back({"v40-L-alnum-auto", RepeatedText("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123 $%*+-./:", 4296), 40, 0, -1,
                      true});
     cases.push_back({"digit-capital-3000-auto", RepeatedText("0A", 3000), 0, 0, -1, true});
     cases.push_back({"digit-lower-7089-fails", RepeatedText("1a", 7089), 0, 0, -1, false});
