@@ -8,16 +8,6 @@ namespace zel {
 
 namespace {
 
-struct Cell {
-    int x, y;
-};
-
-constexpr int FORMAT_BITS = 15;
-
-// The first copy around the top-left finder, bit 0 first; it steps over the timing lines.
-constexpr Cell FirstCopy[FORMAT_BITS] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
-                                         {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
-
 constexpr auto FormatWords = [] {
     std::array<std::array<std::int32_t, 8>, 4> table{};
     for (int level = 0; level < 4; ++level)
@@ -32,21 +22,20 @@ std::int32_t TableIndex(std::int32_t value, std::int32_t count) {
 
 }  // namespace
 
-// Bits 0..7 of the second copy run leftwards along row 8 from the right edge, bits 8..14 down
-// column 8 to the bottom edge, just below the fixed dark module.
+std::int32_t StoredFormatWord(int mask) { return FormatWords[TableIndex(encoderState.level, 4)][TableIndex(mask, 8)]; }
+
 void DrawFormatBits(int mask) {
     const int size = encoderState.symbolSize;
-    const std::int32_t word = FormatWords[TableIndex(encoderState.level, 4)][TableIndex(mask, 8)];
+    const std::int32_t word = StoredFormatWord(mask);
     ModuleMatrix& m = encoderState.matrix;
     for (int i = 0; i < FORMAT_BITS; ++i) {
         const std::uint8_t cell = ((word >> i) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
-        m[FirstCopy[i].x][FirstCopy[i].y] = cell;
-        if (i < 8)
-            m[size - 1 - i][8] = cell;
-        else
-            m[8][size - 15 + i] = cell;
+        const ModuleCell second = FormatSecondCopy(i, size);
+        m[FormatFirstCopy[i].x][FormatFirstCopy[i].y] = cell;
+        m[second.x][second.y] = cell;
     }
-    m[8][size - 8] = FUNCTION_DARK;
+    const ModuleCell dark = FixedDarkModule(size);
+    m[dark.x][dark.y] = FUNCTION_DARK;
 }
 
 }  // namespace zel

@@ -16,6 +16,27 @@ constexpr std::int32_t FormatWord(std::int32_t level, std::int32_t mask) {
     return ((data << 10) + w) ^ 0x5412;
 }
 
+struct ModuleCell {
+    int x, y;
+};
+
+inline constexpr int FORMAT_BITS = 15;
+
+// The first copy around the top-left finder, bit 0 first; it steps over the timing lines.
+inline constexpr ModuleCell FormatFirstCopy[FORMAT_BITS] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4},
+                                                           {8, 5}, {8, 7}, {8, 8}, {7, 8}, {5, 8},
+                                                           {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
+
+// Bits 0..7 of the second copy run leftwards along row 8 from the right edge, bits 8..14 down
+// column 8 to the bottom edge, just below the fixed dark module.
+constexpr ModuleCell FormatSecondCopy(int bit, int size) {
+    return bit < 8 ? ModuleCell{size - 1 - bit, 8} : ModuleCell{8, size - 15 + bit};
+}
+
+constexpr ModuleCell FixedDarkModule(int size) { return {8, size - 8}; }
+
+// The word DrawFormatBits writes for the stored level and `mask`.
+std::int32_t StoredFormatWord(int mask);
 // Both copies of the format word for the stored level and `mask`, and the fixed dark module.
 void DrawFormatBits(int mask);
 

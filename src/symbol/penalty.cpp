@@ -1,41 +1,12 @@
 #include "symbol/penalty.h"
 
 #include <bit>
-#include <cstring>
 
 #include "interface/encoder_state.h"
 
 namespace zel {
 
 namespace {
-
-// The matrix is scored as bit-packed lines: bit p of lane w of a column is row 64 w + p, of a
-// row column 64 w + p. One AND over a word then tests 64 neighbouring lines at once.
-constexpr int LANES = 3;
-constexpr int PAD = 4;                         // light lines beside the symbol, for rule 3
-constexpr int SLOTS = PAD + LANES * 64 + PAD;  // lines, with the padding on both sides
-constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
-constexpr std::uint64_t GATHER_LOW_BITS = 0x0102040810204080;  // bit 0 of byte i to bit 56 + i
-
-// Lane-major, so that one lane of all the lines is one contiguous run of words.
-struct PackedLines {
-    std::uint64_t rows[LANES][SLOTS];     // [w][PAD + y]
-    std::uint64_t columns[LANES][SLOTS];  // [w][PAD + x]
-};
-
-constexpr std::uint64_t SwapBytes(std::uint64_t v) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) swapped |= ((v >> (8 * i)) & 0xFF) << (8 * (7 - i));
-    return swapped;
-}
-
-// Byte i of the result is cells[i], on machines of either byte order.
-std::uint64_t LoadCells(const std::uint8_t* cells) {
-    std::uint64_t v;
-    std::memcpy(&v, cells, sizeof v);
-    if constexpr (std::endian::native == std::endian::big) v = SwapBytes(v);
-    return v;
-}
 
 // Without a popcount instruction GCC and Clang call a library routine; this stays inline.
 int CountBits(std::uint64_t v) {
@@ -86,128 +57,55 @@ std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
     return total;
 }
 
-// Bit i set where cell i of the eight is dark.
-std::uint64_t DarkBits(std::uint64_t cells) { return (((cells | (cells >> 4)) & BYTE_LOW_BITS) * GATHER_LOW_BITS) >> 56; }
-
-int LanesInUse(int size) { return (size + 63) / 64; }
-
-// One column, eight cells per load; the last few cells of a column are read one by one.
-void PackColumn(PackedLines& lines, int x, int size) {
-    const std::uint8_t* column = encoderState.matrix[x];
-    int w = 0;
-    for (; 64 * w + 64 <= size; ++w) {
-        std::uint64_t word = 0;
-        for (int c = 0; c < 8; ++c) word |= DarkBits(LoadCells(column + 64 * w + 8 * c)) << (8 * c);
-        lines.columns[w][PAD + x] = word;
-    }
-    std::uint64_t word = 0;
-    int y = 64 * w;
-    for (; y + 8 <= size; y += 8) word |= DarkBits(LoadCells(column + y)) << (y - 64 * w);
-    for (; y < size; ++y) word |= std::uint64_t{IsDark(column[y])} << (y - 64 * w);
-    if (64 * w < size) lines.columns[w][PAD + x] = word;
-}
-
-// One stage of the transpose: in every pair of words j apart, the high j bits of each group of
-// 2 j bits in the first word change places with the low j bits in the second.
-void SwapBitGroups(std::uint64_t* a, int j, std::uint64_t low) {
-    for (int k = 0; k < 64; k += 2 * j)
-        for (int i = k; i < k + j; ++i) {
-            const std::uint64_t t = ((a[i] >> j) ^ a[i + j]) & low;
-            a[i] ^= t << j;
-            a[i + j] ^= t;
-        }
-}
-
-// Transposes a 64 x 64 bit block in place: bit j of word i and bit i of word j change places.
-void TransposeBlock(std::uint64_t* a) {
-    SwapBitGroups(a, 32, 0x00000000FFFFFFFF);
-    SwapBitGroups(a, 16, 0x0000FFFF0000FFFF);
-    SwapBitGroups(a, 8, 0x00FF00FF00FF00FF);
-    SwapBitGroups(a, 4, 0x0F0F0F0F0F0F0F0F);
-    SwapBitGroups(a, 2, 0x3333333333333333);
-    SwapBitGroups(a, 1, 0x5555555555555555);
-}
-
-// The rows are the transposed columns, one 64 x 64 block at a time.
-void PackMatrix(PackedLines& lines, int size) {
-    std::memset(&lines, 0, sizeof lines);
-    for (int x = 0; x < size; ++x) PackColumn(lines, x, size);
-    const int lanes = LanesInUse(size);
-    std::uint64_t block[64];
-    for (int bx = 0; bx < lanes; ++bx)
-        for (int by = 0; by < lanes; ++by) {
-            std::memcpy(block, &lines.columns[by][PAD + 64 * bx], sizeof block);
-            TransposeBlock(block);
-            std::memcpy(&lines.rows[bx][PAD + 64 * by], block, sizeof block);
-        }
-}
-
-// Bits of positions 0 .. limit - 1 of lane w.
-std::uint64_t LaneMask(int w, int limit) {
-    const int bits = limit - 64 * w;
-    if (bits >= 64) return ~std::uint64_t{0};
-    return bits <= 0 ? 0 : (std::uint64_t{1} << bits) - 1;
-}
-
-// Rule 1 along the lines that cross `line`: a run of r >= 5 has r - 4 windows of five equal
-// modules and one first window, so it scores windows + 2 * first windows = r - 2.
+// Rule 1 on the lines of one lane. A run of r >= 5 equal modules from k has its windows of five
+// equal modules at k .. k + r - 5; marking each position that has a window at most two before it
+// marks k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least
+// five apart, so no position is marked for two runs.
 std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid) {
-    std::uint64_t windows[MATRIX_SIZE];
-    std::uint64_t firsts[MATRIX_SIZE];
-    std::uint64_t e0 = ~(line[0] ^ line[1]) & valid;
-    std::uint64_t e1 = ~(line[1] ^ line[2]) & valid;
-    std::uint64_t e2 = ~(line[2] ^ line[3]) & valid;
-    std::uint64_t previous = 0;
+    std::uint64_t changes[MATRIX_SIZE];      // module k differs from module k + 1
+    std::uint64_t windows[MATRIX_SIZE + 2];  // [k + 2]: modules k .. k + 4 equal, from k = -2
+    std::uint64_t marks[MATRIX_SIZE];
     const int count = size - 4;
-    for (int k = 0; k < count; ++k) {
-        const std::uint64_t e3 = ~(line[k + 3] ^ line[k + 4]) & valid;
-        const std::uint64_t window = e0 & e1 & e2 & e3;
-        windows[k] = window;
-        firsts[k] = window & ~previous;
-        previous = window;
-        e0 = e1;
-        e1 = e2;
-        e2 = e3;
-    }
-    return CountBitsOf(windows, count) + 2 * CountBitsOf(firsts, count);
+    for (int k = 0; k + 1 < size; ++k) changes[k] = line[k] ^ line[k + 1];
+    windows[0] = windows[1] = windows[count + 2] = windows[count + 3] = 0;
+    for (int k = 0; k < count; ++k)
+        windows[k + 2] = ~(changes[k] | changes[k + 1] | changes[k + 2] | changes[k + 3]) & valid;
+    for (int k = 0; k < count + 2; ++k) marks[k] = windows[k] | windows[k + 1] | windows[k + 2];
+    return CountBitsOf(marks, count + 2);
 }
 
-// Rule 3 along the lines that cross `line`; line[-PAD] .. line[-1] and line[size] onwards are
-// light, as are the bits past the symbol's edge, so every neighbour test is a plain AND. The
-// pattern with its two light ends, 0 1011101 0, is four dark-light and light-dark steps and
-// one dark module: rise at k - 1, fall at k, rise at k + 1, dark k + 3, falls at k + 4, k + 6.
+// Rule 3 on the lines of one lane; the margins and the bits past the last line are light, so
+// every neighbour test is a plain AND. The pattern with its light ends, 0 1011101 0, is a lone
+// dark module at k, three dark modules from k + 2 and a lone dark module at k + 6; the lone
+// ones make k - 1, k + 1, k + 5 and k + 7 light.
 std::int32_t FinderPoints(const std::uint64_t* line, int size) {
-    std::uint64_t rises[SLOTS];
-    std::uint64_t falls[SLOTS];
-    std::uint64_t light3[SLOTS];
-    for (int k = -PAD; k <= size + 1; ++k) {
-        const std::uint64_t change = line[k] ^ line[k + 1];
-        rises[PAD + k] = change & line[k + 1];
-        falls[PAD + k] = change & line[k];
-        light3[PAD + k] = ~(line[k] | line[k + 1] | line[k + 2]);
-    }
-    const std::uint64_t* rise = &rises[PAD];
-    const std::uint64_t* fall = &falls[PAD];
-    const std::uint64_t* light = &light3[PAD];
+    std::uint64_t lone[MATRIX_SIZE];     // k dark, k - 1 and k + 1 light
+    std::uint64_t three[MATRIX_SIZE];    // k .. k + 2 dark
+    std::uint64_t anyDark4[LINE_SLOTS];  // [LINE_MARGIN + k]: a module of k .. k + 3 dark
+    for (int k = 0; k < size; ++k) lone[k] = line[k] & ~(line[k - 1] | line[k + 1]);
+    for (int k = 0; k + 3 <= size; ++k) three[k] = line[k] & line[k + 1] & line[k + 2];
+    for (int k = -LINE_MARGIN; k <= size; ++k)
+        anyDark4[LINE_MARGIN + k] = line[k] | line[k + 1] | line[k + 2] | line[k + 3];
+    const std::uint64_t* dark4 = &anyDark4[LINE_MARGIN];
     std::int32_t matches = 0;
     for (int k = 0; k + 7 <= size; ++k) {
-        const std::uint64_t pattern = rise[k - 1] & fall[k] & rise[k + 1] & line[k + 3] & fall[k + 4] & fall[k + 6];
-        const std::uint64_t found = pattern & (light[k - 4] | light[k + 8]);
+        const std::uint64_t found = lone[k] & three[k + 2] & lone[k + 6] & ~(dark4[k - 4] & dark4[k + 7]);
         if (found != 0) matches += CountBits(found);
     }
     return 40 * matches;
 }
 
-// Rule 2 over the rows: a block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and
-// row y equal at x and x + 1.
-std::int32_t BlockPoints(const PackedLines& lines, int size) {
-    const int lanes = LanesInUse(size);
+// Rule 2 from the row bits of the positions, bit x of position y being module (x, y): a block at
+// (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x and x + 1. Bit 63
+// looks at bit 0 of the next lane.
+std::int32_t BlockPoints(const ModuleLines& lines, int size) {
+    const int lanes = ColumnLanesInUse(size);
     std::int32_t blocks = 0;
     std::uint64_t found[MATRIX_SIZE];
     for (int w = 0; w < lanes; ++w) {
-        const std::uint64_t valid = LaneMask(w, size - 1);
-        const std::uint64_t* lane = &lines.rows[w][PAD];
-        const std::uint64_t* next = &lines.rows[w + 1 < lanes ? w + 1 : w][PAD];
+        const std::uint64_t valid = LaneBitsBelow(w, size - 1);
+        const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
+        const std::uint64_t* next = &lines.words[w + 1 < lanes ? w + 1 : w][LINE_MARGIN];
         const std::uint64_t nextInUse = w + 1 < lanes ? ~std::uint64_t{0} : 0;
         for (int y = 0; y + 1 < size; ++y) {
             const std::uint64_t a = lane[y];
@@ -224,10 +122,15 @@ std::int32_t BlockPoints(const PackedLines& lines, int size) {
     return 3 * blocks;
 }
 
-// Rule 4 from the truncated percentage of light modules.
-std::int32_t BalancePoints(const PackedLines& lines, int size) {
+// Rule 4 from the truncated percentage of light modules, counted in the row bits.
+std::int32_t BalancePoints(const ModuleLines& lines, int size) {
     std::int32_t dark = 0;
-    for (int w = 0; w < LanesInUse(size); ++w) dark += CountBitsOf(&lines.columns[w][PAD], size);
+    std::uint64_t row[MATRIX_SIZE];
+    for (int w = 0; w < ColumnLanesInUse(size); ++w) {
+        const std::uint64_t valid = LaneBitsBelow(w, size);
+        for (int y = 0; y < size; ++y) row[y] = lines.words[w][LINE_MARGIN + y] & valid;
+        dark += CountBitsOf(row, size);
+    }
     const std::int32_t total = size * size;
     const std::int32_t lightPercent = 100 * (total - dark) / total;
     const std::int32_t deviation = lightPercent >= 50 ? lightPercent - 50 : 50 - lightPercent;
@@ -236,19 +139,21 @@ std::int32_t BalancePoints(const PackedLines& lines, int size) {
 
 }  // namespace
 
-// Columns are scored from the packed rows and rows from the packed columns, 64 lines per word.
+// Rules 1 and 3 take every line, column or row, 64 at a time.
+std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
+    std::int32_t score = BlockPoints(lines, size) + BalancePoints(lines, size);
+    for (int w = 0; w < LineLanesInUse(size); ++w) {
+        const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
+        score += RunPoints(line, size, LaneBitsBelow(w, 2 * size)) + FinderPoints(line, size);
+    }
+    return score;
+}
+
 std::int32_t ScorePenalty() {
     const int size = encoderState.symbolSize;
-    PackedLines lines;
-    PackMatrix(lines, size);
-    const int lanes = LanesInUse(size);
-    std::int32_t score = 0;
-    for (int w = 0; w < lanes; ++w) score += RunPoints(&lines.rows[w][PAD], size, LaneMask(w, size));
-    for (int w = 0; w < lanes; ++w) score += RunPoints(&lines.columns[w][PAD], size, LaneMask(w, size));
-    score += BlockPoints(lines, size);
-    for (int w = 0; w < lanes; ++w) score += FinderPoints(&lines.rows[w][PAD], size);
-    for (int w = 0; w < lanes; ++w) score += FinderPoints(&lines.columns[w][PAD], size);
-    return score + BalancePoints(lines, size);
+    ModuleLines lines;
+    PackModuleLines(lines, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK);
+    return ScoreModuleLines(lines, size);
 }
 
 }  // namespace zel

@@ -162,6 +162,63 @@ TEST(BuildMatrix, ClearsEverythingALargerSymbolLeft) {
     EXPECT_EQ(encoderState.mask, 2);
 }
 
+// The builder masks and collapses in one pass after the format bits; it must leave what the
+// plain steps leave: the first lowest reference score, ApplyMask, DrawFormatBits, the collapse.
+TEST(BuildMatrix, LeavesWhatThePlainStepsLeave) {
+    std::mt19937 random(21);
+    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
+        const int level = version % 4;
+        std::vector<std::uint8_t> codewords(static_cast<size_t>(VersionTable[version].codewordCount));
+        for (auto& c : codewords) c = static_cast<std::uint8_t>(random());
+        const bool choose = version <= 3 || version % 6 == 1;  // the rule-by-rule scores are slow
+        for (int requested : {choose ? -1 : 7, version % 8}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << " mask " << requested);
+            PrepareBuild(version, level, codewords, requested);
+            const int mask = requested < 0 ? FirstLowest(ReferenceScores()) : requested;
+            LayUnmasked();
+            ApplyMask(mask);
+            DrawFormatBits(mask);
+            const int size = SizeOf(version);
+            for (int x = 0; x < size; ++x)
+                for (int y = 0; y < size; ++y) encoderState.matrix[x][y] = IsDark(encoderState.matrix[x][y]) ? 1 : 0;
+            const auto want = CopyMatrix();
+            PrepareBuild(version, level, codewords, requested);
+            BuildMatrix();
+            EXPECT_EQ(encoderState.mask, mask);
+            ASSERT_EQ(CopyMatrix(), want);
+        }
+    }
+}
+
+// Every symbol size, for the cells that eight at a time and the last few one by one: function
+// cells keep their byte, data cells get their data bit exclusive-or the mask, other bits kept.
+TEST(ApplyMask, FollowsItsDefinitionInEverySize) {
+    std::mt19937 random(4);
+    const std::uint8_t cells[] = {0x00, 0x01, 0x02, 0x03, 0x20, 0x30};
+    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
+        const int size = SizeOf(version);
+        ResetEncoderState();
+        encoderState.symbolSize = size;
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y) encoderState.matrix[x][y] = cells[random() % 6];
+        const auto before = CopyMatrix();
+        for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE(testing::Message() << "version " << version << " mask " << mask);
+            ApplyMask(mask);
+            for (int x = 0; x < MATRIX_SIZE; ++x)
+                for (int y = 0; y < MATRIX_SIZE; ++y) {
+                    const std::uint8_t was = before[static_cast<size_t>(x * MATRIX_SIZE + y)];
+                    std::uint8_t want = was;
+                    if ((was & CELL_FUNCTION) == 0 && x < size && y < size) {
+                        const bool dark = ((was & CELL_DATA_DARK) != 0) != MaskCondition(mask, y, x);
+                        want = static_cast<std::uint8_t>((was & ~CELL_MASKED_DARK) | (dark ? CELL_MASKED_DARK : 0));
+                    }
+                    ASSERT_EQ(encoderState.matrix[x][y], want) << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(ApplyMask, DependsOnlyOnTheDataBitAndTheMask) {
     PrepareBuild(7, 2, test::NumericCodewords("2718281828459045", 7, 2), 0);
     LayUnmasked();

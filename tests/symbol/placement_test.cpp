@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "placement_reference.h"
 #include "symbol/function_patterns.h"
 #include "symbol_fixtures.h"
 
@@ -116,6 +117,27 @@ TEST(PlaceDataModules, FollowsTheStandardOrderAndLeavesFunctionCellsAlone) {
                     ASSERT_EQ(after[static_cast<size_t>(x * MATRIX_SIZE + y)], was) << x << "," << y;
                 }
             }
+    }
+}
+
+// The pair and row loops with their four-row blocks leave exactly what the one-step walk leaves,
+// for sequences that fill the symbol, fall short of it, are empty or run past it.
+TEST(PlaceDataModules, MatchesTheStepByStepWalkInEveryVersion) {
+    std::mt19937 random(41);
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        const int full = VersionTable[v].codewordCount;
+        std::uniform_int_distribution<int> partial(1, full - 1);
+        for (int count : {full, full - 1, partial(random), 1, 0, CODEWORD_LIMIT}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " count " << count);
+            std::vector<std::uint8_t> codewords(static_cast<size_t>(count));
+            for (auto& c : codewords) c = static_cast<std::uint8_t>(random());
+            PrepareVersion(v, codewords);
+            reference::PlaceDataModules();
+            const auto want = CopyMatrix();
+            PrepareVersion(v, codewords);
+            PlaceDataModules();
+            ASSERT_EQ(CopyMatrix(), want);
+        }
     }
 }
 

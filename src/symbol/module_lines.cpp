@@ -1,0 +1,146 @@
+#include "symbol/module_lines.h"
+
+#include <bit>
+#include <cstring>
+
+#include "interface/encoder_state.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int COLUMN_LANES = ColumnLanesInUse(MATRIX_SIZE);
+constexpr int BLOCK_BITS = 64;
+constexpr int SQUARE_LINES = COLUMN_LANES * BLOCK_BITS;
+constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
+constexpr std::uint64_t BYTE_HIGH_BITS = 0x8080808080808080;
+constexpr std::uint64_t GATHER_LOW_BITS = 0x0102040810204080;  // bit 0 of byte i to bit 56 + i
+
+// One orientation of the square: bit i of words[w][n] is position 64 w + i of line n.
+struct BitSquare {
+    std::uint64_t words[COLUMN_LANES][SQUARE_LINES];
+};
+
+constexpr std::uint64_t SwapBytes(std::uint64_t v) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped |= ((v >> (8 * i)) & 0xFF) << (8 * (7 - i));
+    return swapped;
+}
+
+// Byte i of the result is cells[i], on machines of either byte order.
+std::uint64_t LoadCells(const std::uint8_t* cells) {
+    std::uint64_t v;
+    std::memcpy(&v, cells, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = SwapBytes(v);
+    return v;
+}
+
+// Bit i set where cell i of the eight has one of `flags` (replicated, all below bit 7): adding
+// 0x7F to a byte of at most 0x7F carries into its bit 7 exactly when the byte is not 0.
+std::uint64_t FlaggedBits(std::uint64_t cells, std::uint64_t flags) {
+    const std::uint64_t flagged = ((cells & flags) + 0x7F * BYTE_LOW_BITS) & BYTE_HIGH_BITS;
+    return ((flagged >> 7) * GATHER_LOW_BITS) >> 56;
+}
+
+// Column x, eight cells per load; the last load ends at the square's edge (or starts at row 0)
+// and keeps only the rows that the others left.
+void PackColumn(BitSquare& columns, int x, int size, std::uint64_t flags) {
+    const std::uint8_t* column = encoderState.matrix[x];
+    std::uint64_t word[COLUMN_LANES] = {};
+    int y = 0;
+    for (; y + 8 <= size; y += 8) word[y / 64] |= FlaggedBits(LoadCells(column + y), flags) << (y % 64);
+    if (y < size) {
+        const int from = size >= 8 ? size - 8 : 0;
+        const std::uint64_t rest = FlaggedBits(LoadCells(column + from), flags) >> (y - from);
+        word[y / 64] |= (rest & ((1u << (size - y)) - 1)) << (y % 64);
+    }
+    for (int w = 0; w < COLUMN_LANES; ++w) columns.words[w][x] = word[w];
+}
+
+// Bits whose index modulo 2 j is below j.
+constexpr std::uint64_t LowHalvesOfGroups(int j) { return ~std::uint64_t{0} / ((std::uint64_t{1} << j) + 1); }
+
+// One stage of the transpose: in every pair of words j apart, the high j bits of each group of
+// 2 j bits in the first word change places with the low j bits in the second.
+void SwapBitGroups(std::uint64_t* a, int n, int j) {
+    const std::uint64_t low = LowHalvesOfGroups(j);
+    for (int k = 0; k < n; k += 2 * j)
+        for (int i = k; i < k + j; ++i) {
+            const std::uint64_t t = ((a[i] >> j) ^ a[i + j]) & low;
+            a[i] ^= t << j;
+            a[i + j] ^= t;
+        }
+}
+
+// Transposes the n x n bit block in words 0..n-1 (n 32 or 64, higher bits 0): bit j of word i
+// and bit i of word j change places. Constant group widths let each stage unroll.
+void TransposeBlock(std::uint64_t* a, int n) {
+    if (n == 64) SwapBitGroups(a, n, 32);
+    SwapBitGroups(a, n, 16);
+    SwapBitGroups(a, n, 8);
+    SwapBitGroups(a, n, 4);
+    SwapBitGroups(a, n, 2);
+    SwapBitGroups(a, n, 1);
+}
+
+// Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
+// modules need only the 32 x 32 corner of one block.
+void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
+    const int lanes = ColumnLanesInUse(size);
+    const int n = size <= 32 ? 32 : BLOCK_BITS;
+    std::uint64_t block[BLOCK_BITS];
+    for (int w = 0; w < lanes; ++w)
+        for (int v = 0; v < lanes; ++v) {
+            std::memcpy(block, &columns.words[w][BLOCK_BITS * v], n * sizeof block[0]);
+            TransposeBlock(block, n);
+            std::memcpy(&rows.words[v][BLOCK_BITS * w], block, n * sizeof block[0]);
+        }
+}
+
+constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
+
+}  // namespace
+
+// Bit i of column lane c goes to bit size + 64 c + i: to lane c + size / 64 shifted up by
+// size % 64, the bits that pass the top of that lane to the lane above.
+void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
+               int count, int size) {
+    const int inLanes = ColumnLanesInUse(size);
+    const int shift = size % 64;
+    for (int w = 0; w < LineLanesInUse(size); ++w) {
+        const int c = w - size / 64;
+        const std::uint64_t* row = w < inLanes ? rows[w] : NoBits;
+        const std::uint64_t* low = c >= 0 && c < inLanes ? columns[c] : NoBits;
+        const std::uint64_t* high = shift != 0 && c >= 1 && c <= inLanes ? columns[c - 1] : NoBits;
+        const std::uint64_t rowValid = LaneBitsBelow(w, size);
+        const std::uint64_t lowValid = LaneBitsBelow(c, size);
+        const std::uint64_t highValid = LaneBitsBelow(c - 1, size);
+        for (int p = 0; p < count; ++p) {
+            const std::uint64_t fromHigh = ((high[p] & highValid) >> 1) >> (63 - shift);  // no shift by 64
+            out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift) | fromHigh;
+        }
+    }
+}
+
+void PackModuleLines(ModuleLines& lines, int size, std::uint8_t flags) {
+    BitSquare columns;
+    BitSquare rows;
+    const int padded = BLOCK_BITS * ColumnLanesInUse(size);
+    for (int x = 0; x < size; ++x) PackColumn(columns, x, size, flags * BYTE_LOW_BITS);
+    for (int w = 0; w < ColumnLanesInUse(size); ++w)
+        for (int x = size; x < padded; ++x) columns.words[w][x] = 0;
+    TransposeSquare(rows, columns, size);
+    const std::uint64_t* rowLanes[COLUMN_LANES];
+    const std::uint64_t* columnLanes[COLUMN_LANES];
+    std::uint64_t* lineLanes[LINE_LANES];
+    for (int w = 0; w < COLUMN_LANES; ++w) {
+        rowLanes[w] = rows.words[w];
+        columnLanes[w] = columns.words[w];
+    }
+    for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
+    JoinLines(lineLanes, rowLanes, columnLanes, size, size);
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
+}
+
+}  // namespace zel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "symbol/module_matrix.h"
+
+namespace zel {
+
+// The 2 * size lines of a symbol, bit-packed so that one word operation handles 64 lines at one
+// position: bit b of words[w][LINE_MARGIN + p] is module p of line 64 w + b. Lines 0..size-1 are
+// the columns (line x, position y) and lines size..2 size-1 the rows (line size + y, position x),
+// so position p, bits 0..size-1, is also row p with bit x for column x.
+inline constexpr int LINE_LANES = (2 * MATRIX_SIZE + 63) / 64;
+inline constexpr int LINE_MARGIN = 4;  // light positions before and after every line
+inline constexpr int LINE_SLOTS = LINE_MARGIN + MATRIX_SIZE + LINE_MARGIN;
+
+// Lane-major, so that the positions of one lane are one contiguous run of words.
+struct ModuleLines {
+    std::uint64_t words[LINE_LANES][LINE_SLOTS];
+};
+
+// Lanes that hold the 2 * size lines; every bit past line 2 size - 1 is 0.
+constexpr int LineLanesInUse(int size) { return (2 * size + 63) / 64; }
+// Lanes that hold the columns, that is the row bits 0..size-1 of each position.
+constexpr int ColumnLanesInUse(int size) { return (size + 63) / 64; }
+
+// Bits 64 w .. limit - 1 of lane w.
+constexpr std::uint64_t LaneBitsBelow(int w, int limit) {
+    const int bits = limit - 64 * w;
+    if (bits >= 64) return ~std::uint64_t{0};
+    return bits <= 0 ? 0 : (std::uint64_t{1} << bits) - 1;
+}
+
+// Sets every lane in use, margins included, to the modules of the symbol's square whose cell has
+// any of `flags`; reads no cell outside the square.
+void PackModuleLines(ModuleLines& lines, int size, std::uint8_t flags);
+
+// Lanes out[w][p], p < count, of every lane in use: the bits of rows[w][p] below bit `size`
+// (row p's modules) and the bits of columns[j][p] below bit `size` (column p's), moved up to
+// bit size + 64 j. rows and columns name ColumnLanesInUse(size) lanes each.
+void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
+               int count, int size);
+
+// Where a module lies in one of its lines: bit `bit` of words[lane][slot].
+struct LineBit {
+    int lane, slot;
+    std::uint64_t bit;
+};
+
+// Module (x, y) in its column line, then in its row line.
+inline void FindModuleBits(LineBit (&bits)[2], int size, int x, int y) {
+    bits[0] = {x / 64, LINE_MARGIN + y, std::uint64_t{1} << (x % 64)};
+    bits[1] = {(size + y) / 64, LINE_MARGIN + x, std::uint64_t{1} << ((size + y) % 64)};
+}
+
+}  // namespace zel

@@ -1,0 +1,78 @@
+#include "symbol/module_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "symbol_fixtures.h"
+
+namespace zel {
+namespace {
+
+using test::SizeOf;
+
+bool LineBitSet(const ModuleLines& lines, int line, int position) {
+    return ((lines.words[line / 64][LINE_MARGIN + position] >> (line % 64)) & 1) != 0;
+}
+
+// Random cells inside the square and cells with every flag outside it, which must not show.
+void RandomSquare(int size, std::mt19937& random) {
+    encoderState.symbolSize = size;
+    for (int x = 0; x < MATRIX_SIZE; ++x)
+        for (int y = 0; y < MATRIX_SIZE; ++y)
+            encoderState.matrix[x][y] = x < size && y < size ? static_cast<std::uint8_t>(random() & 0x33) : 0x33;
+}
+
+// Module (x, y) is position y of line x and position x of line size + y; nothing else is set.
+TEST(PackModuleLines, PutsEveryModuleInItsColumnAndItsRow) {
+    std::mt19937 random(3);
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
+        for (std::uint8_t flags : {std::uint8_t{0x11}, std::uint8_t{0x12}, std::uint8_t{0x20}}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " flags " << int{flags});
+            const int size = SizeOf(v);
+            RandomSquare(size, random);
+            ModuleLines lines;
+            for (auto& lane : lines.words)
+                for (auto& word : lane) word = ~std::uint64_t{0};
+            PackModuleLines(lines, size, flags);
+            for (int x = 0; x < size; ++x)
+                for (int y = 0; y < size; ++y) {
+                    const bool want = (encoderState.matrix[x][y] & flags) != 0;
+                    ASSERT_EQ(LineBitSet(lines, x, y), want) << x << "," << y;
+                    ASSERT_EQ(LineBitSet(lines, size + y, x), want) << x << "," << y;
+                }
+            for (int w = 0; w < LineLanesInUse(size); ++w)
+                for (int slot = 0; slot < LINE_MARGIN + size + LINE_MARGIN; ++slot) {
+                    const bool margin = slot < LINE_MARGIN || slot >= LINE_MARGIN + size;
+                    const std::uint64_t past = ~LaneBitsBelow(w, 2 * size);
+                    ASSERT_EQ(lines.words[w][slot] & (margin ? ~std::uint64_t{0} : past), 0u) << w << " " << slot;
+                }
+        }
+}
+
+TEST(FindModuleBits, NamesTheBitsThatPackingSets) {
+    for (int size : {21, 63, 64, 65, 97, 128, 177}) {
+        SCOPED_TRACE(size);
+        std::memset(encoderState.matrix, 0, sizeof encoderState.matrix);
+        for (int x = 0; x < size; x += 13)
+            for (int y = x % 5; y < size; y += 17) {
+                encoderState.matrix[x][y] = CELL_MASKED_DARK;
+                ModuleLines lines;
+                PackModuleLines(lines, size, CELL_MASKED_DARK);
+                LineBit bits[2];
+                FindModuleBits(bits, size, x, y);
+                for (const LineBit& b : bits) {
+                    ASSERT_NE(lines.words[b.lane][b.slot] & b.bit, 0u) << x << "," << y;
+                    lines.words[b.lane][b.slot] &= ~b.bit;
+                }
+                for (int w = 0; w < LineLanesInUse(size); ++w)
+                    for (int slot = 0; slot < 2 * LINE_MARGIN + size; ++slot)
+                        ASSERT_EQ(lines.words[w][slot], 0u) << x << "," << y;
+                encoderState.matrix[x][y] = 0;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace zel
