@@ -1,6 +1,5 @@
 #include "symbol/module_lines.h"
 
-#include <bit>
 #include <cstring>
 
 #include "interface/encoder_state.h"
@@ -21,17 +20,11 @@ struct BitSquare {
     std::uint64_t words[COLUMN_LANES][SQUARE_LINES];
 };
 
-constexpr std::uint64_t SwapBytes(std::uint64_t v) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) swapped |= ((v >> (8 * i)) & 0xFF) << (8 * (7 - i));
-    return swapped;
-}
-
-// Byte i of the result is cells[i], on machines of either byte order.
+// Byte i of the result is cells[i], on machines of either byte order; compilers turn this
+// into one load where the byte order already matches.
 std::uint64_t LoadCells(const std::uint8_t* cells) {
-    std::uint64_t v;
-    std::memcpy(&v, cells, sizeof v);
-    if constexpr (std::endian::native == std::endian::big) v = SwapBytes(v);
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= std::uint64_t{cells[i]} << (8 * i);
     return v;
 }
 
