@@ -13,13 +13,13 @@ constexpr int COLUMN_LANES = ColumnLanesInUse(MATRIX_SIZE);
 // Every mask repeats after 12 rows and after 6 columns, so after 12 positions along any line.
 constexpr int MASK_PERIOD = 12;
 
-// Bit j of words[m][w][i]: mask m inverts the module in row i, column 64 w + j.
+// Bit j of words[w][12 m + i]: mask m inverts the module in row i, column 64 w + j.
 struct MaskRowTable {
-    std::uint64_t words[MASK_COUNT][COLUMN_LANES][MASK_PERIOD];
+    std::uint64_t words[COLUMN_LANES][MASK_COUNT * MASK_PERIOD];
 };
-// Bit i of words[m][w][j]: mask m inverts the module in row 64 w + i, column j.
+// Bit i of words[w][12 m + j]: mask m inverts the module in row 64 w + i, column j.
 struct MaskColumnTable {
-    std::uint64_t words[MASK_COUNT][COLUMN_LANES][MASK_PERIOD];
+    std::uint64_t words[COLUMN_LANES][MASK_COUNT * MASK_PERIOD];
 };
 
 constexpr MaskRowTable MaskRows = [] {
@@ -27,7 +27,7 @@ constexpr MaskRowTable MaskRows = [] {
     for (int m = 0; m < MASK_COUNT; ++m)
         for (int i = 0; i < MASK_PERIOD; ++i)
             for (int j = 0; j < 64 * COLUMN_LANES; ++j)
-                if (MaskCondition(m, i, j)) table.words[m][j / 64][i] |= std::uint64_t{1} << (j % 64);
+                if (MaskCondition(m, i, j)) table.words[j / 64][MASK_PERIOD * m + i] |= std::uint64_t{1} << (j % 64);
     return table;
 }();
 
@@ -36,83 +36,92 @@ constexpr MaskColumnTable MaskColumns = [] {
     for (int m = 0; m < MASK_COUNT; ++m)
         for (int j = 0; j < MASK_PERIOD; ++j)
             for (int i = 0; i < 64 * COLUMN_LANES; ++i)
-                if (MaskCondition(m, i, j)) table.words[m][i / 64][j] |= std::uint64_t{1} << (i % 64);
+                if (MaskCondition(m, i, j)) table.words[i / 64][MASK_PERIOD * m + j] |= std::uint64_t{1} << (i % 64);
     return table;
 }();
 
-// The symbol before masking: colour is dark where a function module is dark or a codeword bit
-// is 1, with every format cell light; function marks the function modules. Masking inverts
-// colour outside function.
-struct UnmaskedLines {
+// What every candidate starts from. colour is dark where a function module is dark or a
+// codeword bit is 1, with every format cell light; function marks the function modules;
+// periods[w][12 m + i] is lane w of mask m at every position p with p mod 12 = i. Masking
+// inverts colour where the mask is set outside function.
+struct Candidates {
     ModuleLines colour;
     ModuleLines function;
+    std::uint64_t periods[LINE_LANES][MASK_COUNT * MASK_PERIOD];
 };
 
-// period[w][i]: lane w of mask `mask` at every position p with p mod 12 = i.
-void MaskPeriod(std::uint64_t (&period)[LINE_LANES][MASK_PERIOD], int mask, int size) {
+void JoinMaskPeriods(Candidates& candidates, int size) {
     const std::uint64_t* rows[COLUMN_LANES];
     const std::uint64_t* columns[COLUMN_LANES];
     std::uint64_t* out[LINE_LANES];
     for (int w = 0; w < COLUMN_LANES; ++w) {
-        rows[w] = MaskRows.words[mask][w];
-        columns[w] = MaskColumns.words[mask][w];
+        rows[w] = MaskRows.words[w];
+        columns[w] = MaskColumns.words[w];
     }
-    for (int w = 0; w < LINE_LANES; ++w) out[w] = period[w];
-    JoinLines(out, rows, columns, MASK_PERIOD, size);
+    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
+    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
-// The format cells, both copies of bit i in cells[i], and the fixed dark module, in both lines.
+// Where the format cells lie in one set of lines: cellWords[i] and cellBits[i] hold both cells
+// of format bit i, each in its column line and in its row line; fixed* the fixed dark module.
 struct FormatTargets {
-    LineBit cells[FORMAT_BITS][4];
-    LineBit fixed[2];
+    std::uint64_t* cellWords[FORMAT_BITS][4];
+    std::uint64_t cellBits[FORMAT_BITS][4];
+    std::uint64_t* fixedWords[2];
+    std::uint64_t fixedBits[2];
 };
 
-void FindFormatTargets(FormatTargets& targets, int size) {
-    for (int i = 0; i < FORMAT_BITS; ++i) {
-        const ModuleCell second = FormatSecondCopy(i, size);
-        LineBit first[2], other[2];
-        FindModuleBits(first, size, FormatFirstCopy[i].x, FormatFirstCopy[i].y);
-        FindModuleBits(other, size, second.x, second.y);
-        targets.cells[i][0] = first[0];
-        targets.cells[i][1] = first[1];
-        targets.cells[i][2] = other[0];
-        targets.cells[i][3] = other[1];
-    }
+void FindFormatTargets(FormatTargets& targets, ModuleLines& lines, int size) {
+    LineBit bits[2];
+    for (int i = 0; i < FORMAT_BITS; ++i)
+        for (int copy = 0; copy < 2; ++copy) {
+            const ModuleCell cell = copy == 0 ? FormatFirstCopy[i] : FormatSecondCopy(i, size);
+            FindModuleBits(bits, size, cell.x, cell.y);
+            for (int line = 0; line < 2; ++line) {
+                targets.cellWords[i][2 * copy + line] = &lines.words[bits[line].lane][bits[line].slot];
+                targets.cellBits[i][2 * copy + line] = bits[line].bit;
+            }
+        }
     const ModuleCell fixed = FixedDarkModule(size);
-    FindModuleBits(targets.fixed, size, fixed.x, fixed.y);
+    FindModuleBits(bits, size, fixed.x, fixed.y);
+    for (int line = 0; line < 2; ++line) {
+        targets.fixedWords[line] = &lines.words[bits[line].lane][bits[line].slot];
+        targets.fixedBits[line] = bits[line].bit;
+    }
 }
 
-void ClearFormatCells(ModuleLines& lines, const FormatTargets& targets) {
-    for (const auto& cell : targets.cells)
-        for (const LineBit& b : cell) lines.words[b.lane][b.slot] &= ~b.bit;
-    for (const LineBit& b : targets.fixed) lines.words[b.lane][b.slot] &= ~b.bit;
+// The format cells and the fixed dark module light, in lines that a set of targets names.
+void ClearFormatCells(const FormatTargets& targets) {
+    for (int i = 0; i < FORMAT_BITS; ++i)
+        for (int t = 0; t < 4; ++t) *targets.cellWords[i][t] &= ~targets.cellBits[i][t];
+    for (int t = 0; t < 2; ++t) *targets.fixedWords[t] &= ~targets.fixedBits[t];
 }
 
 // The dark format cells of this mask, on light ones.
-void SetFormatBits(ModuleLines& lines, const FormatTargets& targets, int mask) {
+void SetFormatBits(const FormatTargets& targets, int mask) {
     const std::int32_t word = StoredFormatWord(mask);
     for (int i = 0; i < FORMAT_BITS; ++i)
         if (((word >> i) & 1) != 0)
-            for (const LineBit& b : targets.cells[i]) lines.words[b.lane][b.slot] |= b.bit;
-    for (const LineBit& b : targets.fixed) lines.words[b.lane][b.slot] |= b.bit;
+            for (int t = 0; t < 4; ++t) *targets.cellWords[i][t] |= targets.cellBits[i][t];
+    for (int t = 0; t < 2; ++t) *targets.fixedWords[t] |= targets.fixedBits[t];
 }
 
-// The dark modules after ApplyMask(mask) and DrawFormatBits(mask), margins included.
-void MaskLines(ModuleLines& lines, const UnmaskedLines& unmasked, const FormatTargets& format, int mask, int size) {
-    std::uint64_t period[LINE_LANES][MASK_PERIOD];
-    MaskPeriod(period, mask, size);
+// The dark modules after ApplyMask(mask) and DrawFormatBits(mask), margins included, in the
+// lines that `format` names.
+void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTargets& format, int mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
-        const std::uint64_t* colour = &unmasked.colour.words[w][LINE_MARGIN];
-        const std::uint64_t* function = &unmasked.function.words[w][LINE_MARGIN];
+        const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
+        const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
+        const std::uint64_t* period = &candidates.periods[w][MASK_PERIOD * mask];
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
         for (int s = 1; s <= LINE_MARGIN; ++s) out[-s] = out[size - 1 + s] = 0;
         for (int start = 0; start < size; start += MASK_PERIOD)
             for (int i = 0; i < MASK_PERIOD && start + i < size; ++i) {
                 const int p = start + i;
-                out[p] = colour[p] ^ (period[w][i] & ~function[p]);
+                out[p] = colour[p] ^ (period[i] & ~function[p]);
             }
     }
-    SetFormatBits(lines, format, mask);
+    SetFormatBits(format, mask);
 }
 
 }  // namespace
@@ -121,15 +130,16 @@ void MaskLines(ModuleLines& lines, const UnmaskedLines& unmasked, const FormatTa
 // its score.
 void ScoreMaskCandidates(std::int32_t (&scores)[MASK_COUNT]) {
     const int size = encoderState.symbolSize;
-    UnmaskedLines unmasked;
-    PackModuleLines(unmasked.colour, size, CELL_FUNCTION_DARK | CELL_DATA_DARK);
-    PackModuleLines(unmasked.function, size, CELL_FUNCTION);
+    Candidates candidates;
+    PackModuleLines(candidates.colour, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.function, CELL_FUNCTION, size);
+    JoinMaskPeriods(candidates, size);
     FormatTargets format;
-    FindFormatTargets(format, size);
-    ClearFormatCells(unmasked.colour, format);
+    FindFormatTargets(format, candidates.colour, size);
+    ClearFormatCells(format);
     ModuleLines lines;
+    FindFormatTargets(format, lines, size);
     for (int k = 0; k < MASK_COUNT; ++k) {
-        MaskLines(lines, unmasked, format, k, size);
+        MaskLines(lines, candidates, format, k, size);
         scores[k] = ScoreModuleLines(lines, size);
     }
 }

@@ -37,20 +37,26 @@ std::uint64_t MaskCells(std::uint64_t cells, std::uint64_t invert, bool collapse
     return collapse ? (masked | (masked >> 4)) & BYTE_LOW_BITS : masked;
 }
 
-std::uint64_t Load8(const std::uint8_t* bytes) {
+std::uint64_t LoadCells(const std::uint8_t* bytes) {
     std::uint64_t v;
     std::memcpy(&v, bytes, sizeof v);
     return v;
 }
 
+void StoreCells(std::uint8_t* bytes, std::uint64_t cells) { std::memcpy(bytes, &cells, sizeof cells); }
+
+// Each cell's result depends on that cell alone, so the last eight, which may overlap the others,
+// are computed from the cells as they were and stored last.
 void MaskColumn(int x, const std::uint8_t* invert, int size, bool collapse) {
     std::uint8_t* column = encoderState.matrix[x];
-    int y = 0;
-    for (; y + 8 <= size; y += 8) {
-        const std::uint64_t cells = MaskCells(Load8(column + y), Load8(invert + y), collapse);
-        std::memcpy(column + y, &cells, sizeof cells);
+    if (size < 8) {
+        for (int y = 0; y < size; ++y) column[y] = static_cast<std::uint8_t>(MaskCells(column[y], invert[y], collapse));
+        return;
     }
-    for (; y < size; ++y) column[y] = static_cast<std::uint8_t>(MaskCells(column[y], invert[y], collapse));
+    const std::uint64_t last = MaskCells(LoadCells(column + size - 8), LoadCells(invert + size - 8), collapse);
+    for (int y = 0; y + 8 <= size; y += 8)
+        StoreCells(column + y, MaskCells(LoadCells(column + y), LoadCells(invert + y), collapse));
+    StoreCells(column + size - 8, last);
 }
 
 std::int32_t MaskTableIndex(std::int32_t mask) { return mask >= 0 && mask < MASK_COUNT ? mask : MASK_COUNT - 1; }

@@ -13,7 +13,7 @@ constexpr int BLOCK_BITS = 64;
 constexpr int SQUARE_LINES = COLUMN_LANES * BLOCK_BITS;
 constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
 constexpr std::uint64_t BYTE_HIGH_BITS = 0x8080808080808080;
-constexpr std::uint64_t GATHER_LOW_BITS = 0x0102040810204080;  // bit 0 of byte i to bit 56 + i
+constexpr std::uint64_t GATHER_HIGH_BITS = 0x0002040810204081;  // bit 7 of byte i to bit 56 + i
 
 // One orientation of the square: bit i of words[w][n] is position 64 w + i of line n.
 struct BitSquare {
@@ -29,25 +29,36 @@ std::uint64_t LoadCells(const std::uint8_t* cells) {
 }
 
 // Bit i set where cell i of the eight has one of `flags` (replicated, all below bit 7): adding
-// 0x7F to a byte of at most 0x7F carries into its bit 7 exactly when the byte is not 0.
+// 0x7F to a byte of at most 0x7F carries into its bit 7 exactly when the byte is not 0, and
+// the product moves bit 7 of byte i to bit 56 + i without any two partial products meeting.
 std::uint64_t FlaggedBits(std::uint64_t cells, std::uint64_t flags) {
     const std::uint64_t flagged = ((cells & flags) + 0x7F * BYTE_LOW_BITS) & BYTE_HIGH_BITS;
-    return ((flagged >> 7) * GATHER_LOW_BITS) >> 56;
+    return (flagged * GATHER_HIGH_BITS) >> 56;
 }
 
-// Column x, eight cells per load; the last load ends at the square's edge (or starts at row 0)
-// and keeps only the rows that the others left.
-void PackColumn(BitSquare& columns, int x, int size, std::uint64_t flags) {
+// Lane w of column x into each of the PLANES squares, by that square's flags, eight cells per
+// load; the last load ends at the square's edge (or starts at row 0) and keeps only the rows
+// that the others left.
+template <int PLANES>
+void PackColumnLane(BitSquare* columns, const std::uint64_t* flags, int x, int w, int size) {
     const std::uint8_t* column = encoderState.matrix[x];
-    std::uint64_t word[COLUMN_LANES] = {};
-    int y = 0;
-    for (; y + 8 <= size; y += 8) word[y / 64] |= FlaggedBits(LoadCells(column + y), flags) << (y % 64);
-    if (y < size) {
-        const int from = size >= 8 ? size - 8 : 0;
-        const std::uint64_t rest = FlaggedBits(LoadCells(column + from), flags) >> (y - from);
-        word[y / 64] |= (rest & ((1u << (size - y)) - 1)) << (y % 64);
+    const int first = 64 * w;
+    const int rows = size - first < 64 ? size - first : 64;
+    std::uint64_t word[PLANES] = {};
+    int s = 0;
+    for (; s + 8 <= rows; s += 8) {
+        const std::uint64_t cells = LoadCells(column + first + s);
+        for (int p = 0; p < PLANES; ++p) word[p] |= FlaggedBits(cells, flags[p]) << s;
     }
-    for (int w = 0; w < COLUMN_LANES; ++w) columns.words[w][x] = word[w];
+    if (s < rows) {
+        const int from = size >= 8 ? size - 8 : 0;
+        const std::uint64_t cells = LoadCells(column + from);
+        for (int p = 0; p < PLANES; ++p) {
+            const std::uint64_t rest = FlaggedBits(cells, flags[p]) >> (first + s - from);
+            word[p] |= (rest & ((1u << (rows - s)) - 1)) << s;
+        }
+    }
+    for (int p = 0; p < PLANES; ++p) columns[p].words[w][x] = word[p];
 }
 
 // Bits whose index modulo 2 j is below j.
@@ -92,6 +103,39 @@ void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
 
 constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
 
+// The lines from the columns: the rows are the transposed columns, then both orientations are
+// joined and the margins cleared.
+void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
+    BitSquare rows;
+    TransposeSquare(rows, columns, size);
+    const std::uint64_t* rowLanes[COLUMN_LANES];
+    const std::uint64_t* columnLanes[COLUMN_LANES];
+    std::uint64_t* lineLanes[LINE_LANES];
+    for (int w = 0; w < COLUMN_LANES; ++w) {
+        rowLanes[w] = rows.words[w];
+        columnLanes[w] = columns.words[w];
+    }
+    for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
+    JoinLines(lineLanes, rowLanes, columnLanes, size, size);
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
+}
+
+// The columns of the blocks past the square's last column are 0, for the transpose.
+template <int PLANES>
+void PackPlanes(ModuleLines* const* lines, const std::uint8_t* flags, int size) {
+    BitSquare columns[PLANES];
+    std::uint64_t replicated[PLANES];
+    for (int p = 0; p < PLANES; ++p) replicated[p] = flags[p] * BYTE_LOW_BITS;
+    for (int x = 0; x < size; ++x)
+        for (int w = 0; w < ColumnLanesInUse(size); ++w) PackColumnLane<PLANES>(columns, replicated, x, w, size);
+    for (int p = 0; p < PLANES; ++p) {
+        for (int w = 0; w < ColumnLanesInUse(size); ++w)
+            for (int x = size; x < BLOCK_BITS * ColumnLanesInUse(size); ++x) columns[p].words[w][x] = 0;
+        LinesFromColumns(*lines[p], columns[p], size);
+    }
+}
+
 }  // namespace
 
 // Bit i of column lane c goes to bit size + 64 c + i: to lane c + size / 64 shifted up by
@@ -116,24 +160,15 @@ void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, cons
 }
 
 void PackModuleLines(ModuleLines& lines, int size, std::uint8_t flags) {
-    BitSquare columns;
-    BitSquare rows;
-    const int padded = BLOCK_BITS * ColumnLanesInUse(size);
-    for (int x = 0; x < size; ++x) PackColumn(columns, x, size, flags * BYTE_LOW_BITS);
-    for (int w = 0; w < ColumnLanesInUse(size); ++w)
-        for (int x = size; x < padded; ++x) columns.words[w][x] = 0;
-    TransposeSquare(rows, columns, size);
-    const std::uint64_t* rowLanes[COLUMN_LANES];
-    const std::uint64_t* columnLanes[COLUMN_LANES];
-    std::uint64_t* lineLanes[LINE_LANES];
-    for (int w = 0; w < COLUMN_LANES; ++w) {
-        rowLanes[w] = rows.words[w];
-        columnLanes[w] = columns.words[w];
-    }
-    for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
-    JoinLines(lineLanes, rowLanes, columnLanes, size, size);
-    for (int w = 0; w < LineLanesInUse(size); ++w)
-        for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
+    ModuleLines* planes[1] = {&lines};
+    PackPlanes<1>(planes, &flags, size);
+}
+
+void PackModuleLines(ModuleLines& first, std::uint8_t firstFlags, ModuleLines& second, std::uint8_t secondFlags,
+                     int size) {
+    ModuleLines* planes[2] = {&first, &second};
+    const std::uint8_t flags[2] = {firstFlags, secondFlags};
+    PackPlanes<2>(planes, flags, size);
 }
 
 }  // namespace zel

@@ -95,15 +95,26 @@ std::int32_t FinderPoints(const std::uint64_t* line, int size) {
     return 40 * matches;
 }
 
-// Rule 2 from the row bits of the positions, bit x of position y being module (x, y): a block at
-// (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x and x + 1. Bit 63
-// looks at bit 0 of the next lane.
-std::int32_t BlockPoints(const ModuleLines& lines, int size) {
+// Rule 4 from the truncated percentage of light modules.
+std::int32_t BalancePoints(std::int32_t dark, int size) {
+    const std::int32_t total = size * size;
+    const std::int32_t lightPercent = 100 * (total - dark) / total;
+    const std::int32_t deviation = lightPercent >= 50 ? lightPercent - 50 : 50 - lightPercent;
+    return 10 * (deviation / 5);
+}
+
+// Rules 2 and 4 from the row bits of the positions, bit x of position y being module (x, y). A
+// block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x and
+// x + 1; bit 63 looks at bit 0 of the next lane.
+std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
     const int lanes = ColumnLanesInUse(size);
     std::int32_t blocks = 0;
+    std::int32_t dark = 0;
     std::uint64_t found[MATRIX_SIZE];
+    std::uint64_t row[MATRIX_SIZE];
     for (int w = 0; w < lanes; ++w) {
         const std::uint64_t valid = LaneBitsBelow(w, size - 1);
+        const std::uint64_t inSymbol = LaneBitsBelow(w, size);
         const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
         const std::uint64_t* next = &lines.words[w + 1 < lanes ? w + 1 : w][LINE_MARGIN];
         const std::uint64_t nextInUse = w + 1 < lanes ? ~std::uint64_t{0} : 0;
@@ -116,32 +127,20 @@ std::int32_t BlockPoints(const ModuleLines& lines, int size) {
             const std::uint64_t verticalRight = (vertical >> 1) | (~(aNext ^ bNext) << 63);
             const std::uint64_t horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
             found[y] = vertical & verticalRight & horizontal & valid;
+            row[y] = a & inSymbol;
         }
+        row[size - 1] = lane[size - 1] & inSymbol;
         blocks += CountBitsOf(found, size - 1);
-    }
-    return 3 * blocks;
-}
-
-// Rule 4 from the truncated percentage of light modules, counted in the row bits.
-std::int32_t BalancePoints(const ModuleLines& lines, int size) {
-    std::int32_t dark = 0;
-    std::uint64_t row[MATRIX_SIZE];
-    for (int w = 0; w < ColumnLanesInUse(size); ++w) {
-        const std::uint64_t valid = LaneBitsBelow(w, size);
-        for (int y = 0; y < size; ++y) row[y] = lines.words[w][LINE_MARGIN + y] & valid;
         dark += CountBitsOf(row, size);
     }
-    const std::int32_t total = size * size;
-    const std::int32_t lightPercent = 100 * (total - dark) / total;
-    const std::int32_t deviation = lightPercent >= 50 ? lightPercent - 50 : 50 - lightPercent;
-    return 10 * (deviation / 5);
+    return 3 * blocks + BalancePoints(dark, size);
 }
 
 }  // namespace
 
 // Rules 1 and 3 take every line, column or row, 64 at a time.
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
-    std::int32_t score = BlockPoints(lines, size) + BalancePoints(lines, size);
+    std::int32_t score = BlockAndBalancePoints(lines, size);
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
         score += RunPoints(line, size, LaneBitsBelow(w, 2 * size)) + FinderPoints(line, size);
