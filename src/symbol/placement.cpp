@@ -96,7 +96,7 @@ bool PlaceRow(CodewordBits& bits, const ColumnPair& pair, int y) {
 // The rows of one pair in walk order, four at a time where they hold no function cell.
 bool PlacePair(CodewordBits& bits, const ColumnPair& pair, int size) {
     const int step = pair.upward ? -1 : 1;
-    const int blockEnd = pair.upward ? BLOCK_ROWS - 1 : size - BLOCK_ROWS;  // last start of a block
+    const int blockEnd = pair.upward ? BLOCK_ROWS - 1 : size - BLOCK_ROWS;  // last y whose four rows fit
     int y = pair.upward ? size - 1 : 0;
     for (; pair.upward ? y >= blockEnd : y <= blockEnd; y += step) {
         if (PlaceBlock(bits, pair, pair.upward ? y - (BLOCK_ROWS - 1) : y)) {
