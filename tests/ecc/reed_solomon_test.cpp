@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ecc/gf256_reference.h"
+#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 
@@ -174,6 +175,55 @@ TEST(ComputeEccBytes, EveryCodewordVanishesAtTheGeneratorRoots) {
                     << dataCount << " data codewords, " << eccCount << " error correction codewords";
             }
     }
+}
+
+// Uniform bytes, bytes that are mostly 0 (passes with a zero leading coefficient), and bytes
+// drawn from the extremes 0, 1, 0x0F, 0x10, 0x80 and 0xFF.
+Bytes MixedBytes(std::mt19937& rng, int count, int kind) {
+    static const std::uint8_t extremes[] = {0, 1, 0x0F, 0x10, 0x80, 0xFF};
+    Bytes bytes = RandomBytes(rng, count);
+    std::uniform_int_distribution<int> pick(0, 5);
+    for (auto& b : bytes) {
+        if (kind == 1 && pick(rng) != 0) b = 0;
+        if (kind == 2) b = extremes[pick(rng)];
+    }
+    return bytes;
+}
+
+// The fast form against the shifting one on every length a block can have, with the block at
+// every offset within a machine word and guard bytes around it: every byte of the area agrees.
+TEST(ComputeEccBytes, MatchesTheShiftingFormOnEveryBlockLength) {
+    constexpr int kGuard = 24;
+    std::mt19937 rng(31337);
+    for (int eccCount : kFilledCounts)
+        for (int dataCount = 1; dataCount <= kBlockBytes - eccCount; ++dataCount)
+            for (int kind = 0; kind < 3; ++kind) {
+                const Bytes data = MixedBytes(rng, dataCount, kind);
+                const int offset = (dataCount + kind) % 8;
+                std::array<std::uint8_t, kGuard + kBlockBytes + kGuard> fast;
+                fast.fill(0x5A);
+                std::fill_n(fast.begin() + kGuard + offset, kBlockBytes, 0);
+                std::copy(data.begin(), data.end(), fast.begin() + kGuard + offset);
+                auto literal = fast;
+                ComputeEccBytes(fast.data() + kGuard + offset, dataCount, eccCount);
+                rs_reference::ComputeEccBytes(literal.data() + kGuard + offset, dataCount, eccCount);
+                ASSERT_EQ(fast, literal) << dataCount << " data, " << eccCount << " error correction, kind " << kind;
+            }
+}
+
+// The reference form itself is a true remainder, so the comparison above cannot pass on a shared fault.
+TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
+    std::mt19937 rng(99);
+    for (int eccCount : kFilledCounts)
+        for (int dataCount : {1, 17, kBlockBytes - eccCount}) {
+            const Bytes data = RandomBytes(rng, dataCount);
+            std::array<std::uint8_t, kBlockBytes> block{};
+            std::copy(data.begin(), data.end(), block.begin());
+            rs_reference::ComputeEccBytes(block.data(), dataCount, eccCount);
+            const Bytes ecc(block.begin(), block.begin() + eccCount);
+            EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), eccCount)) << dataCount << " + " << eccCount;
+            for (int i = eccCount; i < kBlockBytes; ++i) ASSERT_EQ(block[i], 0) << "position " << i;
+        }
 }
 
 // Calls the system never makes are refused: the buffer and everything around it stay as they were.
