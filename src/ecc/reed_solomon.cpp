@@ -25,8 +25,8 @@ constexpr int FilledGeneratorCount() {
 
 // A monic polynomial of degree n that vanishes at n distinct roots is the product of
 // their factors, so this proves that every coefficient was non-zero and stored exactly.
-constexpr bool GeneratorsVanishAtTheirRoots() {
-    for (int n = 1; n <= GENERATOR_LIMIT; ++n) {
+constexpr bool GeneratorsVanishAtTheirRoots(int first, int last) {
+    for (int n = first; n <= last; ++n) {
         if (!HasGeneratorPolynomial(n)) continue;
         for (int r = 0; r < n; ++r) {
             std::uint8_t value = 1;
@@ -49,7 +49,12 @@ static_assert(AlphaPowers[0] == 1 && AlphaPowers[1] == 2 && AlphaPowers[8] == 0x
 static_assert(AlphaPowers[255] == 1, "alpha^255 = alpha^0");
 static_assert(LogsInvertPowers());
 static_assert(FilledGeneratorCount() == 32);
-static_assert(GeneratorsVanishAtTheirRoots());
+// In ranges: all 32 polynomials in one constant evaluation exceed clang's default step limit.
+static_assert(GeneratorsVanishAtTheirRoots(1, 40));
+static_assert(GeneratorsVanishAtTheirRoots(41, 50));
+static_assert(GeneratorsVanishAtTheirRoots(51, 58));
+static_assert(GeneratorsVanishAtTheirRoots(59, 64));
+static_assert(GeneratorsVanishAtTheirRoots(65, GENERATOR_LIMIT));
 static_assert(GeneratorSevenIsTheKnownOne());
 
 bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
