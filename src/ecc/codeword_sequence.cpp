@@ -22,8 +22,11 @@ struct Interleaving {
 
 void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t block,
                         const Interleaving& layout) {
+    // Held in locals: the byte stores below could otherwise alias them and force reloads.
+    const std::int32_t stride = layout.blockCount;
+    const std::int32_t shared = layout.shortDataCount;
     std::uint8_t* out = encoderState.codewords.bytes + block;
-    for (std::int32_t i = 0; i < layout.shortDataCount; ++i) out[i * layout.blockCount] = data[i];
+    for (std::int32_t i = 0; i < shared; ++i) out[i * stride] = data[i];
     // The codeword only the longer blocks have comes after every block's shared ones.
     if (dataCount > layout.shortDataCount) {
         const std::int32_t position =
@@ -32,14 +35,16 @@ void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::i
     }
 }
 
-void PlaceEccCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t eccCount,
+void PlaceEccCodewords(const std::uint8_t* data, std::int32_t dataCount, const GeneratorProducts& products,
                        std::int32_t block, const Interleaving& layout) {
     std::uint8_t* scratch = encoderState.blockScratch;
     std::memset(scratch, 0, BLOCK_LIMIT);
     std::memcpy(scratch, data, static_cast<std::size_t>(dataCount));
-    ComputeEccBytes(scratch, dataCount, eccCount);
+    ComputeEccBytesWith(products, scratch, dataCount);
+    const std::int32_t stride = layout.blockCount;
+    const std::int32_t eccCount = products.eccCount;
     std::uint8_t* out = encoderState.codewords.bytes + layout.dataCount + block;
-    for (std::int32_t j = 0; j < eccCount; ++j) out[j * layout.blockCount] = scratch[j];
+    for (std::int32_t j = 0; j < eccCount; ++j) out[j * stride] = scratch[j];
 }
 
 bool VersionAndLevelInRange(std::int32_t version, std::int32_t level) {
@@ -58,11 +63,16 @@ void BuildCodewordSequence() {
 
     const std::uint8_t* data = encoderState.dataBits.bytes;
     std::int32_t block = 0;
+    // Both groups of every version and level share one error correction count, so the
+    // products are built once; a group with another count would get its own.
+    GeneratorProducts products;
+    products.eccCount = -1;
     for (const BlockGroup& group : groups) {
         const std::int32_t eccCount = group.codewordsPerBlock - group.dataCodewordsPerBlock;
+        if (group.blockCount > 0 && eccCount != products.eccCount) BuildGeneratorProducts(products, eccCount);
         for (std::int32_t k = 0; k < group.blockCount; ++k, ++block) {
             PlaceDataCodewords(data, group.dataCodewordsPerBlock, block, layout);
-            PlaceEccCodewords(data, group.dataCodewordsPerBlock, eccCount, block, layout);
+            PlaceEccCodewords(data, group.dataCodewordsPerBlock, products, block, layout);
             data += group.dataCodewordsPerBlock;
         }
     }

@@ -1,5 +1,6 @@
 #include "ecc/reed_solomon.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -25,8 +26,8 @@ constexpr int FilledGeneratorCount() {
 
 // A monic polynomial of degree n that vanishes at n distinct roots is the product of
 // their factors, so this proves that every coefficient was non-zero and stored exactly.
-constexpr bool GeneratorsVanishAtTheirRoots() {
-    for (int n = 1; n <= GENERATOR_LIMIT; ++n) {
+constexpr bool GeneratorsVanishAtTheirRoots(int first, int last) {
+    for (int n = first; n <= last; ++n) {
         if (!HasGeneratorPolynomial(n)) continue;
         for (int r = 0; r < n; ++r) {
             std::uint8_t value = 1;
@@ -49,7 +50,12 @@ static_assert(AlphaPowers[0] == 1 && AlphaPowers[1] == 2 && AlphaPowers[8] == 0x
 static_assert(AlphaPowers[255] == 1, "alpha^255 = alpha^0");
 static_assert(LogsInvertPowers());
 static_assert(FilledGeneratorCount() == 32);
-static_assert(GeneratorsVanishAtTheirRoots());
+// In ranges: all 32 polynomials in one constant evaluation exceed clang's default step limit.
+static_assert(GeneratorsVanishAtTheirRoots(1, 40));
+static_assert(GeneratorsVanishAtTheirRoots(41, 50));
+static_assert(GeneratorsVanishAtTheirRoots(51, 58));
+static_assert(GeneratorsVanishAtTheirRoots(59, 64));
+static_assert(GeneratorsVanishAtTheirRoots(65, GENERATOR_LIMIT));
 static_assert(GeneratorSevenIsTheKnownOne());
 
 bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
@@ -57,24 +63,108 @@ bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
     return GeneratorTable[eccCount].degree == eccCount && dataCount <= BLOCK_LIMIT - eccCount;
 }
 
+// The remainder's first four words live in named variables that the compiler keeps in
+// registers; their 32 bytes cover every count the version table uses. Longer generators
+// add words kept in memory.
+constexpr int HEAD_WORDS = 4;
+
+constexpr std::uint64_t LowBitOfEachByte = 0x0101010101010101u;
+
+// Every byte of the word times alpha: doubled, and reduced where its top bit falls out.
+constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
+    const std::uint64_t overflow = (word >> 7) & LowBitOfEachByte;
+    return ((word & ~(overflow << 7)) << 1) ^ (overflow * (FIELD_POLYNOMIAL & 0xFF));
+}
+
+static_assert(TimesAlpha(0x80) == 0x1D && TimesAlpha(0x8040201008040201u) == 0x1D80402010080402u);
+
+// Generator coefficients 8w to 8w + 7, 0 past the degree.
+std::uint64_t CoefficientWord(const GeneratorPolynomial& generator, int w) {
+    std::uint64_t word = 0;
+    for (int k = 7; k >= 0; --k) {
+        const int j = 8 * w + k;
+        word = word << 8 | (j < generator.degree ? AlphaPowers[generator.exponents[j]] : 0u);
+    }
+    return word;
+}
+
+// Word w of all 32 rows. The coefficients times 1, 2, 4, ..., 128 come by repeated doubling;
+// every other row is the row of its value's lowest set bit plus the row of the rest, built before it.
+void FillProductWords(GeneratorProducts& products, const GeneratorPolynomial& generator, int w) {
+    std::uint64_t singleBit[8];
+    singleBit[0] = CoefficientWord(generator, w);
+    for (int bit = 1; bit < 8; ++bit) singleBit[bit] = TimesAlpha(singleBit[bit - 1]);
+    std::uint64_t low[16], high[16];
+    low[0] = 0;
+    high[0] = 0;
+    for (int bit = 0; bit < 4; ++bit) {
+        const int value = 1 << bit;
+        for (int rest = 0; rest < value; ++rest) {
+            low[value + rest] = singleBit[bit] ^ low[rest];
+            high[value + rest] = singleBit[4 + bit] ^ high[rest];
+        }
+    }
+    for (int k = 0; k < 16; ++k) {
+        products.low[k][w] = low[k];
+        products.high[k][w] = high[k];
+    }
+}
+
+// The remainder moved down one byte, the lowest byte of `next` coming in at the top.
+constexpr std::uint64_t ShiftedDown(std::uint64_t word, std::uint64_t next) { return word >> 8 | next << 56; }
+
+// The first `count` bytes of the remainder, whole words first; nothing past them is written.
+void StoreRemainder(std::uint8_t* out, const std::uint64_t* words, int count) {
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+        for (int k = 0; k < 8; ++k) out[j + k] = static_cast<std::uint8_t>(words[j / 8] >> (8 * k));
+    for (int k = 0; j + k < count; ++k) out[j + k] = static_cast<std::uint8_t>(words[j / 8] >> (8 * k));
+}
+
 }  // namespace
+
+void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount) {
+    // All 0 to begin with: the division reads the head words past a short generator's coefficients.
+    products = {};
+    if (!IsComputableBlock(1, eccCount)) return;
+    const int coefficientWords = (eccCount + 7) / 8;
+    products.eccCount = eccCount;
+    products.wordCount = std::max(HEAD_WORDS, coefficientWords);
+    for (int w = 0; w < coefficientWords; ++w) FillProductWords(products, GeneratorTable[eccCount], w);
+}
+
+// Division with the running remainder in words. Before pass p, remainder byte i is what
+// position i of the buffer would hold after p passes of dividing in place with a shift per
+// pass, for i below eccCount; the bytes above are 0. The pass takes data codeword p plus
+// remainder byte 0 as its leading coefficient c, moves the remainder down a byte and adds c * g.
+void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
+    const std::int32_t eccCount = products.eccCount;
+    if (!IsComputableBlock(dataCount, eccCount)) return;
+    const int tailCount = products.wordCount - HEAD_WORDS;
+    std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    std::uint64_t tail[PRODUCT_WORDS - HEAD_WORDS + 1] = {};  // the word past tailCount stays 0
+    for (std::int32_t pass = 0; pass < dataCount; ++pass) {
+        const unsigned lead = (buffer[pass] ^ static_cast<unsigned>(r0)) & 0xFFu;
+        const std::uint64_t* low = products.low[lead & 0x0F];
+        const std::uint64_t* high = products.high[lead >> 4];
+        r0 = ShiftedDown(r0, r1) ^ low[0] ^ high[0];
+        r1 = ShiftedDown(r1, r2) ^ low[1] ^ high[1];
+        r2 = ShiftedDown(r2, r3) ^ low[2] ^ high[2];
+        r3 = ShiftedDown(r3, tail[0]) ^ low[3] ^ high[3];
+        for (int w = 0; w < tailCount; ++w)
+            tail[w] = ShiftedDown(tail[w], tail[w + 1]) ^ low[HEAD_WORDS + w] ^ high[HEAD_WORDS + w];
+    }
+    std::uint64_t words[PRODUCT_WORDS] = {r0, r1, r2, r3};
+    for (int w = 0; w < tailCount; ++w) words[HEAD_WORDS + w] = tail[w];
+    StoreRemainder(buffer, words, eccCount);
+    std::memset(buffer + eccCount, 0, static_cast<std::size_t>(dataCount - 1));
+}
 
 void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount) {
     if (!IsComputableBlock(dataCount, eccCount)) return;
-    const std::uint8_t* exponents = GeneratorTable[eccCount].exponents;
-    const std::size_t last = static_cast<std::size_t>(dataCount + eccCount - 1);  // read, never written
-    const std::size_t dataTail = static_cast<std::size_t>(dataCount - 1);
-    for (std::int32_t pass = 0; pass < dataCount; ++pass) {
-        const std::uint8_t lead = buffer[0];
-        if (lead == 0) {
-            std::memmove(buffer, buffer + 1, last);
-            continue;
-        }
-        const int a = AlphaLogs[lead];
-        for (std::int32_t j = 0; j < eccCount; ++j)
-            buffer[j] = AlphaPowers[ExponentSum(exponents[j], a)] ^ buffer[j + 1];
-        std::memmove(buffer + eccCount, buffer + eccCount + 1, dataTail);
-    }
+    GeneratorProducts products;
+    BuildGeneratorProducts(products, eccCount);
+    ComputeEccBytesWith(products, buffer, dataCount);
 }
 
 }  // namespace zel

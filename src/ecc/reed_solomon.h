@@ -80,4 +80,24 @@ inline constexpr std::array<GeneratorPolynomial, GENERATOR_LIMIT + 1> GeneratorT
 // A call with no generator for eccCount or more than a block's 153 codewords does nothing.
 void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount);
 
+// Words of eight remainder bytes that hold the longest generator; byte 8w + k of a row or of
+// the remainder lies in bits 8k to 8k + 7 of word w.
+inline constexpr int PRODUCT_WORDS = (GENERATOR_LIMIT + 7) / 8;
+
+// One generator's coefficients times every value of one nibble of a leading coefficient c,
+// so that c * g = low[c & 15] ^ high[c >> 4] (products distribute over exclusive or).
+// Bytes past eccCount are 0. All blocks of a symbol share one generator and so one table.
+struct GeneratorProducts {
+    std::int32_t eccCount;   // 0 where the table has no generator for the count asked for
+    std::int32_t wordCount;  // leading words of each row that are filled
+    std::uint64_t low[16][PRODUCT_WORDS];
+    std::uint64_t high[16][PRODUCT_WORDS];
+};
+
+void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount);
+
+// ComputeEccBytes with the products of its generator already built: the same contract,
+// with eccCount that of the products.
+void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount);
+
 }  // namespace zel

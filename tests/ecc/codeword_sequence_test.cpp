@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ecc/gf256_reference.h"
+#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
@@ -224,6 +225,26 @@ TEST(BuildCodewordSequence, EveryVersionAndLevelThroughTheDriverSteps) {
             ExpectEveryBlockRecovered(version, level);
             if (HasFatalFailure()) return;
         }
+}
+
+// The whole sequence, byte for byte, against the literal form, for every version and level:
+// random data, and data that is mostly 0 so that many passes meet a zero leading coefficient.
+TEST(BuildCodewordSequence, MatchesTheReferenceFormForEveryVersionAndLevel) {
+    std::mt19937 rng(4096);
+    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version)
+        for (int level = 0; level < LEVEL_COUNT; ++level)
+            for (int sparse = 0; sparse < 2; ++sparse) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " level " << level << " sparse " << sparse);
+                Bytes data = RandomBytes(rng, DataCount(version, level));
+                if (sparse)
+                    for (auto& b : data) b = rng() % 4 == 0 ? b : 0;
+                Bytes want(CODEWORD_LIMIT, kUntouched);
+                rs_reference::BuildCodewordSequence(version, level, data.data(), want.data());
+                PrepareState(version, level, data);
+                BuildCodewordSequence();
+                ASSERT_EQ(Sequence(0, TotalCount(version)), Bytes(want.begin(), want.begin() + TotalCount(version)));
+                ASSERT_EQ(Sequence(TotalCount(version), CODEWORD_LIMIT), Bytes(CODEWORD_LIMIT - TotalCount(version), kUntouched));
+            }
 }
 
 // The driver never passes such values; the state must come out as it went in.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ecc/gf256_reference.h"
+#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 
@@ -174,6 +175,123 @@ TEST(ComputeEccBytes, EveryCodewordVanishesAtTheGeneratorRoots) {
                     << dataCount << " data codewords, " << eccCount << " error correction codewords";
             }
     }
+}
+
+// Uniform bytes, bytes that are mostly 0 (passes with a zero leading coefficient), and bytes
+// drawn from the extremes 0, 1, 0x0F, 0x10, 0x80 and 0xFF.
+Bytes MixedBytes(std::mt19937& rng, int count, int kind) {
+    static const std::uint8_t extremes[] = {0, 1, 0x0F, 0x10, 0x80, 0xFF};
+    Bytes bytes = RandomBytes(rng, count);
+    std::uniform_int_distribution<int> pick(0, 5);
+    for (auto& b : bytes) {
+        if (kind == 1 && pick(rng) != 0) b = 0;
+        if (kind == 2) b = extremes[pick(rng)];
+    }
+    return bytes;
+}
+
+// The fast form against the shifting one on every length a block can have, with the block at
+// every offset within a machine word and guard bytes around it: every byte of the area agrees.
+TEST(ComputeEccBytes, MatchesTheShiftingFormOnEveryBlockLength) {
+    constexpr int kGuard = 24;
+    std::mt19937 rng(31337);
+    for (int eccCount : kFilledCounts)
+        for (int dataCount = 1; dataCount <= kBlockBytes - eccCount; ++dataCount)
+            for (int kind = 0; kind < 3; ++kind) {
+                const Bytes data = MixedBytes(rng, dataCount, kind);
+                const int offset = (dataCount + kind) % 8;
+                std::array<std::uint8_t, kGuard + kBlockBytes + kGuard> fast;
+                fast.fill(0x5A);
+                std::fill_n(fast.begin() + kGuard + offset, kBlockBytes, 0);
+                std::copy(data.begin(), data.end(), fast.begin() + kGuard + offset);
+                auto literal = fast;
+                ComputeEccBytes(fast.data() + kGuard + offset, dataCount, eccCount);
+                rs_reference::ComputeEccBytes(literal.data() + kGuard + offset, dataCount, eccCount);
+                ASSERT_EQ(fast, literal) << dataCount << " data, " << eccCount << " error correction, kind " << kind;
+            }
+}
+
+// The reference form itself is a true remainder, so the comparison above cannot pass on a shared fault.
+TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
+    std::mt19937 rng(99);
+    for (int eccCount : kFilledCounts)
+        for (int dataCount : {1, 17, kBlockBytes - eccCount}) {
+            const Bytes data = RandomBytes(rng, dataCount);
+            std::array<std::uint8_t, kBlockBytes> block{};
+            std::copy(data.begin(), data.end(), block.begin());
+            rs_reference::ComputeEccBytes(block.data(), dataCount, eccCount);
+            const Bytes ecc(block.begin(), block.begin() + eccCount);
+            EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), eccCount)) << dataCount << " + " << eccCount;
+            for (int i = eccCount; i < kBlockBytes; ++i) ASSERT_EQ(block[i], 0) << "position " << i;
+        }
+}
+
+// Byte j of a row of products, read out of its words.
+std::uint8_t RowByte(const std::uint64_t* row, int j) { return static_cast<std::uint8_t>(row[j / 8] >> (8 * (j % 8))); }
+
+TEST(GeneratorProducts, HoldEveryNibbleValueTimesEveryCoefficient) {
+    for (int n : kFilledCounts) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        GeneratorProducts products;
+        BuildGeneratorProducts(products, n);
+        ASSERT_EQ(products.eccCount, n);
+        ASSERT_GE(8 * products.wordCount, std::max(n, 32));
+        ASSERT_LE(products.wordCount, PRODUCT_WORDS);
+        Bytes coefficients(static_cast<size_t>(8 * products.wordCount), 0);
+        for (int j = 0; j < n; ++j) coefficients[j] = ref::Power(GeneratorTable[n].exponents[j]);
+        for (int k = 0; k < 16; ++k)
+            for (int j = 0; j < 8 * products.wordCount; ++j) {
+                const std::uint8_t low = ref::Multiply(static_cast<std::uint8_t>(k), coefficients[j]);
+                const std::uint8_t high = ref::Multiply(static_cast<std::uint8_t>(16 * k), coefficients[j]);
+                ASSERT_EQ(RowByte(products.low[k], j), low) << "low " << k << " byte " << j;
+                ASSERT_EQ(RowByte(products.high[k], j), high) << "high " << k << " byte " << j;
+            }
+    }
+}
+
+// One table for many blocks of one count, as all blocks of a symbol share it.
+TEST(GeneratorProducts, OneTableServesBlocksOfEveryLength) {
+    std::mt19937 rng(5);
+    for (int n : {7, 18, 30, 68}) {
+        GeneratorProducts products;
+        BuildGeneratorProducts(products, n);
+        for (int dataCount = kBlockBytes - n; dataCount >= 1; dataCount -= 7) {
+            const Bytes data = RandomBytes(rng, dataCount);
+            std::array<std::uint8_t, kBlockBytes> fast{}, literal{};
+            std::copy(data.begin(), data.end(), fast.begin());
+            std::copy(data.begin(), data.end(), literal.begin());
+            ComputeEccBytesWith(products, fast.data(), dataCount);
+            rs_reference::ComputeEccBytes(literal.data(), dataCount, n);
+            ASSERT_EQ(fast, literal) << dataCount << " data, " << n << " error correction";
+        }
+    }
+}
+
+// A count without a generator gives an empty table, and blocks run with it stay untouched.
+TEST(GeneratorProducts, ACountWithoutGeneratorRefusesEveryBlock) {
+    for (std::int32_t n : {0, 1, 8, 19, 31, 67, 69, 1000, -1, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        GeneratorProducts products;
+        BuildGeneratorProducts(products, n);
+        EXPECT_EQ(products.eccCount, 0);
+        EXPECT_EQ(products.wordCount, 0);
+        std::array<std::uint8_t, kBlockBytes> block;
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 11 + 3);
+        const auto before = block;
+        for (std::int32_t dataCount : {1, 40, 123, 152, 153}) ComputeEccBytesWith(products, block.data(), dataCount);
+        EXPECT_EQ(block, before);
+    }
+}
+
+// A table built for a count still refuses blocks too long for it.
+TEST(GeneratorProducts, ABlockPastTheScratchLengthIsRefused) {
+    GeneratorProducts products;
+    BuildGeneratorProducts(products, 30);
+    std::array<std::uint8_t, kBlockBytes + 8> area;
+    area.fill(0x77);
+    const auto before = area;
+    for (std::int32_t dataCount : {124, 200, 0, -3, INT32_MAX, INT32_MIN}) ComputeEccBytesWith(products, area.data(), dataCount);
+    EXPECT_EQ(area, before);
 }
 
 // Calls the system never makes are refused: the buffer and everything around it stay as they were.
