@@ -238,6 +238,20 @@ void SegmentText(const char* text, std::int32_t length, VersionGroup group) {
     MergeBytePass(group);
 }
 
+std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
+    if (text == nullptr || length < 1) return 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    // Six times the bits, so that the thirds and halves stay whole.
+    constexpr std::int32_t SIXTHS_PER_CHARACTER[4] = {20, 33, 48, 78};
+    std::int64_t sixths = 0;
+    for (std::int32_t i = 0; i < length;) {
+        const std::uint8_t mode = CharacterClass(bytes, i, length);
+        sixths += SIXTHS_PER_CHARACTER[mode];
+        i += mode == ModeKanji ? 2 : 1;
+    }
+    return static_cast<std::int32_t>((sixths + 5) / 6);
+}
+
 std::int32_t BuildDataStream(const char* text, std::int32_t length, VersionGroup group) {
     SegmentText(text, length, group);
     return WriteDataStream(text, group);

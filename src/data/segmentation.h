@@ -32,6 +32,11 @@ void MergeBytePass(VersionGroup group);
 // Cuts the text into runs and merges them for the shortest stream in `group`.
 void SegmentText(const char* text, std::int32_t length, VersionGroup group);
 
+// No segmentation spends fewer bits on the characters themselves: each costs at least what
+// its cheapest mode charges (a digit 10/3 bits, an alphanumeric character 11/2, a Kanji
+// character 13, any other byte 8). Mode and count indicators come on top.
+std::int32_t ShortestPayloadBits(const char* text, std::int32_t length);
+
 // SegmentText then WriteDataStream; 1 when the stream fitted, 0 when not.
 std::int32_t BuildDataStream(const char* text, std::int32_t length, VersionGroup group);
 

@@ -1,5 +1,7 @@
 #include "data/version_search.h"
 
+#include <algorithm>
+
 #include "data/segmentation.h"
 #include "ecc/version_table.h"
 #include "interface/encoder_state.h"
@@ -23,12 +25,23 @@ std::int32_t FirstFittingVersion(VersionGroup group, std::int32_t level, std::in
     return 0;
 }
 
-// Whether a text of `length` bytes may fit the largest version of `group`. No stream is shorter
-// than one mode and count indicator (12 bits at least) and 10 bits for every three bytes, the
-// price of digits, the cheapest characters; a group that fails this would fail after its build.
-bool GroupMayHold(VersionGroup group, std::int32_t level, std::int32_t length) {
-    const std::int64_t shortestBits = 12 + (10 * static_cast<std::int64_t>(length) + 2) / 3;
-    return shortestBits <= 8 * VersionTable[GROUP_LAST_VERSION[group]].dataCodewordCount[level];
+// Bits of the largest version of `group` at `level`.
+std::int32_t GroupCapacityBits(VersionGroup group, std::int32_t level) {
+    return 8 * VersionTable[GROUP_LAST_VERSION[group]].dataCodewordCount[level];
+}
+
+// Whether the text may fit `group`: no stream has fewer bits than the characters at their
+// cheapest after one mode indicator and the narrowest count indicator of the group, so a group
+// that fails this would fail after its build. The length alone, at the price of digits, often
+// decides it before the text is read.
+bool GroupMayHold(VersionGroup group, std::int32_t level, const char* text, std::int32_t length,
+                  std::int32_t& payloadBits) {
+    std::int32_t header = 4 + CountIndicatorWidths[0][group];
+    for (int mode = 1; mode < 4; ++mode) header = std::min(header, 4 + CountIndicatorWidths[mode][group]);
+    const std::int64_t digitsOnly = header + (10 * static_cast<std::int64_t>(length) + 2) / 3;
+    if (digitsOnly > GroupCapacityBits(group, level)) return false;
+    if (payloadBits < 0) payloadBits = ShortestPayloadBits(text, length);
+    return header + payloadBits <= GroupCapacityBits(group, level);
 }
 
 }  // namespace
@@ -38,8 +51,9 @@ bool GroupMayHold(VersionGroup group, std::int32_t level, std::int32_t length) {
 std::int32_t FindSmallestVersion(std::int32_t version, const char* text, std::int32_t length) {
     const std::int32_t level = encoderState.level;
     if (level < 0 || level >= LEVEL_COUNT) return 0;
+    std::int32_t payloadBits = -1;  // read from the text only when the length does not decide
     for (VersionGroup group = StartingGroup(version); group < VERSION_GROUP_COUNT; ++group) {
-        if (group < VERSION_GROUP_COUNT - 1 && !GroupMayHold(group, level, length)) continue;
+        if (group < VERSION_GROUP_COUNT - 1 && !GroupMayHold(group, level, text, length, payloadBits)) continue;
         if (BuildDataStream(text, length, group) == 0) continue;
         const std::int32_t needed = (encoderState.dataBits.bitCount + 7) / 8;
         const std::int32_t found = FirstFittingVersion(group, level, needed);

@@ -81,5 +81,31 @@ TEST(VersionSearchReference, AgreesWithTheSearchThatBuildsEveryGroup) {
     }
 }
 
+// The bound that lets the search skip a group must never exceed a stream actually built.
+TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
+    std::mt19937 random(77);
+    int tight = 0;
+    for (int32_t round = 0; round < 600; ++round) {
+        const int32_t length = 1 + int32_t(round % 3 == 0 ? random() % 7089 : random() % 300);
+        const std::string text = test::RandomText(random, length);
+        const int32_t bound = ShortestPayloadBits(text.c_str(), length);
+        for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
+            if (BuildDataStream(text.c_str(), length, group) == 0) continue;
+            // Every segment adds at least a 4-bit mode and an 8-bit count indicator.
+            const int32_t indicators = 12 * encoderState.segments.count;
+            ASSERT_LE(bound + indicators, encoderState.dataBits.bitCount) << "round " << round << " group " << group;
+            tight += bound + indicators == encoderState.dataBits.bitCount;
+        }
+    }
+    EXPECT_GT(tight, 0);
+    // Whole groups of each kind of character at their price.
+    EXPECT_EQ(ShortestPayloadBits("123456", 6), 20);
+    EXPECT_EQ(ShortestPayloadBits("1234", 4), 14);  // 13 1/3, rounded up
+    EXPECT_EQ(ShortestPayloadBits("ABCD", 4), 22);
+    EXPECT_EQ(ShortestPayloadBits("abc", 3), 24);
+    EXPECT_EQ(ShortestPayloadBits("\x88\x9F" "1", 3), 13 + 4);
+    EXPECT_EQ(ShortestPayloadBits(nullptr, 0), 0);
+}
+
 }  // namespace
 }  // namespace zel
