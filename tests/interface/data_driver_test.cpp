@@ -7,6 +7,7 @@
 #include "data/data_test_support.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
+#include "support/previous_symbol.h"
 
 namespace zel {
 namespace {
@@ -22,20 +23,8 @@ std::vector<uint8_t> DataCodewords(int32_t count) {
     return {bytes, bytes + count};
 }
 
-// Stands in for the symbol an earlier successful call left behind.
-void PlantPreviousSymbol() {
-    encoderState.version = 3;
-    encoderState.symbolSize = 29;
-    encoderState.matrix[0][0] = 1;
-    encoderState.matrix[28][28] = 1;
-}
-
-void ExpectPreviousSymbolKept() {
-    EXPECT_EQ(zelQrEncoder_Version(), 3);
-    EXPECT_EQ(zelQrEncoder_SymbolSize(), 29);
-    EXPECT_EQ(zelQrEncoder_Pixel(0, 0), 1);
-    EXPECT_EQ(zelQrEncoder_Pixel(28, 28), 1);
-}
+using zeltest::ExpectPreviousSymbolKept;
+using zeltest::PlantPreviousSymbol;
 
 TEST(DataDriver, EightDigitsAtLevelMFillVersionOne) {
     ASSERT_EQ(zelQrEncoder_Encode(M, 0, 1, -1, "01234567"), 0);

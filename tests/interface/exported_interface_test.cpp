@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "interface/encoder_state.h"
+#include "support/previous_symbol.h"
 
 namespace zel {
 namespace {
@@ -14,21 +15,8 @@ void ExpectEveryCellReads(int32_t value) {
         for (int y = 0; y < MATRIX_SIZE; ++y) ASSERT_EQ(zelQrEncoder_Pixel(x, y), value) << x << "," << y;
 }
 
-// Stands in for the symbol an earlier successful call left behind.
-void PlantPreviousSymbol() {
-    encoderState.version = 3;
-    encoderState.symbolSize = 29;
-    encoderState.matrix[0][0] = 1;
-    encoderState.matrix[28][28] = 1;
-}
-
-void ExpectPreviousSymbolKept() {
-    EXPECT_EQ(zelQrEncoder_Version(), 3);
-    EXPECT_EQ(zelQrEncoder_SymbolSize(), 29);
-    EXPECT_EQ(zelQrEncoder_Pixel(0, 0), 1);
-    EXPECT_EQ(zelQrEncoder_Pixel(28, 28), 1);
-    EXPECT_EQ(zelQrEncoder_Pixel(1, 1), 0);
-}
+using zeltest::ExpectPreviousSymbolKept;
+using zeltest::PlantPreviousSymbol;
 
 TEST(ExportedInterface, EverythingReadsZeroRightAfterLoading) {
     EXPECT_EQ(zelQrEncoder_SymbolSize(), 0);
