@@ -1,6 +1,7 @@
 #include "data/segmentation.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "interface/encoder_state.h"
@@ -195,8 +196,9 @@ void ClassifyRuns(const char* text, std::int32_t length) {
     std::int32_t e = 0;
     std::int32_t runStart = 0;
     std::uint8_t runMode = CharacterClass(bytes, 0, length);
-    for (std::int32_t i = 0; i < length;) {
-        const std::uint8_t mode = CharacterClass(bytes, i, length);
+    for (std::int32_t i = 0; i < length; ++i) {
+        std::uint8_t mode = BYTE_CLASSES[bytes[i]];
+        if (mode == KANJI_LEAD_CLASS) mode = CharacterClass(bytes, i, length);
         if (mode != runMode) {
             // Runs never outnumber bytes, so only a text longer than any symbol holds can run out
             // of entries; it is left without segments, from which no stream is written.
@@ -205,7 +207,7 @@ void ClassifyRuns(const char* text, std::int32_t length) {
             runStart = i;
             runMode = mode;
         }
-        i += mode == ModeKanji ? 2 : 1;
+        if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
     }
     StoreRun(e, runMode, length - runStart);
     encoderState.segments.count = e + 1;
@@ -241,15 +243,22 @@ void SegmentText(const char* text, std::int32_t length, VersionGroup group) {
 std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
     if (text == nullptr || length < 1) return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    // Six times the bits, so that the thirds and halves stay whole.
-    constexpr std::int32_t SIXTHS_PER_CHARACTER[4] = {20, 33, 48, 78};
+    // Six times the bits, so that the thirds and halves stay whole; by byte class, a lead byte
+    // that forms no Kanji character costing what any other byte costs.
+    constexpr std::int32_t SIXTHS_OF_CLASS[5] = {20, 33, 48, 78, 48};
+    constexpr std::int32_t KANJI_SIXTHS = SIXTHS_OF_CLASS[ModeKanji];
     std::int64_t sixths = 0;
-    for (std::int32_t i = 0; i < length;) {
-        const std::uint8_t mode = CharacterClass(bytes, i, length);
-        sixths += SIXTHS_PER_CHARACTER[mode];
-        i += mode == ModeKanji ? 2 : 1;
+    for (std::int32_t i = 0; i < length; ++i) {
+        const std::uint8_t byteClass = BYTE_CLASSES[bytes[i]];
+        if (byteClass == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
+            sixths += KANJI_SIXTHS;
+            ++i;
+        } else {
+            sixths += SIXTHS_OF_CLASS[byteClass];
+        }
     }
-    return static_cast<std::int32_t>((sixths + 5) / 6);
+    const std::int64_t bits = (sixths + 5) / 6;
+    return bits > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(bits);
 }
 
 std::int32_t BuildDataStream(const char* text, std::int32_t length, VersionGroup group) {
