@@ -20,40 +20,31 @@ int CountBits(std::uint64_t v) {
 #endif
 }
 
-// Carry-save addition of three words: h holds the carries, l the sums.
-void AddCarrySave(std::uint64_t& h, std::uint64_t& l, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-    const std::uint64_t u = a ^ b;
-    h = (a & b) | (u & c);
-    l = u ^ c;
+// Byte i of the result is the number of set bits in byte i of v.
+std::uint64_t ByteCounts(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555);
+    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+    return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
 }
 
-// The set bits of n words. Sixteen words at a time go through a tree of carry-save adders
-// (the Harley-Seal count), so that only every sixteenth word needs a population count.
+// The sum of the eight bytes of v.
+std::int32_t SumOfBytes(std::uint64_t v) {
+    v = (v & 0x00FF00FF00FF00FF) + ((v >> 8) & 0x00FF00FF00FF00FF);
+    return static_cast<std::int32_t>((v * 0x0001000100010001) >> 48);
+}
+
+// The set bits of n words. Per-byte counts of up to 31 words add up without carrying from one
+// byte into the next (31 * 8 < 256); the inner loop has only shifts, masks and adds, which the
+// compiler spreads over vector registers.
 std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
-    std::uint64_t ones = 0, twos = 0, fours = 0, eights = 0;
-    std::uint64_t twosA, twosB, foursA, foursB, eightsA, eightsB, sixteens;
+    constexpr int GROUP = 31;
     std::int32_t total = 0;
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        AddCarrySave(twosA, ones, ones, d[i + 0], d[i + 1]);
-        AddCarrySave(twosB, ones, ones, d[i + 2], d[i + 3]);
-        AddCarrySave(foursA, twos, twos, twosA, twosB);
-        AddCarrySave(twosA, ones, ones, d[i + 4], d[i + 5]);
-        AddCarrySave(twosB, ones, ones, d[i + 6], d[i + 7]);
-        AddCarrySave(foursB, twos, twos, twosA, twosB);
-        AddCarrySave(eightsA, fours, fours, foursA, foursB);
-        AddCarrySave(twosA, ones, ones, d[i + 8], d[i + 9]);
-        AddCarrySave(twosB, ones, ones, d[i + 10], d[i + 11]);
-        AddCarrySave(foursA, twos, twos, twosA, twosB);
-        AddCarrySave(twosA, ones, ones, d[i + 12], d[i + 13]);
-        AddCarrySave(twosB, ones, ones, d[i + 14], d[i + 15]);
-        AddCarrySave(foursB, twos, twos, twosA, twosB);
-        AddCarrySave(eightsB, fours, fours, foursA, foursB);
-        AddCarrySave(sixteens, eights, eights, eightsA, eightsB);
-        total += CountBits(sixteens);
+    for (int i = 0; i < n; i += GROUP) {
+        const int end = n - i < GROUP ? n : i + GROUP;
+        std::uint64_t bytes = 0;
+        for (int j = i; j < end; ++j) bytes += ByteCounts(d[j]);
+        total += SumOfBytes(bytes);
     }
-    total = 16 * total + 8 * CountBits(eights) + 4 * CountBits(fours) + 2 * CountBits(twos) + CountBits(ones);
-    for (; i < n; ++i) total += CountBits(d[i]);
     return total;
 }
 
@@ -75,23 +66,26 @@ std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid)
 }
 
 // Rule 3 on the lines of one lane; the margins and the bits past the last line are light, so
-// every neighbour test is a plain AND. The pattern with its light ends, 0 1011101 0, is a lone
-// dark module at k, three dark modules from k + 2 and a lone dark module at k + 6; the lone
-// ones make k - 1, k + 1, k + 5 and k + 7 light.
+// every neighbour test is a plain AND. The pattern with its light ends, 0 1011101 0, runs from
+// k - 1 to k + 7. Those two ends are already light, so four light modules before it or after it
+// need only k - 4 .. k - 2 or k + 8 .. k + 10 light as well.
 std::int32_t FinderPoints(const std::uint64_t* line, int size) {
-    std::uint64_t lone[MATRIX_SIZE];     // k dark, k - 1 and k + 1 light
-    std::uint64_t three[MATRIX_SIZE];    // k .. k + 2 dark
-    std::uint64_t anyDark4[LINE_SLOTS];  // [LINE_MARGIN + k]: a module of k .. k + 3 dark
-    for (int k = 0; k < size; ++k) lone[k] = line[k] & ~(line[k - 1] | line[k + 1]);
-    for (int k = 0; k + 3 <= size; ++k) three[k] = line[k] & line[k + 1] & line[k + 2];
-    for (int k = -LINE_MARGIN; k <= size; ++k)
-        anyDark4[LINE_MARGIN + k] = line[k] | line[k + 1] | line[k + 2] | line[k + 3];
-    const std::uint64_t* dark4 = &anyDark4[LINE_MARGIN];
-    std::int32_t matches = 0;
-    for (int k = 0; k + 7 <= size; ++k) {
-        const std::uint64_t found = lone[k] & three[k + 2] & lone[k + 6] & ~(dark4[k - 4] & dark4[k + 7]);
-        if (found != 0) matches += CountBits(found);
+    std::uint64_t allLight3[LINE_SLOTS];  // [LINE_MARGIN + k]: modules k .. k + 2 light, from k = -4
+    for (int k = -LINE_MARGIN; k <= size + 1; ++k)
+        allLight3[LINE_MARGIN + k] = ~(line[k] | line[k + 1] | line[k + 2]);
+    const std::uint64_t* light3 = &allLight3[LINE_MARGIN];
+    // Branch-free, so that the compiler can handle several positions per instruction; matches
+    // are rare, so the count below skips empty words.
+    std::uint64_t found[MATRIX_SIZE];
+    const int count = size - 6;
+    for (int k = 0; k < count; ++k) {
+        const std::uint64_t dark = line[k] & line[k + 2] & line[k + 3] & line[k + 4] & line[k + 6];
+        const std::uint64_t pattern = dark & ~(line[k - 1] | line[k + 1] | line[k + 5] | line[k + 7]);
+        found[k] = pattern & (light3[k - 4] | light3[k + 8]);
     }
+    std::int32_t matches = 0;
+    for (int k = 0; k < count; ++k)
+        if (found[k] != 0) matches += CountBits(found[k]);
     return 40 * matches;
 }
 
