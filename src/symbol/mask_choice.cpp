@@ -115,11 +115,12 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTar
         const std::uint64_t* period = &candidates.periods[w][MASK_PERIOD * mask];
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
         for (int s = 1; s <= LINE_MARGIN; ++s) out[-s] = out[size - 1 + s] = 0;
-        for (int start = 0; start < size; start += MASK_PERIOD)
-            for (int i = 0; i < MASK_PERIOD && start + i < size; ++i) {
-                const int p = start + i;
-                out[p] = colour[p] ^ (period[i] & ~function[p]);
-            }
+        // Whole periods with a fixed count, which unrolls, then the rest.
+        int start = 0;
+        for (; start + MASK_PERIOD <= size; start += MASK_PERIOD)
+            for (int i = 0; i < MASK_PERIOD; ++i)
+                out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
+        for (int i = 0; start + i < size; ++i) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
     SetFormatBits(format, mask);
 }

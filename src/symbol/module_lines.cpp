@@ -1,5 +1,6 @@
 #include "symbol/module_lines.h"
 
+#include <bit>
 #include <cstring>
 
 #include "interface/encoder_state.h"
@@ -20,11 +21,16 @@ struct BitSquare {
     std::uint64_t words[COLUMN_LANES][SQUARE_LINES];
 };
 
-// Byte i of the result is cells[i], on machines of either byte order; compilers turn this
-// into one load where the byte order already matches.
+// Byte i of the result is cells[i], on machines of either byte order: one load, and on a
+// big-endian machine a byte reversal.
 std::uint64_t LoadCells(const std::uint8_t* cells) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= std::uint64_t{cells[i]} << (8 * i);
+    std::uint64_t v;
+    std::memcpy(&v, cells, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        v = ((v & 0x00FF00FF00FF00FF) << 8) | ((v >> 8) & 0x00FF00FF00FF00FF);
+        v = ((v & 0x0000FFFF0000FFFF) << 16) | ((v >> 16) & 0x0000FFFF0000FFFF);
+        v = (v << 32) | (v >> 32);
+    }
     return v;
 }
 
