@@ -41,9 +41,9 @@ constexpr MaskColumnTable MaskColumns = [] {
 }();
 
 // What every candidate starts from. colour is dark where a function module is dark or a
-// codeword bit is 1, with every format cell light; function marks the function modules;
-// periods[w][12 m + i] is lane w of mask m at every position p with p mod 12 = i. Masking
-// inverts colour where the mask is set outside function.
+// codeword bit is 1, with every format cell light and the fixed dark module dark; function
+// marks the function modules; periods[w][12 m + i] is lane w of mask m at every position p
+// with p mod 12 = i. Masking inverts colour where the mask is set outside function.
 struct Candidates {
     ModuleLines colour;
     ModuleLines function;
@@ -62,53 +62,61 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
-// Where the format cells lie in one set of lines: cellWords[i] and cellBits[i] hold both cells
-// of format bit i, each in its column line and in its row line; fixed* the fixed dark module.
+// Where both cells of format bit i lie, each in its column line and in its row line; the same
+// in every set of lines of this size.
 struct FormatTargets {
-    std::uint64_t* cellWords[FORMAT_BITS][4];
-    std::uint64_t cellBits[FORMAT_BITS][4];
-    std::uint64_t* fixedWords[2];
-    std::uint64_t fixedBits[2];
+    LineBit cells[FORMAT_BITS][4];
 };
 
-void FindFormatTargets(FormatTargets& targets, ModuleLines& lines, int size) {
-    LineBit bits[2];
-    for (int i = 0; i < FORMAT_BITS; ++i)
-        for (int copy = 0; copy < 2; ++copy) {
-            const ModuleCell cell = copy == 0 ? FormatFirstCopy[i] : FormatSecondCopy(i, size);
-            FindModuleBits(bits, size, cell.x, cell.y);
-            for (int line = 0; line < 2; ++line) {
-                targets.cellWords[i][2 * copy + line] = &lines.words[bits[line].lane][bits[line].slot];
-                targets.cellBits[i][2 * copy + line] = bits[line].bit;
-            }
-        }
-    const ModuleCell fixed = FixedDarkModule(size);
-    FindModuleBits(bits, size, fixed.x, fixed.y);
-    for (int line = 0; line < 2; ++line) {
-        targets.fixedWords[line] = &lines.words[bits[line].lane][bits[line].slot];
-        targets.fixedBits[line] = bits[line].bit;
+void FindFormatTargets(FormatTargets& targets, int size) {
+    for (int i = 0; i < FORMAT_BITS; ++i) {
+        const ModuleCell first = FormatFirstCopy[i];
+        const ModuleCell second = FormatSecondCopy(i, size);
+        LineBit bits[2];
+        FindModuleBits(bits, size, first.x, first.y);
+        targets.cells[i][0] = bits[0];
+        targets.cells[i][1] = bits[1];
+        FindModuleBits(bits, size, second.x, second.y);
+        targets.cells[i][2] = bits[0];
+        targets.cells[i][3] = bits[1];
     }
 }
 
-// The format cells and the fixed dark module light, in lines that a set of targets names.
-void ClearFormatCells(const FormatTargets& targets) {
+// Every format cell light and the fixed dark module dark, as before any format word is drawn.
+void PrepareFormatCells(ModuleLines& lines, const FormatTargets& targets, int size) {
+    for (const auto& cell : targets.cells)
+        for (const LineBit& target : cell) lines.words[target.lane][target.slot] &= ~target.bit;
+    const ModuleCell fixed = FixedDarkModule(size);
+    LineBit bits[2];
+    FindModuleBits(bits, size, fixed.x, fixed.y);
+    for (const LineBit& target : bits) lines.words[target.lane][target.slot] |= target.bit;
+}
+
+// The words and bits of one set of lines that the format cells occupy, bit i's four first.
+struct FormatWords {
+    std::uint64_t* words[4 * FORMAT_BITS];
+    std::uint64_t bits[4 * FORMAT_BITS];
+};
+
+void FindFormatWords(FormatWords& format, ModuleLines& lines, const FormatTargets& targets) {
     for (int i = 0; i < FORMAT_BITS; ++i)
-        for (int t = 0; t < 4; ++t) *targets.cellWords[i][t] &= ~targets.cellBits[i][t];
-    for (int t = 0; t < 2; ++t) *targets.fixedWords[t] &= ~targets.fixedBits[t];
+        for (int t = 0; t < 4; ++t) {
+            const LineBit& target = targets.cells[i][t];
+            format.words[4 * i + t] = &lines.words[target.lane][target.slot];
+            format.bits[4 * i + t] = target.bit;
+        }
 }
 
 // The dark format cells of this mask, on light ones.
-void SetFormatBits(const FormatTargets& targets, int mask) {
+void SetFormatBits(const FormatWords& format, int mask) {
     const std::int32_t word = StoredFormatWord(mask);
     for (int i = 0; i < FORMAT_BITS; ++i)
         if (((word >> i) & 1) != 0)
-            for (int t = 0; t < 4; ++t) *targets.cellWords[i][t] |= targets.cellBits[i][t];
-    for (int t = 0; t < 2; ++t) *targets.fixedWords[t] |= targets.fixedBits[t];
+            for (int t = 4 * i; t < 4 * i + 4; ++t) *format.words[t] |= format.bits[t];
 }
 
-// The dark modules after ApplyMask(mask) and DrawFormatBits(mask), margins included, in the
-// lines that `format` names.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTargets& format, int mask, int size) {
+// The dark modules after ApplyMask(mask) and DrawFormatBits(mask), margins included.
+void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatWords& format, int mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
@@ -134,11 +142,12 @@ void ScoreMaskCandidates(std::int32_t (&scores)[MASK_COUNT]) {
     Candidates candidates;
     PackModuleLines(candidates.colour, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.function, CELL_FUNCTION, size);
     JoinMaskPeriods(candidates, size);
-    FormatTargets format;
-    FindFormatTargets(format, candidates.colour, size);
-    ClearFormatCells(format);
+    FormatTargets targets;
+    FindFormatTargets(targets, size);
+    PrepareFormatCells(candidates.colour, targets, size);
     ModuleLines lines;
-    FindFormatTargets(format, lines, size);
+    FormatWords format;
+    FindFormatWords(format, lines, targets);
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, format, k, size);
         scores[k] = ScoreModuleLines(lines, size);
