@@ -48,6 +48,22 @@ std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
     return total;
 }
 
+// The set bits of n words in their low halves, in the low half of the result, and those in
+// their high halves in the high half.
+std::uint64_t CountHalvesOf(const std::uint64_t* d, int n) {
+    constexpr int GROUP = 31;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (int i = 0; i < n; i += GROUP) {
+        const int end = n - i < GROUP ? n : i + GROUP;
+        std::uint64_t bytes = 0;
+        for (int j = i; j < end; ++j) bytes += ByteCounts(d[j]);
+        low += static_cast<std::uint64_t>(SumOfBytes(bytes & 0xFFFFFFFF));
+        high += static_cast<std::uint64_t>(SumOfBytes(bytes >> 32));
+    }
+    return low | (high << 32);
+}
+
 // Rule 1 on the lines of one lane. A run of r >= 5 equal modules from k has its windows of five
 // equal modules at k .. k + r - 5; marking each position that has a window at most two before it
 // marks k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least
@@ -124,22 +140,61 @@ std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
             row[y] = a & inSymbol;
         }
         row[size - 1] = lane[size - 1] & inSymbol;
-        blocks += CountBitsOf(found, size - 1);
-        dark += CountBitsOf(row, size);
+        found[size - 1] = 0;
+        if (size - 64 * w <= 32) {
+            // Both fit in half a word: one count, the halves kept apart.
+            for (int y = 0; y < size; ++y) found[y] |= row[y] << 32;
+            const std::uint64_t halves = CountHalvesOf(found, size);
+            blocks += static_cast<std::int32_t>(halves & 0xFFFFFFFF);
+            dark += static_cast<std::int32_t>(halves >> 32);
+        } else {
+            blocks += CountBitsOf(found, size - 1);
+            dark += CountBitsOf(row, size);
+        }
     }
     return 3 * blocks + BalancePoints(dark, size);
 }
 
-}  // namespace
-
 // Rules 1 and 3 take every line, column or row, 64 at a time.
-std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
+std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
     std::int32_t score = BlockAndBalancePoints(lines, size);
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
         score += RunPoints(line, size, LaneBitsBelow(w, 2 * size)) + FinderPoints(line, size);
     }
     return score;
+}
+
+#if ZEL_WIDE_VECTOR_SCORING
+// The same code with every helper inlined and compiled for AVX2, whose registers hold four
+// words where the baseline's hold two.
+[[gnu::target("avx2,popcnt"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines,
+                                                                                     int size) {
+    return ScoreLanes(lines, size);
+}
+#endif
+
+}  // namespace
+
+bool WideVectorScoringAvailable() {
+#if ZEL_WIDE_VECTOR_SCORING
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return available;
+#else
+    return false;
+#endif
+}
+
+std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size) {
+#if ZEL_WIDE_VECTOR_SCORING
+    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable()) return ScoreLanesWithWideVectors(lines, size);
+#endif
+    static_cast<void>(code);
+    return ScoreLanes(lines, size);
+}
+
+std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
+    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size);
 }
 
 std::int32_t ScorePenalty() {

@@ -12,4 +12,19 @@ std::int32_t ScorePenalty();
 // past the last line must be 0.
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size);
 
+// On x86 the scoring is also built for AVX2 and used where the processor has it; both builds
+// give the same scores.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZEL_WIDE_VECTOR_SCORING 1
+#else
+#define ZEL_WIDE_VECTOR_SCORING 0
+#endif
+
+enum class ScoringCode { PORTABLE, WIDE_VECTORS };
+
+bool WideVectorScoringAvailable();
+// ScoreModuleLines with the chosen build; WIDE_VECTORS falls back to PORTABLE where it is not
+// available.
+std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size);
+
 }  // namespace zel

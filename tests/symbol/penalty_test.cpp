@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -240,6 +241,23 @@ TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
             RandomMatrix(SizeOf(v), random, darkPerMille);
             ASSERT_EQ(ScorePenalty(), reference::ScorePenalty());
         }
+}
+
+// The portable build and, where the processor has AVX2, the wide-vector build of the scoring.
+TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
+    std::mt19937 random(77);
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
+        for (int darkPerMille : {100, 500, 900}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " dark " << darkPerMille);
+            ResetEncoderState();
+            RandomMatrix(SizeOf(v), random, darkPerMille);
+            ModuleLines lines;
+            PackModuleLines(lines, SizeOf(v), CELL_FUNCTION_DARK | CELL_MASKED_DARK);
+            const std::int32_t expected = reference::ScorePenalty();
+            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, SizeOf(v)), expected);
+            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, SizeOf(v)), expected);
+        }
+    if (!WideVectorScoringAvailable()) std::printf("note: this processor has no AVX2; only the portable build ran\n");
 }
 
 TEST(ScorePenalty, ReadsNothingOutsideTheSymbol) {
