@@ -2,7 +2,6 @@
 
 #include <array>
 #include <climits>
-#include <cstring>
 
 #include "interface/encoder_state.h"
 
@@ -34,153 +33,34 @@ std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int3
     return i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1]) ? ModeKanji : ModeByte;
 }
 
+// SegmentBitLength for a mode and group already known to be valid: ten bits for three digits
+// with 4 or 7 for the rest, eleven for two alphanumeric characters with 6 for the last.
+std::int32_t BitsOf(std::uint8_t mode, std::int32_t length, VersionGroup group) {
+    const std::int32_t header = 4 + CountIndicatorWidths[mode][group];
+    if (mode == ModeNumeric) return header + (10 * length + 2) / 3;
+    if (mode == ModeAlphanumeric) return header + (11 * length + 1) / 2;
+    return header + (mode == ModeByte ? 8 * length : 13 * (length / 2));
+}
+
+bool IsGroup(VersionGroup group) { return group >= 0 && group < VERSION_GROUP_COUNT; }
+
+struct Entry {
+    std::uint8_t mode;
+    std::int32_t length;
+};
+
+Entry LoadEntry(std::int32_t e) { return {encoderState.segments.modes[e], encoderState.segments.lengths[e]}; }
+
 void StoreRun(std::int32_t e, std::uint8_t mode, std::int32_t length) {
     encoderState.segments.modes[e] = mode;
     encoderState.segments.lengths[e] = length;
 }
 
-// A pass keeps a gap in the table at its current pair, so that no merge moves the rest of the
-// table: the entries before the pair stand at 0 to behind - 1, the pair and all after it at
-// ahead to end - 1, and the pass's count is behind + end - ahead. Offset -1 names the entry
-// before the pair, 0 and 1 the pair, 2 the entry after it. Moving on or stepping back carries
-// one entry across the gap, a removal moves at most two, and the gap is closed once at the end.
-struct PassWindow {
-    std::int32_t behind;
-    std::int32_t ahead;
-    std::int32_t end;
-};
-
-PassWindow OpenWindow() { return {0, 0, encoderState.segments.count}; }
-
-std::int32_t Slot(const PassWindow& window, std::int32_t offset) {
-    return offset < 0 ? window.behind + offset : window.ahead + offset;
-}
-
-bool HasEntry(const PassWindow& window, std::int32_t offset) {
-    return offset < 0 ? window.behind + offset >= 0 : window.ahead + offset < window.end;
-}
-
-std::uint8_t& ModeAt(const PassWindow& window, std::int32_t offset) {
-    return encoderState.segments.modes[Slot(window, offset)];
-}
-
-std::int32_t& LengthAt(const PassWindow& window, std::int32_t offset) {
-    return encoderState.segments.lengths[Slot(window, offset)];
-}
-
-void CopyEntry(std::int32_t to, std::int32_t from) {
-    SegmentTable& table = encoderState.segments;
-    table.modes[to] = table.modes[from];
-    table.lengths[to] = table.lengths[from];
-}
-
-void MoveOn(PassWindow& window) { CopyEntry(window.behind++, window.ahead++); }
-
-void StepBack(PassWindow& window) { CopyEntry(--window.ahead, --window.behind); }
-
-// Adds the entry after `offset` to it and removes that entry: the entries ahead of the gap
-// up to `offset` move up by one place, and the gap grows into the place they leave.
-void JoinNext(PassWindow& window, std::int32_t offset) {
-    LengthAt(window, offset) += LengthAt(window, offset + 1);
-    for (std::int32_t moved = offset; moved >= 0; --moved)
-        CopyEntry(window.ahead + moved + 1, window.ahead + moved);
-    ++window.ahead;
-}
-
-// The entries ahead of the gap move down to close it, once per pass.
-void CloseWindow(const PassWindow& window) {
-    SegmentTable& table = encoderState.segments;
-    const std::int32_t rest = window.end - window.ahead;
-    if (window.ahead > window.behind) {
-        const auto moved = static_cast<std::size_t>(rest);
-        std::memmove(table.modes + window.behind, table.modes + window.ahead, moved);
-        std::memmove(table.lengths + window.behind, table.lengths + window.ahead,
-                     moved * sizeof(std::int32_t));
-    }
-    table.count = window.behind + rest;
-}
-
-std::int32_t EntryBits(const PassWindow& window, std::int32_t offset, VersionGroup group) {
-    return SegmentBitLength(ModeAt(window, offset), LengthAt(window, offset), group);
-}
-
-bool IsByteEntry(const PassWindow& window, std::int32_t offset) {
-    return HasEntry(window, offset) && ModeAt(window, offset) == ModeByte;
-}
-
-bool IsNumericAlphanumericPair(const PassWindow& window) {
-    const std::uint8_t first = ModeAt(window, 0);
-    const std::uint8_t second = ModeAt(window, 1);
-    return (first == ModeNumeric && second == ModeAlphanumeric) ||
-           (first == ModeAlphanumeric && second == ModeNumeric);
-}
-
-// Moving `member` into the byte entry beside it, with the pair's other member kept at
-// `otherBits`, costs no more than the pair as one alphanumeric segment of `pairBits`.
-bool ByteOptionPasses(const PassWindow& window, std::int32_t byteEntry, std::int32_t member,
-                      std::int32_t otherBits, std::int32_t pairBits, VersionGroup group) {
-    const std::int32_t byteLength = LengthAt(window, byteEntry);
-    return SegmentBitLength(ModeByte, byteLength + LengthAt(window, member), group) + otherBits <=
-           SegmentBitLength(ModeByte, byteLength, group) + pairBits;
-}
-
-// Reworks the numeric and alphanumeric pair when one alphanumeric segment would be strictly
-// shorter; false when the pair stays as it is.
-bool ReworkAlphanumericPair(PassWindow& window, VersionGroup group) {
-    const std::int32_t pairLength = LengthAt(window, 0) + LengthAt(window, 1);
-    const std::int32_t pairBits = SegmentBitLength(ModeAlphanumeric, pairLength, group);
-    const std::int32_t ownBits = EntryBits(window, 0, group);
-    const std::int32_t nextBits = EntryBits(window, 1, group);
-    if (ownBits + nextBits <= pairBits) return false;
-    if (IsByteEntry(window, -1) && ByteOptionPasses(window, -1, 0, nextBits, pairBits, group)) {
-        JoinNext(window, -1);
-    } else if (IsByteEntry(window, 2) && ByteOptionPasses(window, 2, 1, ownBits, pairBits, group)) {
-        ModeAt(window, 1) = ModeByte;
-        JoinNext(window, 1);
-    } else {
-        if (HasEntry(window, 2) && ModeAt(window, 2) == ModeAlphanumeric) JoinNext(window, 1);
-        ModeAt(window, 0) = ModeAlphanumeric;
-        JoinNext(window, 0);
-    }
-    return true;
-}
-
-// Whether turning the pair into bytes, joined with any byte neighbour, shortens the stream.
-bool ByteMergeShortens(const PassWindow& window, VersionGroup group) {
-    const std::int32_t ownBits = EntryBits(window, 0, group) + EntryBits(window, 1, group);
-    // A byte neighbour that is joined saves its mode and count indicators.
-    const std::int32_t neighbourCredit = SegmentBitLength(ModeByte, 0, group);
-    std::int32_t byteBits = SegmentBitLength(ModeByte, LengthAt(window, 0) + LengthAt(window, 1), group);
-    if (IsByteEntry(window, -1)) byteBits -= neighbourCredit;
-    if (IsByteEntry(window, 2)) byteBits -= neighbourCredit;
-    return ownBits > byteBits;
-}
-
-// Merges the pair and its byte neighbours into one byte segment, then steps back one entry so
-// that the new segment is weighed against the entry before it.
-void MergeIntoBytes(PassWindow& window) {
-    if (IsByteEntry(window, -1)) {
-        JoinNext(window, -1);
-        StepBack(window);  // the byte entry that took in the pair's first member takes its place
-    }
-    if (IsByteEntry(window, 2)) JoinNext(window, 1);
-    ModeAt(window, 0) = ModeByte;
-    JoinNext(window, 0);
-    if (HasEntry(window, -1)) StepBack(window);
-}
-
 }  // namespace
 
 std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGroup group) {
-    if (mode < ModeNumeric || mode > ModeKanji || group < 0 || group >= VERSION_GROUP_COUNT) return 0;
-    const std::int32_t header = 4 + CountIndicatorWidths[mode][group];
-    if (mode == ModeNumeric) {
-        const std::int32_t rest = length % 3;
-        return header + 10 * (length / 3) + (rest == 1 ? 4 : rest == 2 ? 7 : 0);
-    }
-    if (mode == ModeAlphanumeric) return header + 11 * (length / 2) + 6 * (length % 2);
-    if (mode == ModeByte) return header + 8 * length;
-    return header + 13 * (length / 2);
+    if (mode < ModeNumeric || mode > ModeKanji || !IsGroup(group)) return 0;
+    return BitsOf(static_cast<std::uint8_t>(mode), length, group);
 }
 
 bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
@@ -213,25 +93,98 @@ void ClassifyRuns(const char* text, std::int32_t length) {
     encoderState.segments.count = e + 1;
 }
 
-// After every rework the pair that now stands in the window is examined; the pass never goes back.
+// The pair under examination is held in `first` and `second`; entries before it are final at
+// 0 to done - 1 and those after it are read from `next` on, so the table is read and written
+// once per entry. After every rework the pair that now stands is examined; the pass never goes
+// back. In an unknown group every length is 0 bits and nothing merges.
 void MergeAlphanumericPass(VersionGroup group) {
-    PassWindow window = OpenWindow();
-    while (HasEntry(window, 1)) {
-        if (!IsNumericAlphanumericPair(window) || !ReworkAlphanumericPair(window, group)) MoveOn(window);
-    }
-    CloseWindow(window);
-}
-
-void MergeBytePass(VersionGroup group) {
-    PassWindow window = OpenWindow();
-    while (HasEntry(window, 1)) {
-        if (ByteMergeShortens(window, group)) {
-            MergeIntoBytes(window);
+    SegmentTable& table = encoderState.segments;
+    const std::int32_t end = table.count;
+    if (end < 2 || !IsGroup(group)) return;
+    std::int32_t done = 0;
+    std::int32_t next = 2;
+    Entry first = LoadEntry(0);
+    Entry second = LoadEntry(1);
+    auto advance = [&] {
+        first = second;
+        if (next < end) second = LoadEntry(next);
+        return next++ < end;
+    };
+    for (bool paired = true; paired;) {
+        const bool mixed = (first.mode == ModeNumeric && second.mode == ModeAlphanumeric) ||
+                           (first.mode == ModeAlphanumeric && second.mode == ModeNumeric);
+        const std::int32_t pairBits = BitsOf(ModeAlphanumeric, first.length + second.length, group);
+        const std::int32_t firstBits = mixed ? BitsOf(first.mode, first.length, group) : 0;
+        const std::int32_t secondBits = mixed ? BitsOf(second.mode, second.length, group) : 0;
+        if (!mixed || firstBits + secondBits <= pairBits) {
+            table.modes[done] = first.mode;
+            table.lengths[done++] = first.length;
+            paired = advance();
+            continue;
+        }
+        // Moving a member into a byte neighbour, the other member kept, against the joined pair.
+        auto byteOptionPasses = [&](std::int32_t byteLength, std::int32_t member, std::int32_t otherBits) {
+            return BitsOf(ModeByte, byteLength + member, group) + otherBits <=
+                   BitsOf(ModeByte, byteLength, group) + pairBits;
+        };
+        if (done > 0 && table.modes[done - 1] == ModeByte &&
+            byteOptionPasses(table.lengths[done - 1], first.length, secondBits)) {
+            table.lengths[done - 1] += first.length;
+            paired = advance();
+        } else if (next < end && table.modes[next] == ModeByte &&
+                   byteOptionPasses(table.lengths[next], second.length, firstBits)) {
+            second = {ModeByte, second.length + table.lengths[next++]};
         } else {
-            MoveOn(window);
+            if (next < end && table.modes[next] == ModeAlphanumeric) second.length += table.lengths[next++];
+            second = {ModeAlphanumeric, first.length + second.length};
+            paired = advance();
         }
     }
-    CloseWindow(window);
+    table.modes[done] = first.mode;
+    table.lengths[done++] = first.length;
+    table.count = done;
+}
+
+// The same streaming as the alphanumeric pass, with the final entries used as a stack: the
+// step back after a merge takes the last of them back into the pair.
+void MergeBytePass(VersionGroup group) {
+    SegmentTable& table = encoderState.segments;
+    const std::int32_t end = table.count;
+    if (end < 2 || !IsGroup(group)) return;
+    // A byte neighbour that is joined saves its mode and count indicators.
+    const std::int32_t neighbourCredit = BitsOf(ModeByte, 0, group);
+    std::int32_t done = 0;
+    std::int32_t next = 2;
+    Entry first = LoadEntry(0);
+    Entry second = LoadEntry(1);
+    for (bool paired = true; paired;) {
+        const bool byteBefore = done > 0 && table.modes[done - 1] == ModeByte;
+        const bool byteAfter = next < end && table.modes[next] == ModeByte;
+        const std::int32_t ownBits = BitsOf(first.mode, first.length, group) + BitsOf(second.mode, second.length, group);
+        const std::int32_t byteBits = BitsOf(ModeByte, first.length + second.length, group) -
+                                      (byteBefore ? neighbourCredit : 0) - (byteAfter ? neighbourCredit : 0);
+        if (ownBits > byteBits) {
+            Entry merged = {ModeByte, first.length + second.length};
+            if (byteBefore) merged.length += table.lengths[--done];
+            if (byteAfter) merged.length += table.lengths[next++];
+            if (done > 0) {
+                // The merged segment is weighed against the entry before it.
+                second = merged;
+                first = LoadEntry(--done);
+                continue;
+            }
+            first = merged;
+        } else {
+            table.modes[done] = first.mode;
+            table.lengths[done++] = first.length;
+            first = second;
+        }
+        paired = next < end;
+        if (paired) second = LoadEntry(next++);
+    }
+    table.modes[done] = first.mode;
+    table.lengths[done++] = first.length;
+    table.count = done;
 }
 
 void SegmentText(const char* text, std::int32_t length, VersionGroup group) {
