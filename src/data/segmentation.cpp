@@ -113,9 +113,12 @@ void MergeAlphanumericPass(VersionGroup group) {
     for (bool paired = true; paired;) {
         const bool mixed = (first.mode == ModeNumeric && second.mode == ModeAlphanumeric) ||
                            (first.mode == ModeAlphanumeric && second.mode == ModeNumeric);
-        const std::int32_t pairBits = BitsOf(ModeAlphanumeric, first.length + second.length, group);
-        const std::int32_t firstBits = mixed ? BitsOf(first.mode, first.length, group) : 0;
-        const std::int32_t secondBits = mixed ? BitsOf(second.mode, second.length, group) : 0;
+        std::int32_t pairBits = 0, firstBits = 0, secondBits = 0;
+        if (mixed) {
+            pairBits = BitsOf(ModeAlphanumeric, first.length + second.length, group);
+            firstBits = BitsOf(first.mode, first.length, group);
+            secondBits = BitsOf(second.mode, second.length, group);
+        }
         if (!mixed || firstBits + secondBits <= pairBits) {
             table.modes[done] = first.mode;
             table.lengths[done++] = first.length;
