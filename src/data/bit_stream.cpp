@@ -14,24 +14,73 @@ void Append(std::int32_t value, std::int32_t width) {
     data.bitCount = AppendBits(data.bitCount, value, width);
 }
 
+// Fields collected most significant bit first in a 64-bit accumulator and written a byte at a
+// time, for a payload already known to fit; the last byte written so far is taken in first.
+struct FieldWriter {
+    std::uint64_t pending;  // the low `count` bits are not yet written
+    std::int32_t count;
+    std::uint8_t* next;     // the byte that takes the first pending bit
+};
+
+FieldWriter StartFields() {
+    DataBitBuffer& data = encoderState.dataBits;
+    const std::int32_t used = data.bitCount % 8;
+    std::uint8_t* next = data.bytes + data.bitCount / 8;
+    return {used == 0 ? 0u : static_cast<std::uint64_t>(*next >> (8 - used)), used, next};
+}
+
+void PutField(FieldWriter& writer, std::int32_t value, std::int32_t width) {
+    writer.pending = (writer.pending << width) | (static_cast<std::uint32_t>(value) & ((1u << width) - 1u));
+    writer.count += width;
+    while (writer.count >= 8) {
+        writer.count -= 8;
+        *writer.next++ = static_cast<std::uint8_t>(writer.pending >> writer.count);
+    }
+}
+
+void FinishFields(const FieldWriter& writer, std::int32_t payloadBits) {
+    if (writer.count > 0) *writer.next = static_cast<std::uint8_t>(writer.pending << (8 - writer.count));
+    encoderState.dataBits.bitCount += payloadBits;
+}
+
+// `fields` hands each field of the payload to the `put` it is given: straight into the
+// accumulator when the whole payload fits, otherwise to Append, which fails at the first field
+// that does not, as single fields always have.
+template <class Fields>
+void AppendPayload(std::int32_t payloadBits, Fields fields) {
+    DataBitBuffer& data = encoderState.dataBits;
+    if (data.bitCount >= 0 && data.bitCount <= DATA_BIT_LIMIT - payloadBits) {
+        FieldWriter writer = StartFields();
+        fields([&writer](std::int32_t value, std::int32_t width) { PutField(writer, value, width); });
+        FinishFields(writer, payloadBits);
+    } else {
+        fields([](std::int32_t value, std::int32_t width) { Append(value, width); });
+    }
+}
+
 void AppendNumericPayload(const std::uint8_t* digits, std::int32_t length) {
     const auto digit = [digits](std::int32_t i) { return digits[i] - '0'; };
-    std::int32_t i = 0;
-    for (; i + 3 <= length; i += 3) Append(100 * digit(i) + 10 * digit(i + 1) + digit(i + 2), 10);
-    if (length - i == 2) Append(10 * digit(i) + digit(i + 1), 7);
-    if (length - i == 1) Append(digit(i), 4);
+    AppendPayload((10 * length + 2) / 3, [&](auto put) {
+        std::int32_t i = 0;
+        for (; i + 3 <= length; i += 3) put(100 * digit(i) + 10 * digit(i + 1) + digit(i + 2), 10);
+        if (length - i == 2) put(10 * digit(i) + digit(i + 1), 7);
+        if (length - i == 1) put(digit(i), 4);
+    });
 }
 
 void AppendAlphanumericPayload(const std::uint8_t* characters, std::int32_t length) {
-    std::int32_t i = 0;
-    for (; i + 2 <= length; i += 2)
-        Append(45 * AlphanumericValue(characters[i]) + AlphanumericValue(characters[i + 1]), 11);
-    if (i < length) Append(AlphanumericValue(characters[i]), 6);
+    AppendPayload((11 * length + 1) / 2, [&](auto put) {
+        std::int32_t i = 0;
+        for (; i + 2 <= length; i += 2)
+            put(45 * AlphanumericValue(characters[i]) + AlphanumericValue(characters[i + 1]), 11);
+        if (i < length) put(AlphanumericValue(characters[i]), 6);
+    });
 }
 
 void AppendKanjiPayload(const std::uint8_t* characters, std::int32_t length) {
-    for (std::int32_t i = 0; i + 2 <= length; i += 2)
-        Append(KanjiValue(characters[i], characters[i + 1]), 13);
+    AppendPayload(13 * (length / 2), [&](auto put) {
+        for (std::int32_t i = 0; i + 2 <= length; i += 2) put(KanjiValue(characters[i], characters[i + 1]), 13);
+    });
 }
 
 // The bytes shifted into place in one pass rather than field by field. As with single fields, the
