@@ -65,24 +65,30 @@ void Zxing(benchmark::State& state, const Case& c) {
     if (EncodeWithZxing(c.text, c.level) == 0) state.SkipWithError("zxing-cpp failed");
 }
 
-// Console output as usual, plus the ratio table once every run is in.
+// Console output as usual, plus the ratio table once every run is in. With repetitions the
+// table takes each case's fastest repetition: on a shared machine the noise only ever adds.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double time = run.GetAdjustedRealTime();
+            const auto [entry, added] = times_.try_emplace(run.benchmark_name(), time);
+            if (!added && time < entry->second) entry->second = time;
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %12s %14s %8s %14s %8s\n", "case", "ours (us)", "libqrencode", "ratio", "zxing-cpp",
-                    "ratio");
+        std::printf("\n%-26s %12s %14s %8s %14s %8s %12s\n", "case", "ours (us)", "libqrencode", "ratio", "zxing-cpp",
+                    "ratio", "auto/mask3");
         for (const Case& c : Cases()) {
             const double ours = Time(c.name + "/ours");
             if (ours <= 0) continue;  // times are in microseconds, the unit every case runs in
             std::printf("%-26s %12.2f", c.name.c_str(), ours);
             PrintPeer(Time(c.name + "/libqrencode"), ours);
             PrintPeer(Time(c.name + "/zxing-cpp"), ours);
+            PrintAutomaticCost(c.name, ours);
             std::printf("\n");
         }
     }
@@ -91,6 +97,13 @@ private:
     double Time(const std::string& name) const {
         const auto found = times_.find(name);
         return found == times_.end() ? 0 : found->second;
+    }
+    // An automatic-mask case against our own encode of the same text with mask 3.
+    void PrintAutomaticCost(const std::string& name, double ours) const {
+        const std::string suffix = "-auto";
+        const bool automatic = name.size() > suffix.size() && name.ends_with(suffix);
+        const double fixed = automatic ? Time(name.substr(0, name.size() - suffix.size()) + "-mask3/ours") : 0;
+        if (fixed > 0) std::printf(" %12.2f", ours / fixed);
     }
     static void PrintPeer(double peer, double ours) {
         if (peer > 0) {
