@@ -29,16 +29,21 @@ FieldWriter StartFields() {
     return {used == 0 ? 0u : static_cast<std::uint64_t>(*next >> (8 - used)), used, next};
 }
 
+// Four bytes go out at a time, so at most 31 + 16 bits are ever pending.
 void PutField(FieldWriter& writer, std::int32_t value, std::int32_t width) {
     writer.pending = (writer.pending << width) | (static_cast<std::uint32_t>(value) & ((1u << width) - 1u));
     writer.count += width;
-    while (writer.count >= 8) {
-        writer.count -= 8;
-        *writer.next++ = static_cast<std::uint8_t>(writer.pending >> writer.count);
+    if (writer.count >= 32) {
+        writer.count -= 32;
+        const auto word = static_cast<std::uint32_t>(writer.pending >> writer.count);
+        for (int b = 0; b < 4; ++b) writer.next[b] = static_cast<std::uint8_t>(word >> (24 - 8 * b));
+        writer.next += 4;
     }
 }
 
-void FinishFields(const FieldWriter& writer, std::int32_t payloadBits) {
+void FinishFields(FieldWriter& writer, std::int32_t payloadBits) {
+    for (; writer.count >= 8; writer.count -= 8)
+        *writer.next++ = static_cast<std::uint8_t>(writer.pending >> (writer.count - 8));
     if (writer.count > 0) *writer.next = static_cast<std::uint8_t>(writer.pending << (8 - writer.count));
     encoderState.dataBits.bitCount += payloadBits;
 }

@@ -26,6 +26,17 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
 
 constexpr std::array<std::uint8_t, 256> BYTE_CLASSES = MakeByteClasses();
 
+// Six times the fewest bits a byte costs as a character of its class: 10/3 for a digit, 11/2
+// for an alphanumeric character, 8 for any other byte.
+constexpr std::array<std::uint8_t, 256> SIXTHS_OF_BYTE = [] {
+    std::array<std::uint8_t, 256> sixths{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::uint8_t byteClass = BYTE_CLASSES[byte];
+        sixths[byte] = byteClass == ModeNumeric ? 20 : byteClass == ModeAlphanumeric ? 33 : 48;
+    }
+    return sixths;
+}();
+
 // Class of the character at i; a Kanji character takes i and i + 1.
 std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int32_t length) {
     const std::uint8_t byteClass = BYTE_CLASSES[bytes[i]];
@@ -199,18 +210,16 @@ void SegmentText(const char* text, std::int32_t length, VersionGroup group) {
 std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
     if (text == nullptr || length < 1) return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    // Six times the bits, so that the thirds and halves stay whole; by byte class, a lead byte
-    // that forms no Kanji character costing what any other byte costs.
-    constexpr std::int32_t SIXTHS_OF_CLASS[5] = {20, 33, 48, 78, 48};
-    constexpr std::int32_t KANJI_SIXTHS = SIXTHS_OF_CLASS[ModeKanji];
+    // Six times the bits, so that the thirds and halves stay whole; a lead byte that forms no
+    // Kanji character costs what any other byte costs.
+    constexpr std::int32_t KANJI_SIXTHS = 78;
     std::int64_t sixths = 0;
     for (std::int32_t i = 0; i < length; ++i) {
-        const std::uint8_t byteClass = BYTE_CLASSES[bytes[i]];
-        if (byteClass == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
+        if (BYTE_CLASSES[bytes[i]] == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
             sixths += KANJI_SIXTHS;
             ++i;
         } else {
-            sixths += SIXTHS_OF_CLASS[byteClass];
+            sixths += SIXTHS_OF_BYTE[bytes[i]];
         }
     }
     const std::int64_t bits = (sixths + 5) / 6;
