@@ -44,10 +44,21 @@ std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int3
     return i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1]) ? ModeKanji : ModeByte;
 }
 
+// Mode and count indicator bits of each mode in one group, looked up once per pass.
+struct SegmentHeaders {
+    std::int32_t bits[4];
+};
+
+SegmentHeaders HeadersOf(VersionGroup group) {
+    SegmentHeaders headers{};
+    for (int mode = ModeNumeric; mode <= ModeKanji; ++mode) headers.bits[mode] = 4 + CountIndicatorWidths[mode][group];
+    return headers;
+}
+
 // SegmentBitLength for a mode and group already known to be valid: ten bits for three digits
 // with 4 or 7 for the rest, eleven for two alphanumeric characters with 6 for the last.
-std::int32_t BitsOf(std::uint8_t mode, std::int32_t length, VersionGroup group) {
-    const std::int32_t header = 4 + CountIndicatorWidths[mode][group];
+std::int32_t BitsOf(const SegmentHeaders& headers, std::uint8_t mode, std::int32_t length) {
+    const std::int32_t header = headers.bits[mode & 3];
     if (mode == ModeNumeric) return header + (10 * length + 2) / 3;
     if (mode == ModeAlphanumeric) return header + (11 * length + 1) / 2;
     return header + (mode == ModeByte ? 8 * length : 13 * (length / 2));
@@ -71,7 +82,7 @@ void StoreRun(std::int32_t e, std::uint8_t mode, std::int32_t length) {
 
 std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGroup group) {
     if (mode < ModeNumeric || mode > ModeKanji || !IsGroup(group)) return 0;
-    return BitsOf(static_cast<std::uint8_t>(mode), length, group);
+    return BitsOf(HeadersOf(group), static_cast<std::uint8_t>(mode), length);
 }
 
 bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
@@ -112,6 +123,7 @@ void MergeAlphanumericPass(VersionGroup group) {
     SegmentTable& table = encoderState.segments;
     const std::int32_t end = table.count;
     if (end < 2 || !IsGroup(group)) return;
+    const SegmentHeaders headers = HeadersOf(group);
     std::int32_t done = 0;
     std::int32_t next = 2;
     Entry first = LoadEntry(0);
@@ -126,9 +138,9 @@ void MergeAlphanumericPass(VersionGroup group) {
                            (first.mode == ModeAlphanumeric && second.mode == ModeNumeric);
         std::int32_t pairBits = 0, firstBits = 0, secondBits = 0;
         if (mixed) {
-            pairBits = BitsOf(ModeAlphanumeric, first.length + second.length, group);
-            firstBits = BitsOf(first.mode, first.length, group);
-            secondBits = BitsOf(second.mode, second.length, group);
+            pairBits = BitsOf(headers, ModeAlphanumeric, first.length + second.length);
+            firstBits = BitsOf(headers, first.mode, first.length);
+            secondBits = BitsOf(headers, second.mode, second.length);
         }
         if (!mixed || firstBits + secondBits <= pairBits) {
             table.modes[done] = first.mode;
@@ -138,8 +150,8 @@ void MergeAlphanumericPass(VersionGroup group) {
         }
         // Moving a member into a byte neighbour, the other member kept, against the joined pair.
         auto byteOptionPasses = [&](std::int32_t byteLength, std::int32_t member, std::int32_t otherBits) {
-            return BitsOf(ModeByte, byteLength + member, group) + otherBits <=
-                   BitsOf(ModeByte, byteLength, group) + pairBits;
+            return BitsOf(headers, ModeByte, byteLength + member) + otherBits <=
+                   BitsOf(headers, ModeByte, byteLength) + pairBits;
         };
         if (done > 0 && table.modes[done - 1] == ModeByte &&
             byteOptionPasses(table.lengths[done - 1], first.length, secondBits)) {
@@ -166,7 +178,8 @@ void MergeBytePass(VersionGroup group) {
     const std::int32_t end = table.count;
     if (end < 2 || !IsGroup(group)) return;
     // A byte neighbour that is joined saves its mode and count indicators.
-    const std::int32_t neighbourCredit = BitsOf(ModeByte, 0, group);
+    const SegmentHeaders headers = HeadersOf(group);
+    const std::int32_t neighbourCredit = headers.bits[ModeByte];
     std::int32_t done = 0;
     std::int32_t next = 2;
     Entry first = LoadEntry(0);
@@ -174,8 +187,9 @@ void MergeBytePass(VersionGroup group) {
     for (bool paired = true; paired;) {
         const bool byteBefore = done > 0 && table.modes[done - 1] == ModeByte;
         const bool byteAfter = next < end && table.modes[next] == ModeByte;
-        const std::int32_t ownBits = BitsOf(first.mode, first.length, group) + BitsOf(second.mode, second.length, group);
-        const std::int32_t byteBits = BitsOf(ModeByte, first.length + second.length, group) -
+        const std::int32_t ownBits =
+            BitsOf(headers, first.mode, first.length) + BitsOf(headers, second.mode, second.length);
+        const std::int32_t byteBits = BitsOf(headers, ModeByte, first.length + second.length) -
                                       (byteBefore ? neighbourCredit : 0) - (byteAfter ? neighbourCredit : 0);
         if (ownBits > byteBits) {
             Entry merged = {ModeByte, first.length + second.length};

@@ -187,7 +187,8 @@ bool WideVectorScoringAvailable() {
 
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size) {
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable()) return ScoreLanesWithWideVectors(lines, size);
+    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
+        return ScoreLanesWithWideVectors(lines, size);
 #endif
     static_cast<void>(code);
     return ScoreLanes(lines, size);
