@@ -33,23 +33,10 @@ std::int32_t SumOfBytes(std::uint64_t v) {
     return static_cast<std::int32_t>((v * 0x0001000100010001) >> 48);
 }
 
-// The set bits of n words. Per-byte counts of up to 31 words add up without carrying from one
-// byte into the next (31 * 8 < 256); the inner loop has only shifts, masks and adds, which the
-// compiler spreads over vector registers.
-std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
-    constexpr int GROUP = 31;
-    std::int32_t total = 0;
-    for (int i = 0; i < n; i += GROUP) {
-        const int end = n - i < GROUP ? n : i + GROUP;
-        std::uint64_t bytes = 0;
-        for (int j = i; j < end; ++j) bytes += ByteCounts(d[j]);
-        total += SumOfBytes(bytes);
-    }
-    return total;
-}
-
 // The set bits of n words in their low halves, in the low half of the result, and those in
-// their high halves in the high half.
+// their high halves in the high half. Per-byte counts of up to 31 words add up without
+// carrying from one byte into the next (31 * 8 < 256); the inner loop has only shifts, masks
+// and adds, which the compiler spreads over vector registers.
 std::uint64_t CountHalvesOf(const std::uint64_t* d, int n) {
     constexpr int GROUP = 31;
     std::uint64_t low = 0;
@@ -62,6 +49,12 @@ std::uint64_t CountHalvesOf(const std::uint64_t* d, int n) {
         high += static_cast<std::uint64_t>(SumOfBytes(bytes >> 32));
     }
     return low | (high << 32);
+}
+
+// The set bits of n words.
+std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
+    const std::uint64_t halves = CountHalvesOf(d, n);
+    return static_cast<std::int32_t>((halves & 0xFFFFFFFF) + (halves >> 32));
 }
 
 // Rule 1 on the lines of one lane. A run of r >= 5 equal modules from k has its windows of five
