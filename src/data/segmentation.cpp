@@ -143,8 +143,7 @@ void MergeAlphanumericPass(VersionGroup group) {
             secondBits = BitsOf(headers, second.mode, second.length);
         }
         if (!mixed || firstBits + secondBits <= pairBits) {
-            table.modes[done] = first.mode;
-            table.lengths[done++] = first.length;
+            StoreRun(done++, first.mode, first.length);
             paired = advance();
             continue;
         }
@@ -166,8 +165,7 @@ void MergeAlphanumericPass(VersionGroup group) {
             paired = advance();
         }
     }
-    table.modes[done] = first.mode;
-    table.lengths[done++] = first.length;
+    StoreRun(done++, first.mode, first.length);
     table.count = done;
 }
 
@@ -203,15 +201,13 @@ void MergeBytePass(VersionGroup group) {
             }
             first = merged;
         } else {
-            table.modes[done] = first.mode;
-            table.lengths[done++] = first.length;
+            StoreRun(done++, first.mode, first.length);
             first = second;
         }
         paired = next < end;
         if (paired) second = LoadEntry(next++);
     }
-    table.modes[done] = first.mode;
-    table.lengths[done++] = first.length;
+    StoreRun(done++, first.mode, first.length);
     table.count = done;
 }
 
