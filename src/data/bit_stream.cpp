@@ -14,8 +14,8 @@ void Append(std::int32_t value, std::int32_t width) {
     data.bitCount = AppendBits(data.bitCount, value, width);
 }
 
-// Fields collected most significant bit first in a 64-bit accumulator and written a byte at a
-// time, for a payload already known to fit; the last byte written so far is taken in first.
+// Fields collected most significant bit first in a 64-bit accumulator and written out in whole
+// bytes, for a payload already known to fit; the last byte written so far is taken in first.
 struct FieldWriter {
     std::uint64_t pending;  // the low `count` bits are not yet written
     std::int32_t count;
@@ -65,7 +65,7 @@ void AppendPayload(std::int32_t payloadBits, Fields fields) {
 
 void AppendNumericPayload(const std::uint8_t* digits, std::int32_t length) {
     const auto digit = [digits](std::int32_t i) { return digits[i] - '0'; };
-    AppendPayload((10 * length + 2) / 3, [&](auto put) {
+    AppendPayload(PayloadBits(ModeNumeric, length), [&](auto put) {
         std::int32_t i = 0;
         for (; i + 3 <= length; i += 3) put(100 * digit(i) + 10 * digit(i + 1) + digit(i + 2), 10);
         if (length - i == 2) put(10 * digit(i) + digit(i + 1), 7);
@@ -74,7 +74,7 @@ void AppendNumericPayload(const std::uint8_t* digits, std::int32_t length) {
 }
 
 void AppendAlphanumericPayload(const std::uint8_t* characters, std::int32_t length) {
-    AppendPayload((11 * length + 1) / 2, [&](auto put) {
+    AppendPayload(PayloadBits(ModeAlphanumeric, length), [&](auto put) {
         std::int32_t i = 0;
         for (; i + 2 <= length; i += 2)
             put(45 * AlphanumericValue(characters[i]) + AlphanumericValue(characters[i + 1]), 11);
@@ -83,7 +83,7 @@ void AppendAlphanumericPayload(const std::uint8_t* characters, std::int32_t leng
 }
 
 void AppendKanjiPayload(const std::uint8_t* characters, std::int32_t length) {
-    AppendPayload(13 * (length / 2), [&](auto put) {
+    AppendPayload(PayloadBits(ModeKanji, length), [&](auto put) {
         for (std::int32_t i = 0; i + 2 <= length; i += 2) put(KanjiValue(characters[i], characters[i + 1]), 13);
     });
 }

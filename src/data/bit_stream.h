@@ -23,6 +23,15 @@ inline constexpr std::int32_t CountIndicatorWidths[4][3] = {
     {8, 10, 12},   // Kanji
 };
 
+// Bits the characters of a segment of `mode` and `length` bytes take after its indicators:
+// ten for three digits with 4 or 7 for the rest, eleven for two alphanumeric characters with 6
+// for the last, eight per byte, thirteen per two-byte Kanji character.
+constexpr std::int32_t PayloadBits(std::uint8_t mode, std::int32_t length) {
+    if (mode == ModeNumeric) return (10 * length + 2) / 3;
+    if (mode == ModeAlphanumeric) return (11 * length + 1) / 2;
+    return mode == ModeByte ? 8 * length : 13 * (length / 2);
+}
+
 struct DataBitBuffer {
     std::int32_t bitCount;  // bits written, or -1 once an append did not fit
     std::uint8_t bytes[DATA_BYTE_LIMIT];

@@ -55,13 +55,9 @@ SegmentHeaders HeadersOf(VersionGroup group) {
     return headers;
 }
 
-// SegmentBitLength for a mode and group already known to be valid: ten bits for three digits
-// with 4 or 7 for the rest, eleven for two alphanumeric characters with 6 for the last.
+// SegmentBitLength for a mode and group already known to be valid.
 std::int32_t BitsOf(const SegmentHeaders& headers, std::uint8_t mode, std::int32_t length) {
-    const std::int32_t header = headers.bits[mode & 3];
-    if (mode == ModeNumeric) return header + (10 * length + 2) / 3;
-    if (mode == ModeAlphanumeric) return header + (11 * length + 1) / 2;
-    return header + (mode == ModeByte ? 8 * length : 13 * (length / 2));
+    return headers.bits[mode & 3] + PayloadBits(mode, length);
 }
 
 bool IsGroup(VersionGroup group) { return group >= 0 && group < VERSION_GROUP_COUNT; }
