@@ -1,17 +1,28 @@
+// The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator and
+// byte payloads are shifted into place a whole byte at a time; tests/data/bit_stream_reference.cpp
+// writes the same streams one field at a time through AppendBits, and the tests compare the two.
 #include "data/bit_stream.h"
 
+#include <cassert>
 #include <cstring>
 
-#include "interface/encoder_state.h"
+#include "data/segmentation.h"
 
 namespace zel {
 
 namespace {
 
+constexpr std::int32_t TERMINATOR_BITS = 4;
+constexpr std::uint8_t PadCodewords[2] = {0xEC, 0x11};
+
 // Every field goes through the stored count, so a failed append stays failed.
-void Append(std::int32_t value, std::int32_t width) {
-    DataBitBuffer& data = encoderState.dataBits;
-    data.bitCount = AppendBits(data.bitCount, value, width);
+void Append(DataBitBuffer& data, std::int32_t value, std::int32_t width) {
+    data.bitCount = AppendBits(data.bytes, data.bitCount, value, width);
+}
+
+// Whether `bits` more fit after the stream; a failed stream takes nothing more.
+bool Fits(const DataBitBuffer& data, std::int32_t bits) {
+    return data.bitCount >= 0 && data.bitCount <= DATA_BIT_LIMIT - bits;
 }
 
 // Fields collected most significant bit first in a 64-bit accumulator and written out in whole
@@ -22,8 +33,7 @@ struct FieldWriter {
     std::uint8_t* next;     // the byte that takes the first pending bit
 };
 
-FieldWriter StartFields() {
-    DataBitBuffer& data = encoderState.dataBits;
+FieldWriter StartFields(DataBitBuffer& data) {
     const std::int32_t used = data.bitCount % 8;
     std::uint8_t* next = data.bytes + data.bitCount / 8;
     return {used == 0 ? 0u : static_cast<std::uint64_t>(*next >> (8 - used)), used, next};
@@ -41,31 +51,29 @@ void PutField(FieldWriter& writer, std::int32_t value, std::int32_t width) {
     }
 }
 
-void FinishFields(FieldWriter& writer, std::int32_t payloadBits) {
+void FinishFields(FieldWriter& writer) {
     for (; writer.count >= 8; writer.count -= 8)
         *writer.next++ = static_cast<std::uint8_t>(writer.pending >> (writer.count - 8));
     if (writer.count > 0) *writer.next = static_cast<std::uint8_t>(writer.pending << (8 - writer.count));
-    encoderState.dataBits.bitCount += payloadBits;
 }
 
-// `fields` hands each field of the payload to the `put` it is given: straight into the
-// accumulator when the whole payload fits, otherwise to Append, which fails at the first field
-// that does not, as single fields always have.
+// `fields` hands each field of the payload to the `put` it is given. A payload that does not
+// fit fails the stream as a whole: nothing reads the bytes of a failed stream.
 template <class Fields>
-void AppendPayload(std::int32_t payloadBits, Fields fields) {
-    DataBitBuffer& data = encoderState.dataBits;
-    if (data.bitCount >= 0 && data.bitCount <= DATA_BIT_LIMIT - payloadBits) {
-        FieldWriter writer = StartFields();
-        fields([&writer](std::int32_t value, std::int32_t width) { PutField(writer, value, width); });
-        FinishFields(writer, payloadBits);
-    } else {
-        fields([](std::int32_t value, std::int32_t width) { Append(value, width); });
+void AppendPayload(DataBitBuffer& data, std::int32_t payloadBits, Fields fields) {
+    if (!Fits(data, payloadBits)) {
+        data.bitCount = -1;
+        return;
     }
+    FieldWriter writer = StartFields(data);
+    fields([&writer](std::int32_t value, std::int32_t width) { PutField(writer, value, width); });
+    FinishFields(writer);
+    data.bitCount += payloadBits;
 }
 
-void AppendNumericPayload(const std::uint8_t* digits, std::int32_t length) {
+void AppendNumericPayload(DataBitBuffer& data, const std::uint8_t* digits, std::int32_t length) {
     const auto digit = [digits](std::int32_t i) { return digits[i] - '0'; };
-    AppendPayload(PayloadBits(ModeNumeric, length), [&](auto put) {
+    AppendPayload(data, PayloadBits(ModeNumeric, length), [&](auto put) {
         std::int32_t i = 0;
         for (; i + 3 <= length; i += 3) put(100 * digit(i) + 10 * digit(i + 1) + digit(i + 2), 10);
         if (length - i == 2) put(10 * digit(i) + digit(i + 1), 7);
@@ -73,8 +81,8 @@ void AppendNumericPayload(const std::uint8_t* digits, std::int32_t length) {
     });
 }
 
-void AppendAlphanumericPayload(const std::uint8_t* characters, std::int32_t length) {
-    AppendPayload(PayloadBits(ModeAlphanumeric, length), [&](auto put) {
+void AppendAlphanumericPayload(DataBitBuffer& data, const std::uint8_t* characters, std::int32_t length) {
+    AppendPayload(data, PayloadBits(ModeAlphanumeric, length), [&](auto put) {
         std::int32_t i = 0;
         for (; i + 2 <= length; i += 2)
             put(45 * AlphanumericValue(characters[i]) + AlphanumericValue(characters[i + 1]), 11);
@@ -82,61 +90,61 @@ void AppendAlphanumericPayload(const std::uint8_t* characters, std::int32_t leng
     });
 }
 
-void AppendKanjiPayload(const std::uint8_t* characters, std::int32_t length) {
-    AppendPayload(PayloadBits(ModeKanji, length), [&](auto put) {
+void AppendKanjiPayload(DataBitBuffer& data, const std::uint8_t* characters, std::int32_t length) {
+    AppendPayload(data, PayloadBits(ModeKanji, length), [&](auto put) {
         for (std::int32_t i = 0; i + 2 <= length; i += 2) put(KanjiValue(characters[i], characters[i + 1]), 13);
     });
 }
 
-// The bytes shifted into place in one pass rather than field by field. As with single fields, the
-// first byte that does not fit and every byte after it are left out, and the stream fails.
-void AppendBytePayload(const std::uint8_t* payload, std::int32_t length) {
-    DataBitBuffer& data = encoderState.dataBits;
-    if (data.bitCount < 0 || length < 1) return;
-    const std::int32_t room = (DATA_BIT_LIMIT - data.bitCount) / 8;
-    const std::int32_t fitting = length < room ? length : room;
+// The bytes shifted into place in one pass rather than field by field.
+void AppendBytePayload(DataBitBuffer& data, const std::uint8_t* payload, std::int32_t length) {
+    if (!Fits(data, PayloadBits(ModeByte, length))) {
+        data.bitCount = -1;
+        return;
+    }
     const std::int32_t shift = data.bitCount % 8;
     std::uint8_t* out = data.bytes + data.bitCount / 8;
     if (shift == 0) {
-        for (std::int32_t i = 0; i < fitting; ++i) out[i] |= payload[i];
+        for (std::int32_t i = 0; i < length; ++i) out[i] |= payload[i];
     } else {
-        for (std::int32_t i = 0; i < fitting; ++i) {
+        for (std::int32_t i = 0; i < length; ++i) {
             out[i] |= static_cast<std::uint8_t>(payload[i] >> shift);
             out[i + 1] |= static_cast<std::uint8_t>(payload[i] << (8 - shift));
         }
     }
-    data.bitCount = fitting < length ? -1 : data.bitCount + 8 * length;
+    data.bitCount += PayloadBits(ModeByte, length);
 }
 
-void AppendSegment(const std::uint8_t* bytes, std::uint8_t mode, std::int32_t length,
+void AppendSegment(DataBitBuffer& data, const std::uint8_t* bytes, std::uint8_t mode, std::int32_t length,
                    VersionGroup group) {
-    Append(1 << mode, 4);  // mode indicators 0001, 0010, 0100, 1000
-    Append(mode == ModeKanji ? length / 2 : length, CountIndicatorWidths[mode][group]);
-    if (mode == ModeNumeric) AppendNumericPayload(bytes, length);
-    if (mode == ModeAlphanumeric) AppendAlphanumericPayload(bytes, length);
-    if (mode == ModeByte) AppendBytePayload(bytes, length);
-    if (mode == ModeKanji) AppendKanjiPayload(bytes, length);
+    Append(data, 1 << mode, 4);  // mode indicators 0001, 0010, 0100, 1000
+    Append(data, mode == ModeKanji ? length / 2 : length, CountIndicatorWidths[mode][group]);
+    if (mode == ModeNumeric) AppendNumericPayload(data, bytes, length);
+    if (mode == ModeAlphanumeric) AppendAlphanumericPayload(data, bytes, length);
+    if (mode == ModeByte) AppendBytePayload(data, bytes, length);
+    if (mode == ModeKanji) AppendKanjiPayload(data, bytes, length);
 }
 
 }  // namespace
 
-std::int32_t AppendBits(std::int32_t bitCount, std::int32_t value, std::int32_t width) {
+std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
+                        std::int32_t width) {
     if (bitCount < 0 || width < 0 || width > 16 || bitCount > DATA_BIT_LIMIT - width) return -1;
     if (width == 0) return bitCount;
     // The field, most significant bit first, in a 24-bit window over the three bytes from the one
     // that takes its first bit; OR sets its 1 bits and leaves the buffer's 0 bits as they are.
     const std::uint32_t field = static_cast<std::uint32_t>(value) & ((1u << width) - 1u);
     const std::uint32_t window = field << (24 - width - bitCount % 8);
-    std::uint8_t* bytes = encoderState.dataBits.bytes + bitCount / 8;
+    std::uint8_t* first = bytes + bitCount / 8;
     // Only the bytes that take bits of the field are touched, none past the buffer's end.
     const std::int32_t lastByte = (bitCount + width - 1) / 8 - bitCount / 8;
-    bytes[0] |= static_cast<std::uint8_t>(window >> 16);
-    if (lastByte >= 1) bytes[1] |= static_cast<std::uint8_t>(window >> 8);
-    if (lastByte >= 2) bytes[2] |= static_cast<std::uint8_t>(window);
+    first[0] |= static_cast<std::uint8_t>(window >> 16);
+    if (lastByte >= 1) first[1] |= static_cast<std::uint8_t>(window >> 8);
+    if (lastByte >= 2) first[2] |= static_cast<std::uint8_t>(window);
     return bitCount + width;
 }
 
-std::int32_t AlphanumericValue(std::uint8_t byte) { return ALPHANUMERIC_VALUES[byte]; }
+std::int32_t AlphanumericValue(std::uint8_t byte) { return AlphanumericValues[byte]; }
 
 std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail) {
     std::int32_t w = 256 * lead + trail;
@@ -144,22 +152,27 @@ std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail) {
     return (w / 256) * 192 + w % 256;
 }
 
-std::int32_t WriteDataStream(const char* text, VersionGroup group) {
-    DataBitBuffer& data = encoderState.dataBits;
+bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data) {
+    assert(text != nullptr && IsVersionGroup(group));
+    assert(table.count >= 1 && table.count <= SEGMENT_TABLE_SIZE);
     std::memset(&data, 0, sizeof data);
-    const SegmentTable& table = encoderState.segments;
-    // An empty table describes no text, so there is no stream to report as written.
-    if (text == nullptr || group < 0 || group >= VERSION_GROUP_COUNT || table.count < 1 ||
-        table.count > SEGMENT_TABLE_SIZE) {
-        data.bitCount = -1;
-        return 0;
-    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     for (std::int32_t e = 0; e < table.count && data.bitCount != -1; ++e) {
-        AppendSegment(bytes, table.modes[e], table.lengths[e], group);
+        AppendSegment(data, bytes, table.modes[e], table.lengths[e], group);
         bytes += table.lengths[e];
     }
-    return data.bitCount != -1 ? 1 : 0;
+    return data.bitCount != -1;
+}
+
+// A terminator of four 0 bits, shortened to the room left, then 0 bits to the byte boundary
+// (already 0: the stream writer cleared the buffer) and the pad codewords in turn.
+void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity) {
+    assert(data.bitCount >= 0 && capacity <= DATA_BYTE_LIMIT && data.bitCount <= 8 * capacity);
+    const std::int32_t room = 8 * capacity - data.bitCount;
+    const std::int32_t terminator = room < TERMINATOR_BITS ? room : TERMINATOR_BITS;
+    if (terminator > 0) data.bitCount = AppendBits(data.bytes, data.bitCount, 0, terminator);
+    const std::int32_t used = (data.bitCount + 7) / 8;
+    for (std::int32_t i = used; i < capacity; ++i) data.bytes[i] = PadCodewords[(i - used) % 2];
 }
 
 }  // namespace zel

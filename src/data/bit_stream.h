@@ -5,11 +5,15 @@
 
 namespace zel {
 
+struct SegmentTable;
+
 enum SegmentMode : std::uint8_t { ModeNumeric = 0, ModeAlphanumeric = 1, ModeByte = 2, ModeKanji = 3 };
 
 // 0: versions 1 to 9, 1: 10 to 26, 2: 27 to 40. The group fixes the count-indicator widths.
 using VersionGroup = int;
 inline constexpr int VERSION_GROUP_COUNT = 3;
+
+constexpr bool IsVersionGroup(VersionGroup group) { return group >= 0 && group < VERSION_GROUP_COUNT; }
 
 // Data capacity in bits of version 40 at level L; no stream is ever longer.
 inline constexpr int DATA_BIT_LIMIT = 23648;
@@ -32,17 +36,27 @@ constexpr std::int32_t PayloadBits(std::uint8_t mode, std::int32_t length) {
     return mode == ModeByte ? 8 * length : 13 * (length / 2);
 }
 
+// The longest text that any symbol holds: digits, the cheapest characters, after one mode
+// indicator and the widest numeric count indicator fill version 40 at level L (7089 of them).
+inline constexpr std::int32_t TEXT_LENGTH_LIMIT = 3 * (DATA_BIT_LIMIT - 4 - CountIndicatorWidths[ModeNumeric][2]) / 10;
+
 struct DataBitBuffer {
     std::int32_t bitCount;  // bits written, or -1 once an append did not fit
     std::uint8_t bytes[DATA_BYTE_LIMIT];
 };
 
-// Appends the low `width` bits of `value` after `bitCount` and returns the new count,
+// Appends the low `width` bits of `value` to `bytes` after `bitCount` and returns the new count,
 // or -1 (and writes nothing) when they would pass DATA_BIT_LIMIT or bitCount is -1.
-std::int32_t AppendBits(std::int32_t bitCount, std::int32_t value, std::int32_t width);
+std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
+                        std::int32_t width);
 
-// Writes the stream of the current SegmentTable for `group`; 1 when it fitted, 0 when not.
-std::int32_t WriteDataStream(const char* text, VersionGroup group);
+// Clears `data` and writes the stream of `table`'s segments of `text` for `group`; true when it
+// fitted, false (with a bit count of -1) when not. The table holds at least one segment.
+bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data);
+
+// Adds the terminator and the pad codewords that fill `capacity` data codewords, which hold
+// the stream already written.
+void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity);
 
 // The 45 characters of the alphanumeric mode take the values 0 to 44 in this order.
 constexpr std::array<std::int8_t, 256> MakeAlphanumericValues() {
@@ -50,14 +64,14 @@ constexpr std::array<std::int8_t, 256> MakeAlphanumericValues() {
     for (std::int8_t& value : values) value = -1;
     for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
     for (int c = 'A'; c <= 'Z'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
-    constexpr char SYMBOLS[] = " $%*+-./:";
-    for (int i = 0; SYMBOLS[i] != '\0'; ++i)
-        values[static_cast<std::uint8_t>(SYMBOLS[i])] = static_cast<std::int8_t>(36 + i);
+    constexpr char Symbols[] = " $%*+-./:";
+    for (int i = 0; Symbols[i] != '\0'; ++i)
+        values[static_cast<std::uint8_t>(Symbols[i])] = static_cast<std::int8_t>(36 + i);
     return values;
 }
 
 // Also read by the segmentation, which builds its table of byte classes from it at compile time.
-inline constexpr std::array<std::int8_t, 256> ALPHANUMERIC_VALUES = MakeAlphanumericValues();
+inline constexpr std::array<std::int8_t, 256> AlphanumericValues = MakeAlphanumericValues();
 
 // Value of one of the 45 alphanumeric-mode characters, -1 for any other byte.
 std::int32_t AlphanumericValue(std::uint8_t byte);

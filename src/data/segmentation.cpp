@@ -1,9 +1,11 @@
+// The segmentation in three streamed passes over one table, each entry read and written once
+// per pass; tests/data/segmentation_reference.cpp takes the same steps with a block move per
+// removal, and the tests compare the tables after each step.
 #include "data/segmentation.h"
 
 #include <array>
+#include <cassert>
 #include <climits>
-
-#include "interface/encoder_state.h"
 
 namespace zel {
 
@@ -18,20 +20,20 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
         classes[byte] = ModeByte;
         const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEB);
         if (lead) classes[byte] = KANJI_LEAD_CLASS;
-        if (ALPHANUMERIC_VALUES[byte] >= 0) classes[byte] = ModeAlphanumeric;
+        if (AlphanumericValues[byte] >= 0) classes[byte] = ModeAlphanumeric;
         if (byte >= '0' && byte <= '9') classes[byte] = ModeNumeric;
     }
     return classes;
 }
 
-constexpr std::array<std::uint8_t, 256> BYTE_CLASSES = MakeByteClasses();
+constexpr std::array<std::uint8_t, 256> ByteClasses = MakeByteClasses();
 
 // Six times the fewest bits a byte costs as a character of its class: 10/3 for a digit, 11/2
 // for an alphanumeric character, 8 for any other byte.
-constexpr std::array<std::uint8_t, 256> SIXTHS_OF_BYTE = [] {
+constexpr std::array<std::uint8_t, 256> SixthsOfByte = [] {
     std::array<std::uint8_t, 256> sixths{};
     for (int byte = 0; byte < 256; ++byte) {
-        const std::uint8_t byteClass = BYTE_CLASSES[byte];
+        const std::uint8_t byteClass = ByteClasses[byte];
         sixths[byte] = byteClass == ModeNumeric ? 20 : byteClass == ModeAlphanumeric ? 33 : 48;
     }
     return sixths;
@@ -39,7 +41,7 @@ constexpr std::array<std::uint8_t, 256> SIXTHS_OF_BYTE = [] {
 
 // Class of the character at i; a Kanji character takes i and i + 1.
 std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int32_t length) {
-    const std::uint8_t byteClass = BYTE_CLASSES[bytes[i]];
+    const std::uint8_t byteClass = ByteClasses[bytes[i]];
     if (byteClass != KANJI_LEAD_CLASS) return byteClass;
     return i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1]) ? ModeKanji : ModeByte;
 }
@@ -60,24 +62,22 @@ std::int32_t BitsOf(const SegmentHeaders& headers, std::uint8_t mode, std::int32
     return headers.bits[mode & 3] + PayloadBits(mode, length);
 }
 
-bool IsGroup(VersionGroup group) { return group >= 0 && group < VERSION_GROUP_COUNT; }
-
 struct Entry {
     std::uint8_t mode;
     std::int32_t length;
 };
 
-Entry LoadEntry(std::int32_t e) { return {encoderState.segments.modes[e], encoderState.segments.lengths[e]}; }
+Entry LoadEntry(const SegmentTable& table, std::int32_t e) { return {table.modes[e], table.lengths[e]}; }
 
-void StoreRun(std::int32_t e, std::uint8_t mode, std::int32_t length) {
-    encoderState.segments.modes[e] = mode;
-    encoderState.segments.lengths[e] = length;
+void StoreRun(SegmentTable& table, std::int32_t e, std::uint8_t mode, std::int32_t length) {
+    table.modes[e] = mode;
+    table.lengths[e] = length;
 }
 
 }  // namespace
 
 std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGroup group) {
-    if (mode < ModeNumeric || mode > ModeKanji || !IsGroup(group)) return 0;
+    assert(mode >= ModeNumeric && mode <= ModeKanji && IsVersionGroup(group));
     return BitsOf(HeadersOf(group), static_cast<std::uint8_t>(mode), length);
 }
 
@@ -86,47 +86,46 @@ bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
     return leadInRange && trail >= 0x40 && (lead != 0x9F || trail <= 0xFC) && (lead != 0xEB || trail <= 0xBF);
 }
 
-// A run is stored when the next one begins, so the walk over the bytes touches the table once per run.
-void ClassifyRuns(const char* text, std::int32_t length) {
-    encoderState.segments.count = 0;
+// A run is stored when the next one begins, so the walk over the bytes touches the table once per
+// run. Runs never outnumber bytes, so the table has room for every run.
+void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
+    assert(length <= SEGMENT_TABLE_SIZE);
+    table.count = 0;
     if (text == nullptr || length < 1) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     std::int32_t e = 0;
     std::int32_t runStart = 0;
     std::uint8_t runMode = CharacterClass(bytes, 0, length);
     for (std::int32_t i = 0; i < length; ++i) {
-        std::uint8_t mode = BYTE_CLASSES[bytes[i]];
+        std::uint8_t mode = ByteClasses[bytes[i]];
         if (mode == KANJI_LEAD_CLASS) mode = CharacterClass(bytes, i, length);
         if (mode != runMode) {
-            // Runs never outnumber bytes, so only a text longer than any symbol holds can run out
-            // of entries; it is left without segments, from which no stream is written.
-            if (e == SEGMENT_TABLE_SIZE - 1) return;
-            StoreRun(e++, runMode, i - runStart);
+            StoreRun(table, e++, runMode, i - runStart);
             runStart = i;
             runMode = mode;
         }
         if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
     }
-    StoreRun(e, runMode, length - runStart);
-    encoderState.segments.count = e + 1;
+    StoreRun(table, e, runMode, length - runStart);
+    table.count = e + 1;
 }
 
 // The pair under examination is held in `first` and `second`; entries before it are final at
 // 0 to done - 1 and those after it are read from `next` on, so the table is read and written
 // once per entry. After every rework the pair that now stands is examined; the pass never goes
-// back. In an unknown group every length is 0 bits and nothing merges.
-void MergeAlphanumericPass(VersionGroup group) {
-    SegmentTable& table = encoderState.segments;
+// back.
+void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
+    assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
-    if (end < 2 || !IsGroup(group)) return;
+    if (end < 2) return;
     const SegmentHeaders headers = HeadersOf(group);
     std::int32_t done = 0;
     std::int32_t next = 2;
-    Entry first = LoadEntry(0);
-    Entry second = LoadEntry(1);
+    Entry first = LoadEntry(table, 0);
+    Entry second = LoadEntry(table, 1);
     auto advance = [&] {
         first = second;
-        if (next < end) second = LoadEntry(next);
+        if (next < end) second = LoadEntry(table, next);
         return next++ < end;
     };
     for (bool paired = true; paired;) {
@@ -139,7 +138,7 @@ void MergeAlphanumericPass(VersionGroup group) {
             secondBits = BitsOf(headers, second.mode, second.length);
         }
         if (!mixed || firstBits + secondBits <= pairBits) {
-            StoreRun(done++, first.mode, first.length);
+            StoreRun(table, done++, first.mode, first.length);
             paired = advance();
             continue;
         }
@@ -161,23 +160,23 @@ void MergeAlphanumericPass(VersionGroup group) {
             paired = advance();
         }
     }
-    StoreRun(done++, first.mode, first.length);
+    StoreRun(table, done++, first.mode, first.length);
     table.count = done;
 }
 
 // The same streaming as the alphanumeric pass, with the final entries used as a stack: the
 // step back after a merge takes the last of them back into the pair.
-void MergeBytePass(VersionGroup group) {
-    SegmentTable& table = encoderState.segments;
+void MergeBytePass(VersionGroup group, SegmentTable& table) {
+    assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
-    if (end < 2 || !IsGroup(group)) return;
+    if (end < 2) return;
     // A byte neighbour that is joined saves its mode and count indicators.
     const SegmentHeaders headers = HeadersOf(group);
     const std::int32_t neighbourCredit = headers.bits[ModeByte];
     std::int32_t done = 0;
     std::int32_t next = 2;
-    Entry first = LoadEntry(0);
-    Entry second = LoadEntry(1);
+    Entry first = LoadEntry(table, 0);
+    Entry second = LoadEntry(table, 1);
     for (bool paired = true; paired;) {
         const bool byteBefore = done > 0 && table.modes[done - 1] == ModeByte;
         const bool byteAfter = next < end && table.modes[next] == ModeByte;
@@ -192,25 +191,25 @@ void MergeBytePass(VersionGroup group) {
             if (done > 0) {
                 // The merged segment is weighed against the entry before it.
                 second = merged;
-                first = LoadEntry(--done);
+                first = LoadEntry(table, --done);
                 continue;
             }
             first = merged;
         } else {
-            StoreRun(done++, first.mode, first.length);
+            StoreRun(table, done++, first.mode, first.length);
             first = second;
         }
         paired = next < end;
-        if (paired) second = LoadEntry(next++);
+        if (paired) second = LoadEntry(table, next++);
     }
-    StoreRun(done++, first.mode, first.length);
+    StoreRun(table, done++, first.mode, first.length);
     table.count = done;
 }
 
-void SegmentText(const char* text, std::int32_t length, VersionGroup group) {
-    ClassifyRuns(text, length);
-    MergeAlphanumericPass(group);
-    MergeBytePass(group);
+void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table) {
+    ClassifyRuns(text, length, table);
+    MergeAlphanumericPass(group, table);
+    MergeBytePass(group, table);
 }
 
 std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
@@ -221,20 +220,21 @@ std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
     constexpr std::int32_t KANJI_SIXTHS = 78;
     std::int64_t sixths = 0;
     for (std::int32_t i = 0; i < length; ++i) {
-        if (BYTE_CLASSES[bytes[i]] == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
+        if (ByteClasses[bytes[i]] == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
             sixths += KANJI_SIXTHS;
             ++i;
         } else {
-            sixths += SIXTHS_OF_BYTE[bytes[i]];
+            sixths += SixthsOfByte[bytes[i]];
         }
     }
     const std::int64_t bits = (sixths + 5) / 6;
     return bits > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(bits);
 }
 
-std::int32_t BuildDataStream(const char* text, std::int32_t length, VersionGroup group) {
-    SegmentText(text, length, group);
-    return WriteDataStream(text, group);
+bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table,
+                     DataBitBuffer& data) {
+    SegmentText(text, length, group, table);
+    return WriteDataStream(text, group, table, data);
 }
 
 }  // namespace zel

@@ -6,9 +6,9 @@
 
 namespace zel {
 
-// One entry per run of the longest text that can fit a symbol (7089 digits):
-// a text may have more runs than a symbol has data codewords and still fit.
-inline constexpr int SEGMENT_TABLE_SIZE = 7089;
+// One entry per run of the longest text that can fit a symbol: a text may have more runs than
+// a symbol has data codewords and still fit.
+inline constexpr int SEGMENT_TABLE_SIZE = TEXT_LENGTH_LIMIT;
 
 struct SegmentTable {
     std::int32_t count;
@@ -22,22 +22,24 @@ std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGro
 // Whether the bytes `lead` `trail` form one Kanji character (8140 to 9FFC or E040 to EBBF).
 bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail);
 
-// The three steps of SegmentText, in their order: one entry per run of one class of character;
-// numeric and alphanumeric neighbours joined where one alphanumeric segment is shorter;
-// any two neighbours turned into one byte segment where that shortens the stream.
-void ClassifyRuns(const char* text, std::int32_t length);
-void MergeAlphanumericPass(VersionGroup group);
-void MergeBytePass(VersionGroup group);
+// The three steps of SegmentText, in their order: one entry per run of one class of character
+// (none for an empty text; at most SEGMENT_TABLE_SIZE bytes); numeric and alphanumeric
+// neighbours joined where one alphanumeric segment is shorter; any two neighbours turned into
+// one byte segment where that shortens the stream.
+void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table);
+void MergeAlphanumericPass(VersionGroup group, SegmentTable& table);
+void MergeBytePass(VersionGroup group, SegmentTable& table);
 
 // Cuts the text into runs and merges them for the shortest stream in `group`.
-void SegmentText(const char* text, std::int32_t length, VersionGroup group);
+void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table);
 
 // No segmentation spends fewer bits on the characters themselves: each costs at least what
 // its cheapest mode charges (a digit 10/3 bits, an alphanumeric character 11/2, a Kanji
 // character 13, any other byte 8). Mode and count indicators come on top.
 std::int32_t ShortestPayloadBits(const char* text, std::int32_t length);
 
-// SegmentText then WriteDataStream; 1 when the stream fitted, 0 when not.
-std::int32_t BuildDataStream(const char* text, std::int32_t length, VersionGroup group);
+// SegmentText then WriteDataStream; true when the stream fitted.
+bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table,
+                     DataBitBuffer& data);
 
 }  // namespace zel

@@ -1,33 +1,33 @@
 #include "data/version_search.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "data/segmentation.h"
 #include "ecc/version_table.h"
-#include "interface/encoder_state.h"
 
 namespace zel {
 
 namespace {
 
-constexpr std::int32_t GROUP_FIRST_VERSION[VERSION_GROUP_COUNT] = {1, 10, 27};
-constexpr std::int32_t GROUP_LAST_VERSION[VERSION_GROUP_COUNT] = {9, 26, 40};
+constexpr std::int32_t GroupFirstVersion[VERSION_GROUP_COUNT] = {1, 10, 27};
+constexpr std::int32_t GroupLastVersion[VERSION_GROUP_COUNT] = {9, 26, 40};
 
 VersionGroup StartingGroup(std::int32_t version) {
-    if (version >= GROUP_FIRST_VERSION[2]) return 2;
-    return version >= GROUP_FIRST_VERSION[1] ? 1 : 0;
+    if (version >= GroupFirstVersion[2]) return 2;
+    return version >= GroupFirstVersion[1] ? 1 : 0;
 }
 
 // First version of `group` whose data codewords at `level` hold `needed` bytes, or 0.
 std::int32_t FirstFittingVersion(VersionGroup group, std::int32_t level, std::int32_t needed) {
-    for (std::int32_t v = GROUP_FIRST_VERSION[group]; v <= GROUP_LAST_VERSION[group]; ++v)
+    for (std::int32_t v = GroupFirstVersion[group]; v <= GroupLastVersion[group]; ++v)
         if (VersionTable[v].dataCodewordCount[level] >= needed) return v;
     return 0;
 }
 
 // Bits of the largest version of `group` at `level`.
 std::int32_t GroupCapacityBits(VersionGroup group, std::int32_t level) {
-    return 8 * VersionTable[GROUP_LAST_VERSION[group]].dataCodewordCount[level];
+    return 8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[level];
 }
 
 // Whether the text may fit `group`: no stream has fewer bits than the characters at their
@@ -48,14 +48,15 @@ bool GroupMayHold(VersionGroup group, std::int32_t level, const char* text, std:
 
 // A stream is only ever measured against the versions of the group it was built for. The last
 // group is always built, so that a text that fits nowhere leaves that group's attempt behind.
-std::int32_t FindSmallestVersion(std::int32_t version, const char* text, std::int32_t length) {
-    const std::int32_t level = encoderState.level;
-    if (level < 0 || level >= LEVEL_COUNT) return 0;
+std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
+                                 SegmentTable& table, DataBitBuffer& data) {
+    assert(version >= 0 && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
+    assert(text != nullptr && length >= 1 && length <= TEXT_LENGTH_LIMIT);
     std::int32_t payloadBits = -1;  // read from the text only when the length does not decide
     for (VersionGroup group = StartingGroup(version); group < VERSION_GROUP_COUNT; ++group) {
         if (group < VERSION_GROUP_COUNT - 1 && !GroupMayHold(group, level, text, length, payloadBits)) continue;
-        if (BuildDataStream(text, length, group) == 0) continue;
-        const std::int32_t needed = (encoderState.dataBits.bitCount + 7) / 8;
+        if (!BuildDataStream(text, length, group, table, data)) continue;
+        const std::int32_t needed = (data.bitCount + 7) / 8;
         const std::int32_t found = FirstFittingVersion(group, level, needed);
         if (found != 0) return found;
     }

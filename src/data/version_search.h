@@ -2,10 +2,15 @@
 
 #include <cstdint>
 
+#include "data/bit_stream.h"
+#include "data/segmentation.h"
+
 namespace zel {
 
-// Smallest version, from the group of `version` upwards, that holds the text at the
-// stored level; leaves its stream in dataBits. 0 when the text fits no version.
-std::int32_t FindSmallestVersion(std::int32_t version, const char* text, std::int32_t length);
+// Smallest version, from the group of `version` upwards, that holds the text at `level`;
+// leaves the segments and the stream built for its group in `table` and `data`. 0 when the
+// text fits no version. The text holds 1 to TEXT_LENGTH_LIMIT bytes.
+std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
+                                 SegmentTable& table, DataBitBuffer& data);
 
 }  // namespace zel

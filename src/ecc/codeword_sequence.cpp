@@ -1,11 +1,13 @@
+// Block division and interleaving, each codeword written straight to its interleaved place;
+// tests/ecc/reed_solomon_reference.h builds the blocks first and interleaves them afterwards.
 #include "ecc/codeword_sequence.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
 #include "ecc/reed_solomon.h"
 #include "ecc/version_table.h"
-#include "interface/encoder_state.h"
 
 namespace zel {
 
@@ -21,47 +23,44 @@ struct Interleaving {
 };
 
 void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t block,
-                        const Interleaving& layout) {
+                        const Interleaving& layout, std::uint8_t* sequence) {
     // Held in locals: the byte stores below could otherwise alias them and force reloads.
     const std::int32_t stride = layout.blockCount;
     const std::int32_t shared = layout.shortDataCount;
-    std::uint8_t* out = encoderState.codewords.bytes + block;
+    std::uint8_t* out = sequence + block;
     for (std::int32_t i = 0; i < shared; ++i) out[i * stride] = data[i];
     // The codeword only the longer blocks have comes after every block's shared ones.
     if (dataCount > layout.shortDataCount) {
         const std::int32_t position =
             layout.shortDataCount * layout.blockCount + (block - layout.shortBlockCount);
-        encoderState.codewords.bytes[position] = data[layout.shortDataCount];
+        sequence[position] = data[layout.shortDataCount];
     }
 }
 
 void PlaceEccCodewords(const std::uint8_t* data, std::int32_t dataCount, const GeneratorProducts& products,
-                       std::int32_t block, const Interleaving& layout) {
-    std::uint8_t* scratch = encoderState.blockScratch;
+                       std::int32_t block, const Interleaving& layout, std::uint8_t* sequence,
+                       std::uint8_t (&scratch)[BLOCK_LIMIT]) {
     std::memset(scratch, 0, BLOCK_LIMIT);
     std::memcpy(scratch, data, static_cast<std::size_t>(dataCount));
     ComputeEccBytesWith(products, scratch, dataCount);
     const std::int32_t stride = layout.blockCount;
     const std::int32_t eccCount = products.eccCount;
-    std::uint8_t* out = encoderState.codewords.bytes + layout.dataCount + block;
+    std::uint8_t* out = sequence + layout.dataCount + block;
     for (std::int32_t j = 0; j < eccCount; ++j) out[j * stride] = scratch[j];
-}
-
-bool VersionAndLevelInRange(std::int32_t version, std::int32_t level) {
-    return version >= VERSION_MIN && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT;
 }
 
 }  // namespace
 
-void BuildCodewordSequence() {
-    const std::int32_t level = encoderState.level;
-    if (!VersionAndLevelInRange(encoderState.version, level)) return;
-    const VersionRecord& record = VersionTable[encoderState.version];
+void BuildCodewordSequence(const std::uint8_t* dataCodewords, std::int32_t version, std::int32_t level,
+                           CodewordSequence& codewords, std::uint8_t (&blockScratch)[BLOCK_LIMIT]) {
+    assert(version >= VERSION_MIN && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
+    const VersionRecord& record = VersionTable[version];
+    assert(codewords.count == record.codewordCount);
     const BlockGroup groups[2] = {record.firstGroup[level], record.secondGroup[level]};
     const Interleaving layout = {groups[0].blockCount + groups[1].blockCount, groups[0].blockCount,
                                  groups[0].dataCodewordsPerBlock, record.dataCodewordCount[level]};
 
-    const std::uint8_t* data = encoderState.dataBits.bytes;
+    const std::uint8_t* data = dataCodewords;
     std::int32_t block = 0;
     // Both groups of every version and level share one error correction count, so the
     // products are built once; a group with another count would get its own.
@@ -71,8 +70,9 @@ void BuildCodewordSequence() {
         const std::int32_t eccCount = group.codewordsPerBlock - group.dataCodewordsPerBlock;
         if (group.blockCount > 0 && eccCount != products.eccCount) BuildGeneratorProducts(products, eccCount);
         for (std::int32_t k = 0; k < group.blockCount; ++k, ++block) {
-            PlaceDataCodewords(data, group.dataCodewordsPerBlock, block, layout);
-            PlaceEccCodewords(data, group.dataCodewordsPerBlock, products, block, layout);
+            PlaceDataCodewords(data, group.dataCodewordsPerBlock, block, layout, codewords.bytes);
+            PlaceEccCodewords(data, group.dataCodewordsPerBlock, products, block, layout, codewords.bytes,
+                              blockScratch);
             data += group.dataCodewordsPerBlock;
         }
     }

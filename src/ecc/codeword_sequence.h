@@ -14,10 +14,10 @@ struct CodewordSequence {
     std::uint8_t bytes[CODEWORD_LIMIT];
 };
 
-// Cuts the data codewords into blocks, adds their error correction and interleaves
-// everything into codewords, for the stored version and level. Writes only the version's
-// total of codewords, which the caller has set as the count; a version outside 1 to 40 or a
-// level outside 0 to 3 leaves everything untouched.
-void BuildCodewordSequence();
+// Cuts the data codewords of `version` at `level` into blocks, adds their error correction and
+// interleaves everything into `codewords`, each block passing through `blockScratch`. Writes
+// only the version's total of codewords, which the caller has set as the count.
+void BuildCodewordSequence(const std::uint8_t* dataCodewords, std::int32_t version, std::int32_t level,
+                           CodewordSequence& codewords, std::uint8_t (&blockScratch)[BLOCK_LIMIT]);
 
 }  // namespace zel

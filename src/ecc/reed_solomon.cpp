@@ -1,10 +1,15 @@
+// Reed-Solomon division with the remainder in 64-bit words and each product looked up by
+// nibble; tests/ecc/reed_solomon_reference.h divides in place a byte at a time from the
+// exponent tables, and the tests compare the two on every block length and count.
 #include "ecc/reed_solomon.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
 #include "ecc/codeword_sequence.h"
+#include "word_lanes.h"
 
 namespace zel {
 
@@ -58,7 +63,7 @@ static_assert(GeneratorsVanishAtTheirRoots(59, 64));
 static_assert(GeneratorsVanishAtTheirRoots(65, GENERATOR_LIMIT));
 static_assert(GeneratorSevenIsTheKnownOne());
 
-bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
+[[maybe_unused]] bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
     if (dataCount <= 0 || eccCount <= 0 || eccCount > GENERATOR_LIMIT) return false;
     return GeneratorTable[eccCount].degree == eccCount && dataCount <= BLOCK_LIMIT - eccCount;
 }
@@ -68,11 +73,9 @@ bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
 // add words kept in memory.
 constexpr int HEAD_WORDS = 4;
 
-constexpr std::uint64_t LowBitOfEachByte = 0x0101010101010101u;
-
 // Every byte of the word times alpha: doubled, and reduced where its top bit falls out.
 constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
-    const std::uint64_t overflow = (word >> 7) & LowBitOfEachByte;
+    const std::uint64_t overflow = (word >> 7) & BYTE_LOW_BITS;
     return ((word & ~(overflow << 7)) << 1) ^ (overflow * (FIELD_POLYNOMIAL & 0xFF));
 }
 
@@ -124,9 +127,9 @@ void StoreRemainder(std::uint8_t* out, const std::uint64_t* words, int count) {
 }  // namespace
 
 void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount) {
+    assert(IsComputableBlock(1, eccCount));
     // All 0 to begin with: the division reads the head words past a short generator's coefficients.
     products = {};
-    if (!IsComputableBlock(1, eccCount)) return;
     const int coefficientWords = (eccCount + 7) / 8;
     products.eccCount = eccCount;
     products.wordCount = std::max(HEAD_WORDS, coefficientWords);
@@ -139,7 +142,7 @@ void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount) 
 // remainder byte 0 as its leading coefficient c, moves the remainder down a byte and adds c * g.
 void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
     const std::int32_t eccCount = products.eccCount;
-    if (!IsComputableBlock(dataCount, eccCount)) return;
+    assert(IsComputableBlock(dataCount, eccCount));
     const int tailCount = products.wordCount - HEAD_WORDS;
     std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
     std::uint64_t tail[PRODUCT_WORDS - HEAD_WORDS + 1] = {};  // the word past tailCount stays 0
@@ -161,7 +164,7 @@ void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer
 }
 
 void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount) {
-    if (!IsComputableBlock(dataCount, eccCount)) return;
+    assert(IsComputableBlock(dataCount, eccCount));
     GeneratorProducts products;
     BuildGeneratorProducts(products, eccCount);
     ComputeEccBytesWith(products, buffer, dataCount);

@@ -76,8 +76,8 @@ constexpr std::array<GeneratorPolynomial, GENERATOR_LIMIT + 1> BuildGeneratorTab
 inline constexpr std::array<GeneratorPolynomial, GENERATOR_LIMIT + 1> GeneratorTable = BuildGeneratorTable();
 
 // Replaces the dataCount data codewords at the start of `buffer` (followed by at least
-// eccCount zero bytes) by their eccCount error correction codewords, zeroing the rest.
-// A call with no generator for eccCount or more than a block's 153 codewords does nothing.
+// eccCount zero bytes) by their eccCount error correction codewords, zeroing the rest. The
+// generator table has a polynomial for eccCount, and the block holds at most 153 codewords.
 void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount);
 
 // Words of eight remainder bytes that hold the longest generator; byte 8w + k of a row or of

@@ -2,24 +2,22 @@
 
 #include <cstring>
 
+#include "data/bit_stream.h"
 #include "data/version_search.h"
 #include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 #include "interface/text_length.h"
 #include "symbol/masking.h"
+#include "symbol/symbol_builder.h"
 
 namespace zel {
 
 namespace {
 
-constexpr std::int32_t TERMINATOR_BITS = 4;
-constexpr std::uint8_t PAD_CODEWORDS[2] = {0xEC, 0x11};
-
-// Out-of-range arguments fail the call before any table is indexed with them.
 bool ArgumentsInRange(std::int32_t level, std::int32_t version, std::int32_t mask) {
-    return level >= 0 && level < LEVEL_COUNT && version >= 0 && version <= VERSION_MAX && mask >= -1 &&
-           mask <= 7;
+    return level >= 0 && level < LEVEL_COUNT && version >= 0 && version <= VERSION_MAX &&
+           mask >= MASK_AUTOMATIC && mask < MASK_COUNT;
 }
 
 }  // namespace
@@ -30,41 +28,33 @@ std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int3
     return allowGrowth != 0 ? found : 0;
 }
 
-void CompleteDataCodewords(std::int32_t capacity) {
-    DataBitBuffer& data = encoderState.dataBits;
-    const std::int32_t room = 8 * capacity - data.bitCount;
-    const std::int32_t terminator = room < TERMINATOR_BITS ? room : TERMINATOR_BITS;
-    if (terminator > 0) data.bitCount = AppendBits(data.bitCount, 0, terminator);
-    // Bits past the count are already 0: the stream writer cleared the buffer.
-    const std::int32_t used = (data.bitCount + 7) / 8;
-    for (std::int32_t i = used; i < capacity; ++i) data.bytes[i] = PAD_CODEWORDS[(i - used) % 2];
-}
-
-std::int32_t EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth,
-                          std::int32_t mask, const char* text) {
+// The level and the requested mask are stored before any check, so a failed call reports them.
+// Every failure comes before the version is stored; from there on the call cannot fail.
+bool EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
+                  const char* text) {
     EncoderState& state = encoderState;
     state.level = level;
     state.mask = mask;
-    if (!ArgumentsInRange(level, version, mask)) return 0;
+    if (!ArgumentsInRange(level, version, mask)) return false;
 
     const std::int32_t length = TextLength(text, TEXT_LENGTH_LIMIT + 1);
-    if (length == 0 || length > TEXT_LENGTH_LIMIT) return 0;
+    if (length == 0 || length > TEXT_LENGTH_LIMIT) return false;
 
-    const std::int32_t found = FindSmallestVersion(version, text, length);
-    if (found == 0) return 0;
+    const std::int32_t found = FindSmallestVersion(version, level, text, length, state.segments, state.dataBits);
+    if (found == 0) return false;
     const std::int32_t used = DecideVersion(version, found, allowGrowth);
-    if (used == 0) return 0;
+    if (used == 0) return false;
     state.version = used;
 
     const VersionRecord& record = VersionTable[used];
-    CompleteDataCodewords(record.dataCodewordCount[level]);
+    CompleteDataCodewords(state.dataBits, record.dataCodewordCount[level]);
     state.codewords.count = record.codewordCount;
     std::memset(state.codewords.bytes, 0, static_cast<std::size_t>(record.codewordCount));
-    BuildCodewordSequence();
+    BuildCodewordSequence(state.dataBits.bytes, used, level, state.codewords, state.blockScratch);
 
-    state.symbolSize = 4 * used + 17;
-    BuildMatrix();
-    return 1;
+    state.symbolSize = SymbolSize(used);
+    state.mask = BuildMatrix(state.matrix, state.codewords, used, level, mask);
+    return true;
 }
 
 }  // namespace zel

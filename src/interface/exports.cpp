@@ -9,7 +9,7 @@ extern "C" {
 
 ZELQR_API int32_t ZELQR_CALL zelQrEncoder_Encode(int32_t level, int32_t version, int32_t allowGrowth,
                                                  int32_t mask, const char* text) {
-    return zel::EncodeSymbol(level, version, allowGrowth, mask, text) != 0 ? 0 : 1;
+    return zel::EncodeSymbol(level, version, allowGrowth, mask, text) ? 0 : 1;
 }
 
 ZELQR_API int32_t ZELQR_CALL zelQrEncoder_ErrorCorrectionLevel(void) { return encoderState.level; }

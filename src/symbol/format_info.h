@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "symbol/module_matrix.h"
+
 namespace zel {
 
 // Two-bit code of each level 0..3 (L, M, Q, H) in the format word.
 inline constexpr std::int32_t LevelCodes[4] = {1, 0, 3, 2};
 
 // The 15-bit format word: level code and mask, their BCH (15, 5) remainder, masked with 0x5412.
+// The level is 0 to 3 and the mask 0 to 7.
 constexpr std::int32_t FormatWord(std::int32_t level, std::int32_t mask) {
     const std::int32_t data = LevelCodes[level] * 8 + mask;
     std::int32_t w = data << 10;
@@ -35,9 +38,8 @@ constexpr ModuleCell FormatSecondCopy(int bit, int size) {
 
 constexpr ModuleCell FixedDarkModule(int size) { return {8, size - 8}; }
 
-// The word DrawFormatBits writes for the stored level and `mask`.
-std::int32_t StoredFormatWord(int mask);
-// Both copies of the format word for the stored level and `mask`, and the fixed dark module.
-void DrawFormatBits(int mask);
+// Both copies of the format word of `level` and `mask`, and the fixed dark module, in a symbol
+// of `size` modules.
+void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t mask);
 
 }  // namespace zel

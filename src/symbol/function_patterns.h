@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "symbol/module_matrix.h"
+
 namespace zel {
 
 // Row i of the 7 x 7 finder; bit (6 - j) is the module in column j, set for dark.
@@ -9,11 +11,12 @@ inline constexpr std::uint8_t FinderPatternRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x
 // Row i of the 5 x 5 alignment pattern; bit (4 - j) is the module in column j.
 inline constexpr std::uint8_t AlignmentPatternRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-// Finders, separators, format reservation, version information, alignment and timing.
-void PlaceFunctionPatterns();
+// Finders, separators, format reservation, version information, alignment and timing of
+// `version`, on a cleared matrix.
+void PlaceFunctionPatterns(ModuleMatrix& matrix, std::int32_t version);
 // The finder whose top-left module is (x, y).
-void DrawFinder(int x, int y);
+void DrawFinder(ModuleMatrix& matrix, int x, int y);
 // The alignment pattern centred on (x, y), unless that centre is already a function cell.
-void DrawAlignment(int x, int y);
+void DrawAlignment(ModuleMatrix& matrix, int x, int y);
 
 }  // namespace zel

@@ -1,6 +1,11 @@
+// All eight masks scored from one packing of the matrix, each candidate two word operations per
+// 64 modules; tests/symbol/mask_choice_test.cpp masks, draws the format and scores each mask by
+// the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
-#include "interface/encoder_state.h"
+#include <cassert>
+
+#include "ecc/version_table.h"
 #include "symbol/format_info.h"
 #include "symbol/module_lines.h"
 #include "symbol/penalty.h"
@@ -8,37 +13,6 @@
 namespace zel {
 
 namespace {
-
-constexpr int COLUMN_LANES = ColumnLanesInUse(MATRIX_SIZE);
-// Every mask repeats after 12 rows and after 6 columns, so after 12 positions along any line.
-constexpr int MASK_PERIOD = 12;
-
-// Bit j of words[w][12 m + i]: mask m inverts the module in row i, column 64 w + j.
-struct MaskRowTable {
-    std::uint64_t words[COLUMN_LANES][MASK_COUNT * MASK_PERIOD];
-};
-// Bit i of words[w][12 m + j]: mask m inverts the module in row 64 w + i, column j.
-struct MaskColumnTable {
-    std::uint64_t words[COLUMN_LANES][MASK_COUNT * MASK_PERIOD];
-};
-
-constexpr MaskRowTable MaskRows = [] {
-    MaskRowTable table{};
-    for (int m = 0; m < MASK_COUNT; ++m)
-        for (int i = 0; i < MASK_PERIOD; ++i)
-            for (int j = 0; j < 64 * COLUMN_LANES; ++j)
-                if (MaskCondition(m, i, j)) table.words[j / 64][MASK_PERIOD * m + i] |= std::uint64_t{1} << (j % 64);
-    return table;
-}();
-
-constexpr MaskColumnTable MaskColumns = [] {
-    MaskColumnTable table{};
-    for (int m = 0; m < MASK_COUNT; ++m)
-        for (int j = 0; j < MASK_PERIOD; ++j)
-            for (int i = 0; i < 64 * COLUMN_LANES; ++i)
-                if (MaskCondition(m, i, j)) table.words[i / 64][MASK_PERIOD * m + j] |= std::uint64_t{1} << (i % 64);
-    return table;
-}();
 
 // What every candidate starts from. colour is dark where a function module is dark or a
 // codeword bit is 1, with every format cell light and the fixed dark module dark; function
@@ -51,10 +25,10 @@ struct Candidates {
 };
 
 void JoinMaskPeriods(Candidates& candidates, int size) {
-    const std::uint64_t* rows[COLUMN_LANES];
-    const std::uint64_t* columns[COLUMN_LANES];
+    const std::uint64_t* rows[MASK_LANES];
+    const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
-    for (int w = 0; w < COLUMN_LANES; ++w) {
+    for (int w = 0; w < MASK_LANES; ++w) {
         rows[w] = MaskRows.words[w];
         columns[w] = MaskColumns.words[w];
     }
@@ -92,31 +66,16 @@ void PrepareFormatCells(ModuleLines& lines, const FormatTargets& targets, int si
     for (const LineBit& target : bits) lines.words[target.lane][target.slot] |= target.bit;
 }
 
-// The words and bits of one set of lines that the format cells occupy, bit i's four first.
-struct FormatWords {
-    std::uint64_t* words[4 * FORMAT_BITS];
-    std::uint64_t bits[4 * FORMAT_BITS];
-};
-
-void FindFormatWords(FormatWords& format, ModuleLines& lines, const FormatTargets& targets) {
-    for (int i = 0; i < FORMAT_BITS; ++i)
-        for (int t = 0; t < 4; ++t) {
-            const LineBit& target = targets.cells[i][t];
-            format.words[4 * i + t] = &lines.words[target.lane][target.slot];
-            format.bits[4 * i + t] = target.bit;
-        }
-}
-
-// The dark format cells of this mask, on light ones.
-void SetFormatBits(const FormatWords& format, int mask) {
-    const std::int32_t word = StoredFormatWord(mask);
+// The dark format cells of `word`, on light ones.
+void SetFormatBits(ModuleLines& lines, const FormatTargets& targets, std::int32_t word) {
     for (int i = 0; i < FORMAT_BITS; ++i)
         if (((word >> i) & 1) != 0)
-            for (int t = 4 * i; t < 4 * i + 4; ++t) *format.words[t] |= format.bits[t];
+            for (const LineBit& target : targets.cells[i]) lines.words[target.lane][target.slot] |= target.bit;
 }
 
-// The dark modules after ApplyMask(mask) and DrawFormatBits(mask), margins included.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatWords& format, int mask, int size) {
+// The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.
+void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTargets& targets, std::int32_t level,
+               std::int32_t mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
@@ -130,34 +89,34 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatWor
                 out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
         for (int i = 0; start + i < size; ++i) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
-    SetFormatBits(format, mask);
+    SetFormatBits(lines, targets, FormatWord(level, mask));
 }
 
 }  // namespace
 
 // The matrix is packed once; each mask then costs two word operations per 64 modules before
 // its score.
-void ScoreMaskCandidates(std::int32_t (&scores)[MASK_COUNT]) {
-    const int size = encoderState.symbolSize;
+void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level,
+                         std::int32_t (&scores)[MASK_COUNT]) {
+    assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     Candidates candidates;
-    PackModuleLines(candidates.colour, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.function, CELL_FUNCTION, size);
+    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.colour, CELL_FUNCTION,
+                    candidates.function);
     JoinMaskPeriods(candidates, size);
     FormatTargets targets;
     FindFormatTargets(targets, size);
     PrepareFormatCells(candidates.colour, targets, size);
     ModuleLines lines;
-    FormatWords format;
-    FindFormatWords(format, lines, targets);
     for (int k = 0; k < MASK_COUNT; ++k) {
-        MaskLines(lines, candidates, format, k, size);
+        MaskLines(lines, candidates, targets, level, k, size);
         scores[k] = ScoreModuleLines(lines, size);
     }
 }
 
 // The first lowest score wins: a later mask must score strictly less to replace it.
-std::int32_t ChooseMask() {
+std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(scores);
+    ScoreMaskCandidates(matrix, size, level, scores);
     std::int32_t best = 0;
     for (std::int32_t k = 1; k < MASK_COUNT; ++k)
         if (scores[k] < scores[best]) best = k;

@@ -1,12 +1,10 @@
+// Masking eight cells per word operation, the mask's column pattern spread to one byte per cell;
+// tests/symbol/masking_test.cpp masks cell by cell from the eight conditions and compares.
 #include "symbol/masking.h"
 
-#include <cstring>
+#include <cassert>
 
-#include "interface/encoder_state.h"
-#include "symbol/format_info.h"
-#include "symbol/function_patterns.h"
-#include "symbol/mask_choice.h"
-#include "symbol/placement.h"
+#include "word_lanes.h"
 
 namespace zel {
 
@@ -14,19 +12,28 @@ namespace {
 
 // Every mask repeats after 6 columns, so six columns of each hold the whole pattern.
 constexpr int MASK_COLUMN_PERIOD = 6;
-constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
 
-struct MaskColumnTable {
-    std::uint8_t bits[MASK_COUNT][MASK_COLUMN_PERIOD][MATRIX_SIZE];  // 1 where the mask inverts
-};
+// One byte per row, 1 where the mask inverts, for the columns 0 to 5; room for whole groups of
+// eight rows past a size that is not a multiple of eight.
+using MaskColumnBytes = std::uint8_t[MASK_COLUMN_PERIOD][MATRIX_SIZE + 7];
 
-constexpr MaskColumnTable MaskColumns = [] {
-    MaskColumnTable table{};
-    for (int m = 0; m < MASK_COUNT; ++m)
-        for (int j = 0; j < MASK_COLUMN_PERIOD; ++j)
-            for (int i = 0; i < MATRIX_SIZE; ++i) table.bits[m][j][i] = MaskCondition(m, i, j) ? 1 : 0;
-    return table;
-}();
+// Bit i of `bits` to bit 8 i: the nibbles, then the pairs, then the single bits move apart.
+constexpr std::uint64_t SpreadBitsToBytes(std::uint64_t bits) {
+    bits = (bits | (bits << 28)) & 0x0000000F0000000F;
+    bits = (bits | (bits << 14)) & 0x0003000300030003;
+    return (bits | (bits << 7)) & BYTE_LOW_BITS;
+}
+
+static_assert(SpreadBitsToBytes(0xFF) == BYTE_LOW_BITS && SpreadBitsToBytes(0x81) == 0x0100000000000001);
+
+// The rows of the six columns in whole groups of eight; rows past the symbol's size may be set.
+void SpreadMaskColumns(MaskColumnBytes& bytes, int size, std::int32_t mask) {
+    for (int j = 0; j < MASK_COLUMN_PERIOD; ++j)
+        for (int y = 0; y < size; y += 8) {
+            const std::uint64_t bits = MaskColumns.words[y / 64][MASK_PERIOD * mask + j] >> (y % 64);
+            StoreCells(bytes[j] + y, SpreadBitsToBytes(bits & 0xFF));
+        }
+}
 
 // Eight cells at once, each byte on its own (the shifts carry nothing into bit 0 of a byte
 // from another byte): the new CELL_MASKED_DARK is CELL_DATA_DARK exclusive-or the mask, and
@@ -37,18 +44,9 @@ std::uint64_t MaskCells(std::uint64_t cells, std::uint64_t invert, bool collapse
     return collapse ? (masked | (masked >> 4)) & BYTE_LOW_BITS : masked;
 }
 
-std::uint64_t LoadCells(const std::uint8_t* bytes) {
-    std::uint64_t v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-}
-
-void StoreCells(std::uint8_t* bytes, std::uint64_t cells) { std::memcpy(bytes, &cells, sizeof cells); }
-
 // Each cell's result depends on that cell alone, so the last eight, which may overlap the others,
 // are computed from the cells as they were and stored last.
-void MaskColumn(int x, const std::uint8_t* invert, int size, bool collapse) {
-    std::uint8_t* column = encoderState.matrix[x];
+void MaskColumn(std::uint8_t* column, const std::uint8_t* invert, int size, bool collapse) {
     if (size < 8) {
         for (int y = 0; y < size; ++y) column[y] = static_cast<std::uint8_t>(MaskCells(column[y], invert[y], collapse));
         return;
@@ -59,29 +57,19 @@ void MaskColumn(int x, const std::uint8_t* invert, int size, bool collapse) {
     StoreCells(column + size - 8, last);
 }
 
-std::int32_t MaskTableIndex(std::int32_t mask) { return mask >= 0 && mask < MASK_COUNT ? mask : MASK_COUNT - 1; }
-
-void MaskSymbol(std::int32_t mask, bool collapse) {
-    const int size = encoderState.symbolSize;
-    const auto& pattern = MaskColumns.bits[MaskTableIndex(mask)];
-    for (int x = 0; x < size; ++x) MaskColumn(x, pattern[x % MASK_COLUMN_PERIOD], size, collapse);
+void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask, bool collapse) {
+    assert(mask >= 0 && mask < MASK_COUNT && size <= MATRIX_SIZE);
+    MaskColumnBytes pattern;
+    SpreadMaskColumns(pattern, size, mask);
+    for (int x = 0; x < size; ++x) MaskColumn(matrix[x], pattern[x % MASK_COLUMN_PERIOD], size, collapse);
 }
 
 }  // namespace
 
-void ApplyMask(std::int32_t mask) { MaskSymbol(mask, false); }
+void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol(matrix, size, mask, false); }
 
-// The format cells are function cells, which masking leaves alone: drawing them before the one
-// pass that masks and collapses leaves what ApplyMask, DrawFormatBits and a collapse would.
-void BuildMatrix() {
-    EncoderState& state = encoderState;
-    std::memset(state.matrix, 0, sizeof state.matrix);
-    PlaceFunctionPatterns();
-    PlaceDataModules();
-    // A number outside 0..7 is masked as 7 and recorded as 7, so the symbol names its mask.
-    state.mask = state.mask == MASK_AUTOMATIC ? ChooseMask() : MaskTableIndex(state.mask);
-    DrawFormatBits(state.mask);
-    MaskSymbol(state.mask, true);
+void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask) {
+    MaskSymbol(matrix, size, mask, true);
 }
 
 }  // namespace zel

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "symbol/module_lines.h"
+#include "symbol/module_matrix.h"
+
 namespace zel {
 
 inline constexpr std::int32_t MASK_COUNT = 8;
 inline constexpr std::int32_t MASK_AUTOMATIC = -1;
 
-// Whether mask m inverts the module in row i, column j; numbers outside 0..6 act as mask 7.
+// Whether mask m (0 to 7) inverts the module in row i, column j.
 constexpr bool MaskCondition(std::int32_t m, int i, int j) {
     switch (m) {
         case 0: return (i + j) % 2 == 0;
@@ -21,9 +24,34 @@ constexpr bool MaskCondition(std::int32_t m, int i, int j) {
     }
 }
 
-// Draws the whole symbol for the stored version and codewords, choosing the mask when it is -1.
-void BuildMatrix();
-// Sets CELL_MASKED_DARK of every data cell from its CELL_DATA_DARK bit and the mask alone.
-void ApplyMask(std::int32_t mask);
+// Every mask repeats after 12 rows and after 6 columns, so after 12 positions along any line.
+inline constexpr int MASK_PERIOD = 12;
+inline constexpr int MASK_LANES = ColumnLanesInUse(MATRIX_SIZE);
+
+// The masks in bit form, one period of each along either direction: bit j of
+// MaskRows.words[w][12 m + i] is set where mask m inverts the module in row i, column 64 w + j,
+// and bit i of MaskColumns.words[w][12 m + j] where it inverts row 64 w + i, column j.
+struct MaskPeriodTable {
+    std::uint64_t words[MASK_LANES][MASK_COUNT * MASK_PERIOD];
+};
+
+constexpr MaskPeriodTable MakeMaskPeriods(bool alongRows) {
+    MaskPeriodTable table{};
+    for (int m = 0; m < MASK_COUNT; ++m)
+        for (int p = 0; p < MASK_PERIOD; ++p)
+            for (int b = 0; b < 64 * MASK_LANES; ++b)
+                if (alongRows ? MaskCondition(m, p, b) : MaskCondition(m, b, p))
+                    table.words[b / 64][MASK_PERIOD * m + p] |= std::uint64_t{1} << (b % 64);
+    return table;
+}
+
+inline constexpr MaskPeriodTable MaskRows = MakeMaskPeriods(true);
+inline constexpr MaskPeriodTable MaskColumns = MakeMaskPeriods(false);
+
+// Sets CELL_MASKED_DARK of every data cell of a symbol of `size` modules from its CELL_DATA_DARK
+// bit and the mask (0 to 7) alone.
+void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask);
+// ApplyMask, after which every cell becomes 1 if dark and 0 if light.
+void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask);
 
 }  // namespace zel

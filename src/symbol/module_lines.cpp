@@ -1,9 +1,10 @@
+// Packing the matrix into bit lines: eight cells per load, then a word-wise transpose for the
+// rows; tests/symbol/module_lines_test.cpp reads every module back from both of its lines.
 #include "symbol/module_lines.h"
 
-#include <bit>
 #include <cstring>
 
-#include "interface/encoder_state.h"
+#include "word_lanes.h"
 
 namespace zel {
 
@@ -12,27 +13,12 @@ namespace {
 constexpr int COLUMN_LANES = ColumnLanesInUse(MATRIX_SIZE);
 constexpr int BLOCK_BITS = 64;
 constexpr int SQUARE_LINES = COLUMN_LANES * BLOCK_BITS;
-constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
-constexpr std::uint64_t BYTE_HIGH_BITS = 0x8080808080808080;
 constexpr std::uint64_t GATHER_HIGH_BITS = 0x0002040810204081;  // bit 7 of byte i to bit 56 + i
 
 // One orientation of the square: bit i of words[w][n] is position 64 w + i of line n.
 struct BitSquare {
     std::uint64_t words[COLUMN_LANES][SQUARE_LINES];
 };
-
-// Byte i of the result is cells[i], on machines of either byte order: one load, and on a
-// big-endian machine a byte reversal.
-std::uint64_t LoadCells(const std::uint8_t* cells) {
-    std::uint64_t v;
-    std::memcpy(&v, cells, sizeof v);
-    if constexpr (std::endian::native == std::endian::big) {
-        v = ((v & 0x00FF00FF00FF00FF) << 8) | ((v >> 8) & 0x00FF00FF00FF00FF);
-        v = ((v & 0x0000FFFF0000FFFF) << 16) | ((v >> 16) & 0x0000FFFF0000FFFF);
-        v = (v << 32) | (v >> 32);
-    }
-    return v;
-}
 
 // Bit i set where cell i of the eight has one of `flags` (replicated, all below bit 7): adding
 // 0x7F to a byte of at most 0x7F carries into its bit 7 exactly when the byte is not 0, and
@@ -46,8 +32,9 @@ std::uint64_t FlaggedBits(std::uint64_t cells, std::uint64_t flags) {
 // load; the last load ends at the square's edge (or starts at row 0) and keeps only the rows
 // that the others left.
 template <int PLANES>
-void PackColumnLane(BitSquare* columns, const std::uint64_t* flags, int x, int w, int size) {
-    const std::uint8_t* column = encoderState.matrix[x];
+void PackColumnLane(BitSquare* columns, const ModuleMatrix& matrix, const std::uint64_t* flags, int x, int w,
+                    int size) {
+    const std::uint8_t* column = matrix[x];
     const int first = 64 * w;
     const int rows = size - first < 64 ? size - first : 64;
     std::uint64_t word[PLANES] = {};
@@ -129,12 +116,12 @@ void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
 
 // The columns of the blocks past the square's last column are 0, for the transpose.
 template <int PLANES>
-void PackPlanes(ModuleLines* const* lines, const std::uint8_t* flags, int size) {
+void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags, ModuleLines* const* lines) {
     BitSquare columns[PLANES];
     std::uint64_t replicated[PLANES];
     for (int p = 0; p < PLANES; ++p) replicated[p] = flags[p] * BYTE_LOW_BITS;
     for (int x = 0; x < size; ++x)
-        for (int w = 0; w < ColumnLanesInUse(size); ++w) PackColumnLane<PLANES>(columns, replicated, x, w, size);
+        for (int w = 0; w < ColumnLanesInUse(size); ++w) PackColumnLane<PLANES>(columns, matrix, replicated, x, w, size);
     for (int p = 0; p < PLANES; ++p) {
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
             for (int x = size; x < BLOCK_BITS * ColumnLanesInUse(size); ++x) columns[p].words[w][x] = 0;
@@ -165,16 +152,16 @@ void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, cons
     }
 }
 
-void PackModuleLines(ModuleLines& lines, int size, std::uint8_t flags) {
+void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t flags, ModuleLines& lines) {
     ModuleLines* planes[1] = {&lines};
-    PackPlanes<1>(planes, &flags, size);
+    PackPlanes<1>(matrix, size, &flags, planes);
 }
 
-void PackModuleLines(ModuleLines& first, std::uint8_t firstFlags, ModuleLines& second, std::uint8_t secondFlags,
-                     int size) {
+void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFlags, ModuleLines& first,
+                     std::uint8_t secondFlags, ModuleLines& second) {
     ModuleLines* planes[2] = {&first, &second};
     const std::uint8_t flags[2] = {firstFlags, secondFlags};
-    PackPlanes<2>(planes, flags, size);
+    PackPlanes<2>(matrix, size, flags, planes);
 }
 
 }  // namespace zel

@@ -33,10 +33,10 @@ constexpr std::uint64_t LaneBitsBelow(int w, int limit) {
 
 // Sets every lane in use, margins included, to the modules of the symbol's square whose cell has
 // any of `flags`; reads no cell outside the square.
-void PackModuleLines(ModuleLines& lines, int size, std::uint8_t flags);
+void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t flags, ModuleLines& lines);
 // The same for two sets of flags at once, from one pass over the cells.
-void PackModuleLines(ModuleLines& first, std::uint8_t firstFlags, ModuleLines& second, std::uint8_t secondFlags,
-                     int size);
+void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFlags, ModuleLines& first,
+                     std::uint8_t secondFlags, ModuleLines& second);
 
 // Lanes out[w][p], p < count, of every lane in use: the bits of rows[w][p] below bit `size`
 // (row p's modules) and the bits of columns[j][p] below bit `size` (column p's), moved up to

@@ -7,6 +7,9 @@ namespace zel {
 // Side of the largest symbol (version 40); every symbol uses the top-left corner.
 inline constexpr int MATRIX_SIZE = 177;
 
+// Modules per side of a symbol of `version`.
+constexpr int SymbolSize(int version) { return 4 * version + 17; }
+
 // One byte per module, indexed [x][y]: x the column, y the row.
 using ModuleMatrix = std::uint8_t[MATRIX_SIZE][MATRIX_SIZE];
 

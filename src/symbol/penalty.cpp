@@ -1,37 +1,13 @@
+// The penalty score on bit-packed lines, 64 lines per word operation;
+// tests/symbol/penalty_reference.h applies the four rules module by module, and the tests compare
+// the two on real symbols and on random matrices.
 #include "symbol/penalty.h"
 
-#include <bit>
-
-#include "interface/encoder_state.h"
+#include "word_lanes.h"
 
 namespace zel {
 
 namespace {
-
-// Without a popcount instruction GCC and Clang call a library routine; this stays inline.
-int CountBits(std::uint64_t v) {
-#if defined(__GNUC__) && !defined(__POPCNT__)
-    v = v - ((v >> 1) & 0x5555555555555555);
-    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return static_cast<int>((v * 0x0101010101010101) >> 56);
-#else
-    return std::popcount(v);
-#endif
-}
-
-// Byte i of the result is the number of set bits in byte i of v.
-std::uint64_t ByteCounts(std::uint64_t v) {
-    v = v - ((v >> 1) & 0x5555555555555555);
-    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
-    return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
-}
-
-// The sum of the eight bytes of v.
-std::int32_t SumOfBytes(std::uint64_t v) {
-    v = (v & 0x00FF00FF00FF00FF) + ((v >> 8) & 0x00FF00FF00FF00FF);
-    return static_cast<std::int32_t>((v * 0x0001000100010001) >> 48);
-}
 
 // The set bits of n words in their low halves, in the low half of the result, and those in
 // their high halves in the high half. Per-byte counts of up to 31 words add up without
@@ -191,10 +167,9 @@ std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
     return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size);
 }
 
-std::int32_t ScorePenalty() {
-    const int size = encoderState.symbolSize;
+std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size) {
     ModuleLines lines;
-    PackModuleLines(lines, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK);
+    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
     return ScoreModuleLines(lines, size);
 }
 

@@ -1,9 +1,11 @@
+// Codeword placement a byte at a time where four rows of a column pair are all data cells;
+// tests/symbol/placement_reference.h walks the zigzag one cell at a time, and the tests compare
+// the two on every version.
 #include "symbol/placement.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
-
-#include "interface/encoder_state.h"
 
 namespace zel {
 
@@ -115,14 +117,13 @@ bool PlacePair(CodewordBits& bits, const ColumnPair& pair, int size) {
 // The walk's column pairs from the right edge, the first upward and then alternating, the
 // pair right of the timing column followed by (5, 4). A sequence longer than the symbol holds
 // stops where the data cells run out.
-void PlaceDataModules() {
-    const int size = encoderState.symbolSize;
-    const std::int32_t count = encoderState.codewords.count;
-    CodewordBits bits{encoderState.codewords.bytes, count > 0 ? 8 * count : 0, 0};
+void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
+    assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
+    CodewordBits bits{codewords.bytes, 8 * codewords.count, 0};
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        if (!PlacePair(bits, {encoderState.matrix[right], encoderState.matrix[right - 1], upward}, size)) return;
+        if (!PlacePair(bits, {matrix[right], matrix[right - 1], upward}, size)) return;
         upward = !upward;
     }
 }

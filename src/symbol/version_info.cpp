@@ -1,6 +1,8 @@
 #include "symbol/version_info.h"
 
-#include "interface/encoder_state.h"
+#include <cassert>
+
+#include "ecc/version_table.h"
 
 namespace zel {
 
@@ -12,12 +14,11 @@ constexpr std::int32_t FIRST_VERSION_WITH_INFORMATION = 7;
 
 // Bit i goes to (i / 3, size - 11 + i % 3) above the bottom-left finder and to the transposed
 // cell left of the top-right finder.
-void DrawVersionBits() {
-    const std::int32_t version = encoderState.version;
+void DrawVersionBits(ModuleMatrix& m, std::int32_t version) {
+    assert(version >= VERSION_MIN && version <= VERSION_MAX);
     if (version < FIRST_VERSION_WITH_INFORMATION) return;
-    const int size = encoderState.symbolSize;
+    const int size = SymbolSize(version);
     const std::int32_t word = VersionWord(version);
-    ModuleMatrix& m = encoderState.matrix;
     for (int i = 0; i < 18; ++i) {
         const std::uint8_t cell = ((word >> i) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
         m[i / 3][size - 11 + i % 3] = cell;

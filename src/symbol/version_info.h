@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "symbol/module_matrix.h"
+
 namespace zel {
 
 // The 18-bit version word: the version in bits 17..12, its BCH (18, 6) remainder below.
@@ -13,6 +15,6 @@ constexpr std::int32_t VersionWord(std::int32_t version) {
 }
 
 // Both copies of the version word, for versions 7 and up.
-void DrawVersionBits();
+void DrawVersionBits(ModuleMatrix& matrix, std::int32_t version);
 
 }  // namespace zel

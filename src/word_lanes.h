@@ -1,0 +1,62 @@
+#pragma once
+
+// Word-parallel helpers shared by the Reed-Solomon division and the symbol's bit-packed passes: a
+// 64-bit word read as eight byte lanes, and bit counts that stay inline on every target.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace zel {
+
+// Bit 0 and bit 7 of each of the eight bytes of a word.
+inline constexpr std::uint64_t BYTE_LOW_BITS = 0x0101010101010101;
+inline constexpr std::uint64_t BYTE_HIGH_BITS = 0x8080808080808080;
+
+// Swaps the byte order, so that byte i of a word is memory byte i on either kind of machine.
+constexpr std::uint64_t InLittleEndianOrder(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) {
+        v = ((v & 0x00FF00FF00FF00FF) << 8) | ((v >> 8) & 0x00FF00FF00FF00FF);
+        v = ((v & 0x0000FFFF0000FFFF) << 16) | ((v >> 16) & 0x0000FFFF0000FFFF);
+        v = (v << 32) | (v >> 32);
+    }
+    return v;
+}
+
+// Byte i of the result is cells[i]: one load, and on a big-endian machine a byte reversal.
+inline std::uint64_t LoadCells(const std::uint8_t* cells) {
+    std::uint64_t v;
+    std::memcpy(&v, cells, sizeof v);
+    return InLittleEndianOrder(v);
+}
+
+// cells[i] becomes byte i of `word`.
+inline void StoreCells(std::uint8_t* cells, std::uint64_t word) {
+    const std::uint64_t v = InLittleEndianOrder(word);
+    std::memcpy(cells, &v, sizeof v);
+}
+
+// Byte i of the result is the number of set bits in byte i of v.
+constexpr std::uint64_t ByteCounts(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555);
+    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+    return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
+}
+
+// The sum of the eight bytes of v.
+constexpr std::int32_t SumOfBytes(std::uint64_t v) {
+    v = (v & 0x00FF00FF00FF00FF) + ((v >> 8) & 0x00FF00FF00FF00FF);
+    return static_cast<std::int32_t>((v * 0x0001000100010001) >> 48);
+}
+
+// The set bits of v. Without a popcount instruction GCC and Clang call a library routine; the
+// byte counts stay inline, and their sum, at most 64, fits the top byte of one product.
+inline int CountBits(std::uint64_t v) {
+#if defined(__GNUC__) && !defined(__POPCNT__)
+    return static_cast<int>((ByteCounts(v) * BYTE_LOW_BITS) >> 56);
+#else
+    return std::popcount(v);
+#endif
+}
+
+}  // namespace zel
