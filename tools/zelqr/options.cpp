@@ -17,7 +17,7 @@ struct OptionEntry {
     const char* valueHint;  // nullptr for a flag
 };
 
-constexpr OptionEntry OPTION_TABLE[] = {
+constexpr OptionEntry OptionTable[] = {
     {OptionId::Level, 'l', "level", "L, M, Q or H"},
     {OptionId::Version, 'v', "symbol-version", "0 (the smallest that fits) or 1 to 40"},
     {OptionId::Strict, 0, "strict", nullptr},
@@ -35,13 +35,13 @@ constexpr OptionEntry OPTION_TABLE[] = {
 };
 
 const OptionEntry* FindShort(char name) {
-    for (const OptionEntry& entry : OPTION_TABLE)
+    for (const OptionEntry& entry : OptionTable)
         if (entry.shortName != 0 && entry.shortName == name) return &entry;
     return nullptr;
 }
 
 const OptionEntry* FindLong(std::string_view name) {
-    for (const OptionEntry& entry : OPTION_TABLE)
+    for (const OptionEntry& entry : OptionTable)
         if (name == entry.longName) return &entry;
     return nullptr;
 }
@@ -87,10 +87,10 @@ bool ParseColour(std::string_view text, Colour& colour) {
 }
 
 bool ParseLevel(std::string_view text, int& level) {
-    constexpr std::string_view letters = "LMQH";
+    constexpr std::string_view LevelLetters = "LMQH";
     if (text.size() != 1) return false;
     const char upper = text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
-    const std::size_t index = letters.find(upper);
+    const std::size_t index = LevelLetters.find(upper);
     if (index == std::string_view::npos) return false;
     level = static_cast<int>(index);
     return true;

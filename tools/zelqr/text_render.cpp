@@ -5,7 +5,7 @@ namespace zel::cli {
 namespace {
 
 // Half blocks indexed by (top drawn) * 2 + (bottom drawn).
-constexpr const char* HALF_BLOCKS[4] = {" ", "\u2584", "\u2580", "\u2588"};
+constexpr const char* HalfBlocks[4] = {" ", "\u2584", "\u2580", "\u2588"};
 
 bool Drawn(const Symbol& symbol, int margin, int x, int y, bool drawDark) {
     const int extent = symbol.size + 2 * margin;
@@ -22,7 +22,7 @@ std::string RenderUtf8(const Symbol& symbol, int margin, bool invert) {
         for (int x = 0; x < extent; ++x) {
             const int top = Drawn(symbol, margin, x, y, invert) ? 1 : 0;
             const int bottom = Drawn(symbol, margin, x, y + 1, invert) ? 1 : 0;
-            out += HALF_BLOCKS[top * 2 + bottom];
+            out += HalfBlocks[top * 2 + bottom];
         }
         out += '\n';
     }
