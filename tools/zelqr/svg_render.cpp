@@ -1,10 +1,17 @@
 #include "render.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 namespace zel::cli {
 
 namespace {
+
+// Appends in place: chains of + build temporaries, in which GCC 12 at -O3 sees false overlaps.
+void Append(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) out += part;
+}
 
 std::string HexColour(Colour colour) {
     char text[8];
@@ -24,8 +31,8 @@ std::string PathData(const Symbol& symbol, int margin) {
             int run = 1;
             while (IsDark(symbol, x + run, y)) ++run;
             const std::string width = std::to_string(run);
-            data += "M" + std::to_string(x + margin) + "," + std::to_string(y + margin) + "h" + width + "v1h-" +
-                    width + "z";
+            Append(data,
+                   {"M", std::to_string(x + margin), ",", std::to_string(y + margin), "h", width, "v1h-", width, "z"});
             x += run;
         }
     }
@@ -37,12 +44,14 @@ std::string PathData(const Symbol& symbol, int margin) {
 std::string RenderSvg(const Symbol& symbol, const ImageStyle& style) {
     const std::string extent = std::to_string(symbol.size + 2 * style.margin);
     const std::string pixels = std::to_string((symbol.size + 2 * style.margin) * style.scale);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + pixels + "\" height=\"" + pixels +
-           "\" viewBox=\"0 0 " + extent + " " + extent + "\" shape-rendering=\"crispEdges\">\n"
-           "<rect width=\"" + extent + "\" height=\"" + extent + "\" fill=\"" + HexColour(style.light) + "\"/>\n"
-           "<path fill=\"" + HexColour(style.dark) + "\" d=\"" + PathData(symbol, style.margin) + "\"/>\n"
-           "</svg>\n";
+    std::string svg;
+    Append(svg, {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
+                 pixels, "\" height=\"", pixels, "\" viewBox=\"0 0 ", extent, " ", extent,
+                 "\" shape-rendering=\"crispEdges\">\n"});
+    Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" fill=\"", HexColour(style.light), "\"/>\n"});
+    Append(svg,
+           {"<path fill=\"", HexColour(style.dark), "\" d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
+    return svg;
 }
 
 }  // namespace zel::cli
