@@ -9,8 +9,9 @@
 
 #include "QrEncoderDll.h"
 #include "bench_texts.h"
+#include "data/bit_stream.h"
+#include "data/segmentation.h"
 #include "data/version_search.h"
-#include "interface/encoder_state.h"
 #include "peers.h"
 
 namespace zelbench {
@@ -49,9 +50,11 @@ void Ours(benchmark::State& state, const Case& c) {
 
 // The data stage alone: segmentation and stream for every version group the search tries.
 void OursVersionSearch(benchmark::State& state, const Case& c) {
-    zel::encoderState.level = c.level;
+    zel::SegmentTable table{};
+    zel::DataBitBuffer data{};
     const auto length = static_cast<std::int32_t>(c.text.size());
-    for (auto _ : state) benchmark::DoNotOptimize(zel::FindSmallestVersion(c.version, c.text.c_str(), length));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zel::FindSmallestVersion(c.version, c.level, c.text.c_str(), length, table, data));
 }
 
 void Qrencode(benchmark::State& state, const Case& c) {

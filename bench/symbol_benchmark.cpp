@@ -8,74 +8,69 @@
 #include <random>
 #include <string>
 
-#include "interface/encoder_state.h"
-#include "penalty_reference.h"
+#include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
+#include "penalty_reference.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/mask_choice.h"
 #include "symbol/masking.h"
+#include "symbol/module_matrix.h"
 #include "symbol/penalty.h"
 #include "symbol/placement.h"
+#include "symbol/symbol_builder.h"
 
 namespace {
 
-using zel::encoderState;
+// The buffers the driver hands the symbol stage, static like the library's own.
+struct SymbolBuffers {
+    std::int32_t version;
+    std::int32_t level;
+    int size;
+    zel::CodewordSequence codewords;
+    zel::ModuleMatrix matrix;
+};
 
-void PrepareVersion(int version, int mask) {
-    std::memset(&encoderState, 0, sizeof encoderState);
-    encoderState.version = version;
-    encoderState.symbolSize = 4 * version + 17;
-    encoderState.level = 0;
-    encoderState.mask = mask;
+SymbolBuffers symbol;
+
+// A cleared matrix and random codewords filling `version` at level L.
+void PrepareVersion(int version) {
+    std::memset(&symbol, 0, sizeof symbol);
+    symbol.version = version;
+    symbol.level = 0;
+    symbol.size = zel::SymbolSize(version);
     std::mt19937 random(40);
-    encoderState.codewords.count = zel::VersionTable[version].codewordCount;
-    for (int i = 0; i < encoderState.codewords.count; ++i)
-        encoderState.codewords.bytes[i] = static_cast<std::uint8_t>(random());
+    symbol.codewords.count = zel::VersionTable[version].codewordCount;
+    for (int i = 0; i < symbol.codewords.count; ++i) symbol.codewords.bytes[i] = static_cast<std::uint8_t>(random());
 }
 
-void PrepareVersion40(int mask) { PrepareVersion(40, mask); }
-
-void BuildVersion40(benchmark::State& state, int mask) {
-    PrepareVersion40(mask);
+void Build(benchmark::State& state, int version, int mask) {
+    PrepareVersion(version);
     for (auto _ : state) {
-        encoderState.mask = mask;
-        zel::BuildMatrix();
-        benchmark::DoNotOptimize(encoderState.matrix);
+        benchmark::DoNotOptimize(zel::BuildMatrix(symbol.matrix, symbol.codewords, symbol.version, symbol.level, mask));
+        benchmark::DoNotOptimize(symbol.matrix);
     }
 }
-BENCHMARK_CAPTURE(BuildVersion40, AutomaticMask, -1)->Unit(benchmark::kMicrosecond);
+
+void BuildVersion40(benchmark::State& state, int mask) { Build(state, 40, mask); }
+BENCHMARK_CAPTURE(BuildVersion40, AutomaticMask, zel::MASK_AUTOMATIC)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BuildVersion40, FixedMask, 3)->Unit(benchmark::kMicrosecond);
 
 // The smaller symbols; the argument is the version.
-void BuildAutomatic(benchmark::State& state) {
-    PrepareVersion(static_cast<int>(state.range(0)), -1);
-    for (auto _ : state) {
-        encoderState.mask = -1;
-        zel::BuildMatrix();
-        benchmark::DoNotOptimize(encoderState.matrix);
-    }
-}
+void BuildAutomatic(benchmark::State& state) { Build(state, static_cast<int>(state.range(0)), zel::MASK_AUTOMATIC); }
 BENCHMARK(BuildAutomatic)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-void BuildFixed(benchmark::State& state) {
-    PrepareVersion(static_cast<int>(state.range(0)), 3);
-    for (auto _ : state) {
-        encoderState.mask = 3;
-        zel::BuildMatrix();
-        benchmark::DoNotOptimize(encoderState.matrix);
-    }
-}
+void BuildFixed(benchmark::State& state) { Build(state, static_cast<int>(state.range(0)), 3); }
 BENCHMARK(BuildFixed)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // The eight scores from the laid symbol, as the automatic build computes them.
 void ScoreMaskCandidates(benchmark::State& state) {
-    PrepareVersion(static_cast<int>(state.range(0)), -1);
-    zel::PlaceFunctionPatterns();
-    zel::PlaceDataModules();
+    PrepareVersion(static_cast<int>(state.range(0)));
+    zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
+    zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
     for (auto _ : state) {
         std::int32_t scores[zel::MASK_COUNT];
-        zel::ScoreMaskCandidates(scores);
+        zel::ScoreMaskCandidates(symbol.matrix, symbol.size, symbol.level, scores);
         benchmark::DoNotOptimize(scores);
     }
 }
@@ -83,33 +78,33 @@ BENCHMARK(ScoreMaskCandidates)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicro
 
 // Placement rewrites the same data cells each time, over the same function cells.
 void PlaceDataModules(benchmark::State& state) {
-    PrepareVersion(static_cast<int>(state.range(0)), -1);
-    zel::PlaceFunctionPatterns();
+    PrepareVersion(static_cast<int>(state.range(0)));
+    zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
     for (auto _ : state) {
-        zel::PlaceDataModules();
-        benchmark::DoNotOptimize(encoderState.matrix);
+        zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
+        benchmark::DoNotOptimize(symbol.matrix);
     }
 }
 BENCHMARK(PlaceDataModules)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // A masked version 40 symbol before the collapse, as the mask choice scores it.
 void LayMaskedVersion40() {
-    PrepareVersion40(0);
-    zel::PlaceFunctionPatterns();
-    zel::PlaceDataModules();
-    zel::ApplyMask(5);
-    zel::DrawFormatBits(5);
+    PrepareVersion(40);
+    zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
+    zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
+    zel::ApplyMask(symbol.matrix, symbol.size, 5);
+    zel::DrawFormatBits(symbol.matrix, symbol.size, symbol.level, 5);
 }
 
 void ScorePenalty(benchmark::State& state) {
     LayMaskedVersion40();
-    for (auto _ : state) benchmark::DoNotOptimize(zel::ScorePenalty());
+    for (auto _ : state) benchmark::DoNotOptimize(zel::ScorePenalty(symbol.matrix, symbol.size));
 }
 BENCHMARK(ScorePenalty)->Unit(benchmark::kMicrosecond);
 
 void ScorePenaltyRuleByRule(benchmark::State& state) {
     LayMaskedVersion40();
-    for (auto _ : state) benchmark::DoNotOptimize(zel::reference::ScorePenalty());
+    for (auto _ : state) benchmark::DoNotOptimize(zel::reference::ScorePenalty(symbol.matrix, symbol.size));
 }
 BENCHMARK(ScorePenaltyRuleByRule)->Unit(benchmark::kMicrosecond);
 
@@ -117,20 +112,20 @@ void ApplyMask(benchmark::State& state) {
     LayMaskedVersion40();
     int mask = 0;
     for (auto _ : state) {
-        zel::ApplyMask(mask);
-        mask = (mask + 1) % 8;
-        benchmark::DoNotOptimize(encoderState.matrix);
+        zel::ApplyMask(symbol.matrix, symbol.size, mask);
+        mask = (mask + 1) % zel::MASK_COUNT;
+        benchmark::DoNotOptimize(symbol.matrix);
     }
 }
 BENCHMARK(ApplyMask)->Unit(benchmark::kMicrosecond);
 
 void LayPatternsAndCodewords(benchmark::State& state) {
-    PrepareVersion40(0);
+    PrepareVersion(40);
     for (auto _ : state) {
-        std::memset(encoderState.matrix, 0, sizeof encoderState.matrix);
-        zel::PlaceFunctionPatterns();
-        zel::PlaceDataModules();
-        benchmark::DoNotOptimize(encoderState.matrix);
+        std::memset(symbol.matrix, 0, sizeof symbol.matrix);
+        zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
+        zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
+        benchmark::DoNotOptimize(symbol.matrix);
     }
 }
 BENCHMARK(LayPatternsAndCodewords)->Unit(benchmark::kMicrosecond);

@@ -167,7 +167,7 @@ bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& t
 // A terminator of four 0 bits, shortened to the room left, then 0 bits to the byte boundary
 // (already 0: the stream writer cleared the buffer) and the pad codewords in turn.
 void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity) {
-    assert(data.bitCount >= 0 && capacity <= DATA_BYTE_LIMIT && data.bitCount <= 8 * capacity);
+    assert(capacity >= 0 && capacity <= DATA_BYTE_LIMIT && data.bitCount >= 0 && data.bitCount <= 8 * capacity);
     const std::int32_t room = 8 * capacity - data.bitCount;
     const std::int32_t terminator = room < TERMINATOR_BITS ? room : TERMINATOR_BITS;
     if (terminator > 0) data.bitCount = AppendBits(data.bytes, data.bitCount, 0, terminator);

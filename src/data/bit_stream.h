@@ -45,8 +45,9 @@ struct DataBitBuffer {
     std::uint8_t bytes[DATA_BYTE_LIMIT];
 };
 
-// Appends the low `width` bits of `value` to `bytes` after `bitCount` and returns the new count,
-// or -1 (and writes nothing) when they would pass DATA_BIT_LIMIT or bitCount is -1.
+// Appends the low `width` (0 to 16) bits of `value` to `bytes` after `bitCount` and returns the
+// new count, or -1 (and writes nothing) when they would pass DATA_BIT_LIMIT, bitCount is -1 or the
+// width is outside 0 to 16.
 std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
                         std::int32_t width);
 

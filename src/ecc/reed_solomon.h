@@ -88,7 +88,7 @@ inline constexpr int PRODUCT_WORDS = (GENERATOR_LIMIT + 7) / 8;
 // so that c * g = low[c & 15] ^ high[c >> 4] (products distribute over exclusive or).
 // Bytes past eccCount are 0. All blocks of a symbol share one generator and so one table.
 struct GeneratorProducts {
-    std::int32_t eccCount;   // 0 where the table has no generator for the count asked for
+    std::int32_t eccCount;   // of every block, a count that has a generator polynomial
     std::int32_t wordCount;  // leading words of each row that are filled
     std::uint64_t low[16][PRODUCT_WORDS];
     std::uint64_t high[16][PRODUCT_WORDS];

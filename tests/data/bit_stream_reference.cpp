@@ -1,5 +1,6 @@
 #include "bit_stream_reference.h"
 
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -7,10 +8,10 @@ namespace zel::reference {
 
 namespace {
 
-constexpr std::string_view ALPHANUMERIC_CHARACTERS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+constexpr std::string_view AlphanumericCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
 std::int32_t Value(std::uint8_t character) {
-    return static_cast<std::int32_t>(ALPHANUMERIC_CHARACTERS.find(static_cast<char>(character)));
+    return static_cast<std::int32_t>(AlphanumericCharacters.find(static_cast<char>(character)));
 }
 
 std::int32_t Kanji(std::uint8_t lead, std::uint8_t trail) {
@@ -20,7 +21,7 @@ std::int32_t Kanji(std::uint8_t lead, std::uint8_t trail) {
 }
 
 void Append(DataBitBuffer& data, std::int32_t value, std::int32_t width) {
-    data.bitCount = AppendBits(data, data.bitCount, value, width);
+    data.bitCount = AppendBits(data.bytes, data.bitCount, value, width);
 }
 
 void AppendPayload(DataBitBuffer& data, const std::uint8_t* c, std::uint8_t mode, std::int32_t n) {
@@ -43,25 +44,22 @@ void AppendPayload(DataBitBuffer& data, const std::uint8_t* c, std::uint8_t mode
 
 }  // namespace
 
-std::int32_t AppendBits(DataBitBuffer& data, std::int32_t bitCount, std::int32_t value, std::int32_t width) {
+std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
+                        std::int32_t width) {
     if (bitCount == -1 || width < 0 || width > 16 || bitCount < 0 || bitCount > DATA_BIT_LIMIT - width)
         return -1;
     const std::int32_t bits = value & 0xFFFF;
     for (std::int32_t k = width - 1; k >= 0; --k) {
         const std::int32_t p = bitCount + (width - 1 - k);
-        if ((bits >> k) & 1) data.bytes[p / 8] |= static_cast<std::uint8_t>(1 << (7 - p % 8));
+        if ((bits >> k) & 1) bytes[p / 8] |= static_cast<std::uint8_t>(1 << (7 - p % 8));
     }
     return bitCount + width;
 }
 
-std::int32_t WriteDataStream(DataBitBuffer& data, const SegmentTable& table, const char* text,
-                             VersionGroup group) {
+bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data) {
+    assert(text != nullptr && group >= 0 && group < VERSION_GROUP_COUNT);
+    assert(table.count >= 1 && table.count <= SEGMENT_TABLE_SIZE);
     std::memset(&data, 0, sizeof data);
-    if (text == nullptr || group < 0 || group >= VERSION_GROUP_COUNT || table.count < 1 ||
-        table.count > SEGMENT_TABLE_SIZE) {
-        data.bitCount = -1;
-        return 0;
-    }
     const auto* c = reinterpret_cast<const std::uint8_t*>(text);
     for (std::int32_t e = 0; e < table.count; ++e) {
         if (data.bitCount == -1) break;
@@ -72,7 +70,7 @@ std::int32_t WriteDataStream(DataBitBuffer& data, const SegmentTable& table, con
         AppendPayload(data, c, mode, n);
         c += n;
     }
-    return data.bitCount != -1 ? 1 : 0;
+    return data.bitCount != -1;
 }
 
 }  // namespace zel::reference

@@ -9,8 +9,8 @@
 // and kept only to check the library's writer against it.
 namespace zel::reference {
 
-std::int32_t AppendBits(DataBitBuffer& data, std::int32_t bitCount, std::int32_t value, std::int32_t width);
-std::int32_t WriteDataStream(DataBitBuffer& data, const SegmentTable& table, const char* text,
-                             VersionGroup group);
+std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
+                        std::int32_t width);
+bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data);
 
 }  // namespace zel::reference

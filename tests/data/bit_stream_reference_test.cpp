@@ -9,7 +9,6 @@
 #include "data/bit_stream.h"
 #include "data/segmentation.h"
 #include "data_test_support.h"
-#include "interface/encoder_state.h"
 #include "random_segment_texts.h"
 
 namespace zel {
@@ -17,10 +16,7 @@ namespace {
 
 using test::Length;
 
-// The reference writes into a buffer of its own, the size of the library's.
-DataBitBuffer expected;
-
-bool SameBuffer() { return std::memcmp(&encoderState.dataBits, &expected, sizeof expected) == 0; }
+bool SameBuffer(const DataBitBuffer& a, const DataBitBuffer& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 int32_t RandomBitCount(std::mt19937& random) {
     switch (random() % 4) {
@@ -34,6 +30,7 @@ int32_t RandomBitCount(std::mt19937& random) {
 }
 
 TEST(BitStreamReference, AppendBitsAgreesOverAnyEarlierContent) {
+    DataBitBuffer actual{}, expected{};
     std::mt19937 random(31337);
     for (int32_t round = 0; round < 20000; ++round) {
         // Earlier content at random, so that only 1 bits may be set and no other bit changes.
@@ -41,50 +38,62 @@ TEST(BitStreamReference, AppendBitsAgreesOverAnyEarlierContent) {
         std::memset(expected.bytes, fill, sizeof expected.bytes);
         for (int32_t i = 0; i < 16; ++i) expected.bytes[random() % DATA_BYTE_LIMIT] = uint8_t(random());
         expected.bitCount = 0;
-        encoderState.dataBits = expected;
+        actual = expected;
         const int32_t bitCount = RandomBitCount(random);
         const int32_t value = int32_t(random());
         const int32_t width = int32_t(random() % 19) - 1;
         SCOPED_TRACE(testing::Message() << bitCount << " " << value << " " << width);
-        ASSERT_EQ(AppendBits(bitCount, value, width),
-                  reference::AppendBits(expected, bitCount, value, width));
-        ASSERT_TRUE(SameBuffer());
+        ASSERT_EQ(AppendBits(actual.bytes, bitCount, value, width),
+                  reference::AppendBits(expected.bytes, bitCount, value, width));
+        ASSERT_TRUE(SameBuffer(actual, expected));
     }
 }
 
-void ExpectStreamAsReference(const std::string& text, VersionGroup group) {
+// Both writers work on the same table into buffers of their own; the bytes of a stream that did
+// not fit mean nothing, so only its result and bit count are compared.
+struct StreamBuffers {
+    SegmentTable table;
+    DataBitBuffer actual;
+    DataBitBuffer expected;
+};
+
+void ExpectStreamAsReference(const std::string& text, VersionGroup group, StreamBuffers& buffers) {
     SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group);
-    SegmentText(text.data(), Length(text), group);
-    const int32_t written = WriteDataStream(text.data(), group);
-    EXPECT_EQ(written, reference::WriteDataStream(expected, encoderState.segments, text.data(), group));
-    EXPECT_EQ(encoderState.dataBits.bitCount, expected.bitCount);
-    EXPECT_TRUE(SameBuffer());
+    SegmentText(text.data(), Length(text), group, buffers.table);
+    const bool written = WriteDataStream(text.data(), group, buffers.table, buffers.actual);
+    EXPECT_EQ(written, reference::WriteDataStream(text.data(), group, buffers.table, buffers.expected));
+    EXPECT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
+    if (written) {
+        EXPECT_TRUE(SameBuffer(buffers.actual, buffers.expected));
+    }
 }
 
 TEST(BitStreamReference, StreamsAgreeOnRandomTexts) {
+    StreamBuffers buffers{};
     std::mt19937 random(8086);
     for (int32_t round = 0; round < 2000; ++round) {
         const std::string text = test::RandomText(random, 1 + int32_t(random() % 300));
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
-            ExpectStreamAsReference(text, group);
+            ExpectStreamAsReference(text, group, buffers);
         if (HasFailure()) return;
     }
 }
 
-// Long texts fill the buffer or run past its end, where the failing field and all after it stay out.
+// Long texts fill the buffer exactly or run past its end, up to the longest text any symbol holds.
 TEST(BitStreamReference, StreamsAgreeWhereTheBufferEnds) {
+    StreamBuffers buffers{};
     std::mt19937 random(6502);
     const std::string units[] = {"a", "1", "A", "\x88\x9F", "1a", "abcdefgh1"};
     for (const std::string& unit : units)
-        for (int32_t length : {2950, 2953, 2954, 3000, 3634, 3636, 4296, 4297, 7089, 7090}) {
+        for (int32_t length : {2950, 2953, 2954, 3000, 3634, 3636, 4296, 4297, 7088, TEXT_LENGTH_LIMIT}) {
             const std::string text = test::Repeat(unit, length / Length(unit) + 1).substr(0, size_t(length));
             for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
-                ExpectStreamAsReference(text, group);
+                ExpectStreamAsReference(text, group, buffers);
         }
     for (int32_t round = 0; round < 60; ++round) {
-        const std::string text = test::RandomText(random, 2000 + int32_t(random() % 5090));
+        const std::string text = test::RandomText(random, 2000 + int32_t(random() % (TEXT_LENGTH_LIMIT - 1999)));
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
-            ExpectStreamAsReference(text, group);
+            ExpectStreamAsReference(text, group, buffers);
     }
 }
 

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/segmentation.h"
 #include "data_test_support.h"
-#include "state_reset.h"
+#include "support/digits_example.h"
 
 namespace zel {
 namespace {
@@ -17,6 +19,7 @@ using test::Length;
 using test::LoadSegments;
 using test::Repeat;
 using test::StreamBytes;
+namespace digits_example = zeltest::digits_example;
 
 struct AppendCase {
     int32_t bitCount, value, width, result;
@@ -41,28 +44,29 @@ TEST(AppendBits, WritesMostSignificantBitFirstAndRefusesWhatDoesNotFit) {
     };
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitCount << " " << c.value << " " << c.width);
-        ResetEncoderState();
-        EXPECT_EQ(AppendBits(c.bitCount, c.value, c.width), c.result);
+        uint8_t bytes[DATA_BYTE_LIMIT]{};
+        EXPECT_EQ(AppendBits(bytes, c.bitCount, c.value, c.width), c.result);
         std::vector<uint8_t> want(DATA_BYTE_LIMIT, 0);
         for (const auto& [index, value] : c.bytesWritten) want[index] = value;
-        const uint8_t* bytes = encoderState.dataBits.bytes;
         EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + DATA_BYTE_LIMIT), want);
     }
 }
 
 TEST(AppendBits, RefusedFieldLeavesEarlierBitsAsTheyWere) {
-    std::memset(encoderState.dataBits.bytes, 0xA5, sizeof encoderState.dataBits.bytes);
-    EXPECT_EQ(AppendBits(23641, 0xFF, 8), -1);
-    for (uint8_t byte : encoderState.dataBits.bytes) ASSERT_EQ(byte, 0xA5);
+    uint8_t bytes[DATA_BYTE_LIMIT];
+    std::memset(bytes, 0xA5, sizeof bytes);
+    EXPECT_EQ(AppendBits(bytes, 23641, 0xFF, 8), -1);
+    for (uint8_t byte : bytes) ASSERT_EQ(byte, 0xA5);
 }
 
 TEST(AppendBits, OnceFailedEveryLaterAppendFails) {
+    uint8_t bytes[DATA_BYTE_LIMIT]{};
     int32_t bitCount = 0;
-    for (int32_t i = 0; i < DATA_BIT_LIMIT / 16; ++i) bitCount = AppendBits(bitCount, 0xFFFF, 16);
+    for (int32_t i = 0; i < DATA_BIT_LIMIT / 16; ++i) bitCount = AppendBits(bytes, bitCount, 0xFFFF, 16);
     EXPECT_EQ(bitCount, DATA_BIT_LIMIT);
-    bitCount = AppendBits(bitCount, 1, 1);
+    bitCount = AppendBits(bytes, bitCount, 1, 1);
     EXPECT_EQ(bitCount, -1);
-    for (int32_t width = 0; width <= 16; ++width) EXPECT_EQ(AppendBits(bitCount, 0, width), -1);
+    for (int32_t width = 0; width <= 16; ++width) EXPECT_EQ(AppendBits(bytes, bitCount, 0, width), -1);
 }
 
 TEST(AlphanumericValue, GivesTheValuesOfThe45CharactersAndMinusOneElsewhere) {
@@ -113,9 +117,9 @@ const std::string KANJI_935F_E4AA = "\x93\x5F\xE4\xAA";
 TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
     const std::string bytes300 = Repeat("a", 300);
     const StreamCase cases[] = {
-        {"01234567", "N8", 0, 41, {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80}},
-        {"01234567", "N8", 1, 43, {0x10, 0x08, 0x03, 0x15, 0x98, 0x60}},
-        {"01234567", "N8", 2, 45, {0x10, 0x02, 0x00, 0xC5, 0x66, 0x18}},
+        {digits_example::TEXT, "N8", 0, digits_example::STREAM_BITS, digits_example::Stream},
+        {digits_example::TEXT, "N8", 1, 43, {0x10, 0x08, 0x03, 0x15, 0x98, 0x60}},
+        {digits_example::TEXT, "N8", 2, 45, {0x10, 0x02, 0x00, 0xC5, 0x66, 0x18}},
         {"12", "N2", 0, 21, {0x10, 0x08, 0x60}},
         {"1", "N1", 0, 18, {0x10, 0x04, 0x40}},
         {"AC-42", "A5", 0, 41, {0x20, 0x29, 0xCE, 0xE7, 0x21, 0x00}},
@@ -134,61 +138,122 @@ TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
         {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 2, 125,
          {0x10, 0x01, 0x00, 0xC3, 0x20, 0x01, 0x1C, 0xD4, 0x00, 0x02, 0x61, 0x62, 0x80, 0x01, 0x6C, 0xF8}},
     };
+    SegmentTable table{};
+    DataBitBuffer data;
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.segments << " group " << c.group);
-        std::memset(&encoderState.dataBits, 0xFF, sizeof encoderState.dataBits);  // cleared first
-        LoadSegments(c.segments);
-        EXPECT_EQ(WriteDataStream(c.text.c_str(), c.group), 1);
-        EXPECT_EQ(encoderState.dataBits.bitCount, c.bitCount);
-        const std::vector<uint8_t> stream = StreamBytes();
+        std::memset(&data, 0xFF, sizeof data);  // cleared first
+        LoadSegments(c.segments, table);
+        EXPECT_TRUE(WriteDataStream(c.text.c_str(), c.group, table, data));
+        EXPECT_EQ(data.bitCount, c.bitCount);
+        const std::vector<uint8_t> stream = StreamBytes(data);
         ASSERT_GE(stream.size(), c.leadingBytes.size());
         const std::vector<uint8_t> leading(stream.begin(), stream.begin() + Length(c.leadingBytes));
         EXPECT_EQ(leading, c.leadingBytes);
-        for (size_t i = stream.size(); i < sizeof encoderState.dataBits.bytes; ++i)
-            ASSERT_EQ(encoderState.dataBits.bytes[i], 0) << i;
+        for (size_t i = stream.size(); i < sizeof data.bytes; ++i) ASSERT_EQ(data.bytes[i], 0) << i;
     }
 }
 
 TEST(WriteDataStream, SpendsExactlyTheSegmentBitLength) {
     const std::string units[4] = {"7", "Z", "~", "\xE4\xAA"};
+    SegmentTable table{};
+    DataBitBuffer data{};
     for (int32_t mode = ModeNumeric; mode <= ModeKanji; ++mode)
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
             for (int32_t characters = 1; characters <= 40; ++characters) {
                 const std::string text = Repeat(units[mode], characters);
-                LoadSegments(std::string(1, test::MODE_LETTERS[mode]) + std::to_string(Length(text)));
-                ASSERT_EQ(WriteDataStream(text.c_str(), group), 1);
-                EXPECT_EQ(encoderState.dataBits.bitCount, SegmentBitLength(mode, Length(text), group))
+                LoadSegments(std::string(1, test::ModeLetters[mode]) + std::to_string(Length(text)), table);
+                ASSERT_TRUE(WriteDataStream(text.c_str(), group, table, data));
+                EXPECT_EQ(data.bitCount, SegmentBitLength(mode, Length(text), group))
                     << mode << " " << group << " " << characters;
             }
 }
 
 TEST(WriteDataStream, FillsTheBufferExactlyAndFailsOneDigitLater) {
     const std::string digits = Repeat("9", 7090);
-    LoadSegments("N7089");
-    EXPECT_EQ(WriteDataStream(digits.c_str(), 2), 1);
-    EXPECT_EQ(encoderState.dataBits.bitCount, DATA_BIT_LIMIT);
-    EXPECT_EQ(encoderState.dataBits.bytes[DATA_BYTE_LIMIT - 1], 0xE7);  // low 8 bits of the last 999
+    SegmentTable table{};
+    DataBitBuffer data{};
+    LoadSegments("N7089", table);
+    EXPECT_TRUE(WriteDataStream(digits.c_str(), 2, table, data));
+    EXPECT_EQ(data.bitCount, DATA_BIT_LIMIT);
+    EXPECT_EQ(data.bytes[DATA_BYTE_LIMIT - 1], 0xE7);  // low 8 bits of the last 999
 
-    LoadSegments("N7090");
-    EXPECT_EQ(WriteDataStream(digits.c_str(), 2), 0);
-    EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+    LoadSegments("N7090", table);
+    EXPECT_FALSE(WriteDataStream(digits.c_str(), 2, table, data));
+    EXPECT_EQ(data.bitCount, -1);
 
-    LoadSegments("N7089 B1");  // the next segment's mode indicator is the field that fails
-    EXPECT_EQ(WriteDataStream(digits.c_str(), 2), 0);
-    EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+    LoadSegments("N7089 B1", table);  // the next segment's mode indicator is the field that fails
+    EXPECT_FALSE(WriteDataStream(digits.c_str(), 2, table, data));
+    EXPECT_EQ(data.bitCount, -1);
 }
 
-TEST(WriteDataStream, AnEmptyTableOrAnUnknownGroupWritesNoStream) {
-    LoadSegments("");
-    EXPECT_EQ(WriteDataStream("hello", 0), 0);
-    EXPECT_EQ(encoderState.dataBits.bitCount, -1);
-    LoadSegments("B5");
-    for (VersionGroup group : {-1, 3, 1000}) {
-        EXPECT_EQ(WriteDataStream("hello", group), 0) << group;
-        EXPECT_EQ(encoderState.dataBits.bitCount, -1);
+struct CompletionCase {
+    int32_t bitCount, bitCountAfter;
+    std::vector<uint8_t> codewords;
+};
+
+// A stream of `bitCount` bits, all of them 1 so that the terminator shows, as the writer leaves it.
+void LoadOnes(int32_t bitCount, DataBitBuffer& data) {
+    data = {};
+    for (int32_t p = 0; p < bitCount; ++p) data.bytes[p / 8] |= uint8_t(0x80 >> (p % 8));
+    data.bitCount = bitCount;
+}
+
+std::vector<uint8_t> DataCodewords(const DataBitBuffer& data, int32_t capacity) {
+    return {data.bytes, data.bytes + capacity};
+}
+
+TEST(CompleteDataCodewords, AddsTerminatorAndAlternatingPadCodewords) {
+    const int32_t capacity = Length(digits_example::DataCodewords);  // version 1 at level M
+    DataBitBuffer data{};
+    std::copy(digits_example::Stream.begin(), digits_example::Stream.end(), data.bytes);
+    data.bitCount = digits_example::STREAM_BITS;
+    CompleteDataCodewords(data, capacity);
+    EXPECT_EQ(data.bitCount, digits_example::TERMINATED_BITS);
+    EXPECT_EQ(DataCodewords(data, capacity), digits_example::DataCodewords);
+}
+
+TEST(CompleteDataCodewords, ShortensTheTerminatorToTheRoomLeft) {
+    // A capacity of 3 codewords (24 bits).
+    const CompletionCase cases[] = {
+        {24, 24, {0xFF, 0xFF, 0xFF}},  // full: neither terminator nor pad
+        {21, 24, {0xFF, 0xFF, 0xF8}},  // three 0 bits, no pad
+        {12, 16, {0xFF, 0xF0, 0xEC}},  // four 0 bits, then one pad codeword
+        {20, 24, {0xFF, 0xFF, 0xF0}},  // exactly four bits of room
+        {0, 4, {0x00, 0xEC, 0x11}},    // pad codewords start with 236 wherever they start
+    };
+    DataBitBuffer data{};
+    for (const CompletionCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bit count " << c.bitCount);
+        LoadOnes(c.bitCount, data);
+        CompleteDataCodewords(data, 3);
+        EXPECT_EQ(data.bitCount, c.bitCountAfter);
+        EXPECT_EQ(DataCodewords(data, 3), c.codewords);
+        EXPECT_EQ(data.bytes[3], 0);  // nothing past the capacity
     }
-    EXPECT_EQ(WriteDataStream(nullptr, 0), 0);
 }
+
+TEST(CompleteDataCodewords, FillsTheWholeLargestCapacity) {
+    DataBitBuffer data{};
+    data.bytes[0] = 0x40;
+    data.bytes[1] = 0x10;
+    data.bitCount = 12;
+    CompleteDataCodewords(data, 2956);
+    EXPECT_EQ(data.bytes[2], 0xEC);
+    EXPECT_EQ(data.bytes[2955], 0x11);
+}
+
+#ifndef NDEBUG
+// The segmentation gives at least one segment for any text, and the search only valid groups;
+// an empty table would describe no text and an unknown group would read past the count widths.
+TEST(WriteDataStreamDeathTest, AssertsASegmentAndAKnownGroup) {
+    SegmentTable table{};
+    DataBitBuffer data{};
+    EXPECT_DEATH(WriteDataStream("hello", 0, table, data), "");
+    LoadSegments("B5", table);
+    EXPECT_DEATH(WriteDataStream("hello", VERSION_GROUP_COUNT, table, data), "");
+}
+#endif
 
 }  // namespace
 }  // namespace zel

@@ -9,24 +9,24 @@
 namespace zel::test {
 
 // Kanji lead bytes, both ends of the trail range and the bytes just past the limits of 9F and EB.
-inline const std::string KANJI_LEADS = "\x81\x88\x9F\xE0\xE9\xEB";
-inline const std::string KANJI_TRAILS = "\x40\x41\x7F\x80\xBF\xC0\xFC\xFD\xFF";
+inline const std::string KanjiLeads = "\x81\x88\x9F\xE0\xE9\xEB";
+inline const std::string KanjiTrails = "\x40\x41\x7F\x80\xBF\xC0\xFC\xFD\xFF";
 
 inline char Pick(std::mt19937& random, const std::string& pool) { return pool[random() % pool.size()]; }
 
 // One run of one kind, with lengths around the points where the merge decisions turn: the
 // digit runs cross the 6, 7 and 8 digits below which a pair with letters is reworked.
 inline std::string RandomRun(std::mt19937& random) {
-    static const std::string letters = "ABCXYZ $%*+-./:";
-    static const std::string bytes = "abz~@[`{\x7F\x01\xA0\xFE";
+    static const std::string Letters = "ABCXYZ $%*+-./:";
+    static const std::string OtherBytes = "abz~@[`{\x7F\x01\xA0\xFE";
     const int32_t kind = int32_t(random() % 7);
     const int32_t length = random() % 6 == 0 ? 1 + int32_t(random() % 12) : 1 + int32_t(random() % 3);
     std::string run;
     for (int32_t i = 0; i < length; ++i) {
         if (kind == 0 || kind == 1) run += char('0' + random() % 10);
-        if (kind == 2 || kind == 3) run += Pick(random, letters);
-        if (kind == 4) run += Pick(random, bytes);
-        if (kind == 5) run += std::string{Pick(random, KANJI_LEADS), Pick(random, KANJI_TRAILS)};
+        if (kind == 2 || kind == 3) run += Pick(random, Letters);
+        if (kind == 4) run += Pick(random, OtherBytes);
+        if (kind == 5) run += std::string{Pick(random, KanjiLeads), Pick(random, KanjiTrails)};
         if (kind == 6) run += char(random());  // any byte, a lone lead or trail byte among them
     }
     return run;

@@ -8,7 +8,6 @@
 #include "data/bit_stream.h"
 #include "data/segmentation.h"
 #include "data_test_support.h"
-#include "interface/encoder_state.h"
 
 namespace zel {
 namespace {
@@ -30,8 +29,7 @@ bool IsKanjiCharacter(uint8_t lead, uint8_t trail) {
 }
 
 // Coverage, no equal neighbours, and only the characters each mode may hold.
-void ExpectSoundTable(const std::string& text) {
-    const SegmentTable& table = encoderState.segments;
+void ExpectSoundTable(const SegmentTable& table, const std::string& text) {
     ASSERT_GE(table.count, 1);
     ASSERT_LE(table.count, SEGMENT_TABLE_SIZE);
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -62,19 +60,20 @@ void ExpectSoundTable(const std::string& text) {
 }
 
 struct StreamReader {
+    const DataBitBuffer& data;
     int32_t position = 0;
 };
 
 int32_t ReadBits(StreamReader& reader, int32_t width) {
     int32_t value = 0;
     for (int32_t k = 0; k < width; ++k, ++reader.position) {
-        const uint8_t byte = encoderState.dataBits.bytes[reader.position / 8];
+        const uint8_t byte = reader.data.bytes[reader.position / 8];
         value = 2 * value + ((byte >> (7 - reader.position % 8)) & 1);
     }
     return value;
 }
 
-const std::string ALPHANUMERIC_CHARACTERS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+const std::string AlphanumericCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 
 std::string DecodeKanji(int32_t value) {
     const int32_t w = (value / 192) * 256 + value % 192;
@@ -83,10 +82,10 @@ std::string DecodeKanji(int32_t value) {
 }
 
 // Reads the stream back into the text it encodes; the counts must fit their fields.
-std::string DecodeStream(VersionGroup group) {
-    StreamReader reader;
+std::string DecodeStream(const DataBitBuffer& data, VersionGroup group) {
+    StreamReader reader{data};
     std::string text;
-    while (reader.position < encoderState.dataBits.bitCount) {
+    while (reader.position < data.bitCount) {
         const int32_t indicator = ReadBits(reader, 4);
         const int32_t mode = indicator == 1 ? 0 : indicator == 2 ? 1 : indicator == 4 ? 2 : 3;
         int32_t count = ReadBits(reader, CountIndicatorWidths[mode][group]);
@@ -103,29 +102,29 @@ std::string DecodeStream(VersionGroup group) {
         if (mode == ModeAlphanumeric) {
             for (; count >= 2; count -= 2) {
                 const int32_t pair = ReadBits(reader, 11);
-                text += ALPHANUMERIC_CHARACTERS.at(pair / 45);
-                text += ALPHANUMERIC_CHARACTERS.at(pair % 45);
+                text += AlphanumericCharacters.at(pair / 45);
+                text += AlphanumericCharacters.at(pair % 45);
             }
-            if (count == 1) text += ALPHANUMERIC_CHARACTERS.at(ReadBits(reader, 6));
+            if (count == 1) text += AlphanumericCharacters.at(ReadBits(reader, 6));
         }
         if (mode == ModeByte)
             for (; count > 0; --count) text += char(ReadBits(reader, 8));
         if (mode == ModeKanji)
             for (; count > 0; --count) text += DecodeKanji(ReadBits(reader, 13));
     }
-    EXPECT_EQ(reader.position, encoderState.dataBits.bitCount);
+    EXPECT_EQ(reader.position, data.bitCount);
     return text;
 }
 
 // Texts of many short runs from pools that stress every class boundary.
 std::string RandomText(std::mt19937& random, int32_t length) {
-    static const std::string pools[] = {
+    static const std::string Pools[] = {
         "0123456789", "ABCXYZ $%*+-./:", "abz~@[`{\x7F", "\x81\x88\x9F\xE0\xE9\xEB",
         "\x40\x7F\xA0\xBF\xC0\xFC\xFD\xFF",
     };
     std::string text;
     while (Length(text) < length) {
-        const std::string& pool = pools[random() % 5];
+        const std::string& pool = Pools[random() % 5];
         const int32_t run = 1 + int32_t(random() % 4);
         for (int32_t i = 0; i < run && Length(text) < length; ++i) {
             const bool anyByte = random() % 8 == 0;
@@ -136,88 +135,112 @@ std::string RandomText(std::mt19937& random, int32_t length) {
 }
 
 TEST(SegmentTableInvariants, HoldForRandomTextsInEveryGroup) {
+    SegmentTable table{};
     std::mt19937 random(20240611);
     for (int32_t round = 0; round < 3000; ++round) {
         const std::string text = RandomText(random, 1 + int32_t(random() % 120));
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
             SCOPED_TRACE(testing::Message() << "round " << round << " group " << group);
-            ClassifyRuns(text.c_str(), Length(text));
-            ExpectSoundTable(text);
-            const int32_t runBits = TableBits(group);
-            const int32_t runCount = encoderState.segments.count;
-            MergeAlphanumericPass(group);
-            ExpectSoundTable(text);
-            const int32_t alphanumericBits = TableBits(group);
-            const int32_t alphanumericCount = encoderState.segments.count;
-            MergeBytePass(group);
-            ExpectSoundTable(text);
+            ClassifyRuns(text.c_str(), Length(text), table);
+            ExpectSoundTable(table, text);
+            const int32_t runBits = TableBits(table, group);
+            const int32_t runCount = table.count;
+            MergeAlphanumericPass(group, table);
+            ExpectSoundTable(table, text);
+            const int32_t alphanumericBits = TableBits(table, group);
+            const int32_t alphanumericCount = table.count;
+            MergeBytePass(group, table);
+            ExpectSoundTable(table, text);
             // Every rework shortens the stream, and only a rework changes the table.
             EXPECT_EQ(alphanumericBits < runBits, alphanumericCount < runCount);
-            EXPECT_EQ(TableBits(group) < alphanumericBits, encoderState.segments.count < alphanumericCount);
+            EXPECT_EQ(TableBits(table, group) < alphanumericBits, table.count < alphanumericCount);
             if (HasFatalFailure()) return;
         }
     }
 }
 
 TEST(SegmentTableInvariants, StreamReadsBackAsTheText) {
+    SegmentTable table{};
+    DataBitBuffer data{};
     std::mt19937 random(7);
     for (int32_t round = 0; round < 2000; ++round) {
         const std::string text = RandomText(random, 1 + int32_t(random() % 200));
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
             SCOPED_TRACE(testing::Message() << "round " << round << " group " << group);
-            ASSERT_EQ(BuildDataStream(text.c_str(), Length(text), group), 1);
-            EXPECT_EQ(encoderState.dataBits.bitCount, TableBits(group));
-            ASSERT_EQ(DecodeStream(group), text);
+            ASSERT_TRUE(BuildDataStream(text.c_str(), Length(text), group, table, data));
+            EXPECT_EQ(data.bitCount, TableBits(table, group));
+            ASSERT_EQ(DecodeStream(data, group), text);
         }
     }
 }
 
-// A canary in the fields that follow the table shows any write past its end.
-void PlantCanary() {
-    std::memset(&encoderState.codewords, 0x5A, sizeof encoderState.codewords);
-    std::memset(encoderState.blockScratch, 0x5A, sizeof encoderState.blockScratch);
+// The table and the stream with a canary after each, which shows any write past their ends.
+struct GuardedBuffers {
+    SegmentTable table;
+    std::uint8_t afterTable[4096];
+    DataBitBuffer data;
+    std::uint8_t afterData[4096];
+};
+
+constexpr std::uint8_t CANARY = 0x5A;
+
+void PlantCanary(GuardedBuffers& buffers) {
+    std::memset(buffers.afterTable, CANARY, sizeof buffers.afterTable);
+    std::memset(buffers.afterData, CANARY, sizeof buffers.afterData);
 }
 
-void ExpectCanary() {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&encoderState.codewords);
-    for (size_t i = 0; i < sizeof encoderState.codewords; ++i) ASSERT_EQ(bytes[i], 0x5A) << i;
-    for (uint8_t byte : encoderState.blockScratch) ASSERT_EQ(byte, 0x5A);
+void ExpectCanary(const GuardedBuffers& buffers) {
+    for (uint8_t byte : buffers.afterTable) ASSERT_EQ(byte, CANARY);
+    for (uint8_t byte : buffers.afterData) ASSERT_EQ(byte, CANARY);
 }
 
+// The longest texts any symbol holds, with the most runs, the longest runs and a lead byte last.
 TEST(SegmentTableInvariants, NoTextWritesOutsideTheTable) {
     std::mt19937 random(99);
+    const auto longest = [](const std::string& unit, int32_t length = TEXT_LENGTH_LIMIT) {
+        return test::Repeat(unit, length / Length(unit) + 1).substr(0, size_t(length));
+    };
     std::vector<std::string> texts = {
-        test::Repeat("1A", 3545), test::Repeat("a1", 3545), test::Repeat("A\x88\x9F", 2400),
-        test::Repeat("1a", 5000), test::Repeat("1", 20000), test::Repeat("1A", 20000),
+        longest("1A"), longest("a1"), longest("A\x88\x9F"), longest("A\x88\x9F", TEXT_LENGTH_LIMIT - 1),
+        longest("1a"), longest("1"), longest("a"), longest("\x88\x9F"),
         "\x88", "abc\x88", test::Repeat("\x88\x9F", 100) + "\x9F",  // a lead byte last
     };
-    for (int32_t length : {1, 2, 7088, 7089, 7090, 7091, 9000}) texts.push_back(RandomText(random, length));
+    for (int32_t length : {1, 2, 7088, TEXT_LENGTH_LIMIT}) texts.push_back(RandomText(random, length));
+    GuardedBuffers buffers{};
     for (const std::string& text : texts) {
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
             SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group);
-            PlantCanary();
+            PlantCanary(buffers);
             // The text without its terminating NUL, so that reading past its end shows too.
             const std::vector<char> exact(text.begin(), text.end());
-            const int32_t fits = BuildDataStream(exact.data(), Length(exact), group);
-            ExpectCanary();
-            const int32_t runs = encoderState.segments.count;
-            if (Length(text) <= SEGMENT_TABLE_SIZE) ExpectSoundTable(text);
-            EXPECT_TRUE(runs > 0 || fits == 0);
-            EXPECT_TRUE(fits == 0 || encoderState.dataBits.bitCount <= DATA_BIT_LIMIT);
+            const bool fits = BuildDataStream(exact.data(), Length(exact), group, buffers.table, buffers.data);
+            ExpectCanary(buffers);
+            ExpectSoundTable(buffers.table, text);
+            EXPECT_TRUE(fits ? buffers.data.bitCount <= DATA_BIT_LIMIT : buffers.data.bitCount == -1);
         }
     }
 }
 
-TEST(SegmentTableInvariants, TextWithMoreRunsThanEntriesGetsNoSegments) {
-    const std::string text = test::Repeat("1A", 3545);  // 7090 runs
-    ClassifyRuns(text.c_str(), Length(text));
-    EXPECT_EQ(encoderState.segments.count, 0);
-    ClassifyRuns(text.c_str(), Length(text) - 1);  // 7089 runs fill the table exactly
-    EXPECT_EQ(encoderState.segments.count, SEGMENT_TABLE_SIZE);
-    const std::string digits = test::Repeat("5", 20000);  // one run however long
-    ClassifyRuns(digits.c_str(), Length(digits));
-    EXPECT_EQ(test::DescribeSegments(), "N20000");
+TEST(SegmentTableInvariants, TextOfAsManyRunsAsEntriesFillsTheTable) {
+    SegmentTable table{};
+    const std::string text = test::Repeat("1A", 3545).substr(1);  // 7089 runs fill the table exactly
+    ClassifyRuns(text.c_str(), Length(text), table);
+    EXPECT_EQ(table.count, SEGMENT_TABLE_SIZE);
+    EXPECT_EQ(table.modes[SEGMENT_TABLE_SIZE - 1], ModeAlphanumeric);
+    EXPECT_EQ(table.lengths[SEGMENT_TABLE_SIZE - 1], 1);
+    const std::string digits = test::Repeat("5", TEXT_LENGTH_LIMIT);  // one run as long as any text
+    ClassifyRuns(digits.c_str(), Length(digits), table);
+    EXPECT_EQ(test::DescribeSegments(table), "N7089");
 }
+
+#ifndef NDEBUG
+// The driver rejects longer texts; a text of more bytes could have more runs than the table has entries.
+TEST(ClassifyRunsDeathTest, AssertsNoMoreBytesThanEntries) {
+    SegmentTable table{};
+    const std::string text = test::Repeat("1A", 3545);  // 7090 runs
+    EXPECT_DEATH(ClassifyRuns(text.c_str(), Length(text), table), "");
+}
+#endif
 
 }  // namespace
 }  // namespace zel

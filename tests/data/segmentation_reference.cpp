@@ -1,5 +1,6 @@
 #include "segmentation_reference.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace zel::reference {
@@ -61,7 +62,8 @@ void ReworkPair(SegmentTable& table, std::int32_t j, VersionGroup group, std::in
 
 }  // namespace
 
-void ClassifyRuns(SegmentTable& table, const char* text, std::int32_t length) {
+void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
+    assert(length <= SEGMENT_TABLE_SIZE);
     std::memset(table.lengths, 0, sizeof table.lengths);
     table.count = 0;
     if (text == nullptr || length < 1) return;
@@ -70,10 +72,7 @@ void ClassifyRuns(SegmentTable& table, const char* text, std::int32_t length) {
     for (std::int32_t i = 0; i < length;) {
         const std::uint8_t mode = ClassOf(bytes, i, length);
         const std::int32_t used = mode == ModeKanji ? 2 : 1;
-        if (i > 0 && mode != table.modes[e]) {
-            ++e;
-            if (e == SEGMENT_TABLE_SIZE) return;  // more runs than entries: no segments
-        }
+        if (i > 0 && mode != table.modes[e]) ++e;
         table.modes[e] = mode;
         table.lengths[e] += used;
         i += used;
@@ -81,7 +80,7 @@ void ClassifyRuns(SegmentTable& table, const char* text, std::int32_t length) {
     table.count = e + 1;
 }
 
-void MergeAlphanumericPass(SegmentTable& table, VersionGroup group) {
+void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     std::int32_t j = 0;
     while (j < table.count - 1) {
         const std::uint8_t a = table.modes[j], b = table.modes[j + 1];
@@ -102,7 +101,7 @@ void MergeAlphanumericPass(SegmentTable& table, VersionGroup group) {
     }
 }
 
-void MergeBytePass(SegmentTable& table, VersionGroup group) {
+void MergeBytePass(VersionGroup group, SegmentTable& table) {
     const std::int32_t indicators = Bits(ModeByte, 0, group);  // mode and count indicator of a byte segment
     std::int32_t k = 0;
     while (k < table.count - 1) {
@@ -126,10 +125,10 @@ void MergeBytePass(SegmentTable& table, VersionGroup group) {
     }
 }
 
-void SegmentText(SegmentTable& table, const char* text, std::int32_t length, VersionGroup group) {
-    ClassifyRuns(table, text, length);
-    MergeAlphanumericPass(table, group);
-    MergeBytePass(table, group);
+void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table) {
+    reference::ClassifyRuns(text, length, table);
+    reference::MergeAlphanumericPass(group, table);
+    reference::MergeBytePass(group, table);
 }
 
 }  // namespace zel::reference

@@ -9,9 +9,9 @@
 // the rest of the table: slow, and kept only to check the library's segmentation against it.
 namespace zel::reference {
 
-void ClassifyRuns(SegmentTable& table, const char* text, std::int32_t length);
-void MergeAlphanumericPass(SegmentTable& table, VersionGroup group);
-void MergeBytePass(SegmentTable& table, VersionGroup group);
-void SegmentText(SegmentTable& table, const char* text, std::int32_t length, VersionGroup group);
+void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table);
+void MergeAlphanumericPass(VersionGroup group, SegmentTable& table);
+void MergeBytePass(VersionGroup group, SegmentTable& table);
+void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table);
 
 }  // namespace zel::reference

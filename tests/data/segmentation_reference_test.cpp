@@ -8,7 +8,6 @@
 
 #include "data/segmentation.h"
 #include "data_test_support.h"
-#include "interface/encoder_state.h"
 #include "random_segment_texts.h"
 
 namespace zel {
@@ -18,14 +17,11 @@ using test::DisturbedAlternation;
 using test::Length;
 using test::RandomText;
 
-// The reference works on a table of its own, the size of the library's.
-SegmentTable expected;
-
 std::string Describe(const SegmentTable& table) {
     std::string description = std::to_string(table.count) + ":";
     for (int32_t e = 0; e < table.count; ++e) {
         description += ' ';
-        description += test::MODE_LETTERS[table.modes[e] & 3];
+        description += test::ModeLetters[table.modes[e] & 3];
         description += std::to_string(table.lengths[e]);
     }
     return description;
@@ -39,8 +35,14 @@ bool SameEntries(const SegmentTable& a, const SegmentTable& b) {
     return true;
 }
 
-void ExpectSameTable(const char* step) {
-    const SegmentTable& actual = encoderState.segments;
+// The library's table, the reference's of the same size, and the library's stream.
+struct SegmentationBuffers {
+    SegmentTable actual;
+    SegmentTable expected;
+    DataBitBuffer data;
+};
+
+void ExpectSameTable(const char* step, const SegmentTable& actual, const SegmentTable& expected) {
     if (SameEntries(actual, expected)) return;
     ADD_FAILURE() << step << ": library " << Describe(actual).substr(0, 400) << "\nreference "
                   << Describe(expected).substr(0, 400);
@@ -52,45 +54,51 @@ struct PassEffects {
 };
 
 // Each step of the library against the same step of the reference, and the steps together.
-void ExpectSegmentationAsReference(const std::string& text, VersionGroup group, PassEffects& effects) {
+void ExpectSegmentationAsReference(const std::string& text, VersionGroup group, SegmentationBuffers& buffers,
+                                   PassEffects& effects) {
     SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group << " text "
                                     << testing::PrintToString(text.substr(0, 60)));
     const int32_t length = Length(text);
-    ClassifyRuns(text.data(), length);
-    reference::ClassifyRuns(expected, text.data(), length);
-    ExpectSameTable("runs");
+    SegmentTable& actual = buffers.actual;
+    SegmentTable& expected = buffers.expected;
+    ClassifyRuns(text.data(), length, actual);
+    reference::ClassifyRuns(text.data(), length, expected);
+    ExpectSameTable("runs", actual, expected);
     const int32_t runs = expected.count;
-    MergeAlphanumericPass(group);
-    reference::MergeAlphanumericPass(expected, group);
-    ExpectSameTable("alphanumeric pass");
+    MergeAlphanumericPass(group, actual);
+    reference::MergeAlphanumericPass(group, expected);
+    ExpectSameTable("alphanumeric pass", actual, expected);
     const int32_t afterAlphanumericPass = expected.count;
-    MergeBytePass(group);
-    reference::MergeBytePass(expected, group);
-    ExpectSameTable("byte pass");
+    MergeBytePass(group, actual);
+    reference::MergeBytePass(group, expected);
+    ExpectSameTable("byte pass", actual, expected);
     effects.alphanumericMerges += afterAlphanumericPass < runs ? 1 : 0;
     effects.byteMerges += expected.count < afterAlphanumericPass ? 1 : 0;
-    SegmentText(text.data(), length, group);
-    ExpectSameTable("SegmentText");
-    BuildDataStream(text.data(), length, group);
-    ExpectSameTable("BuildDataStream");
+    actual = {};
+    SegmentText(text.data(), length, group, actual);
+    ExpectSameTable("SegmentText", actual, expected);
+    actual = {};
+    BuildDataStream(text.data(), length, group, actual, buffers.data);
+    ExpectSameTable("BuildDataStream", actual, expected);
 }
 
 PassEffects ExpectSegmentationAsReferenceInEveryGroup(const std::string& text) {
+    SegmentationBuffers buffers{};
     PassEffects effects;
     for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
-        ExpectSegmentationAsReference(text, group, effects);
+        ExpectSegmentationAsReference(text, group, buffers, effects);
     return effects;
 }
 
 TEST(SegmentationReference, AgreesOnTheWorkedExampleTexts) {
-    const std::string k889F = "\x88\x9F", k88A0 = "\x88\xA0";
+    const std::string K889F = "\x88\x9F", K88A0 = "\x88\xA0";
     const std::string texts[] = {
         "123ABC", "A1B2C3", "ABCDEFGH1234", "ABC1234567890DEF", "AB123456CD", "AB1234567CD",
         "AB12345678CD", "AB123456789CD", "a1", "a1A", "aA11", "11Aa", "a123456b", "abc123",
-        "12345678901234567890abc", k889F + k88A0 + "abc", "HELLO WORLD", "hello", "12AB" + k889F + "A",
-        "11" + k889F + "1", "123" + k889F + "A", "aABC1234", "1234ABCa", "aA11B", "A1234567",
-        "a123" + k889F, "123" + k889F + "a", "a1b", "a1Ab", k889F + "abc1", "1\x82", "A\x88",
-        k889F + "\x88", std::string("\x88") + "1", "\x9F\xFC", "\xEB\xBF", "\x81\x40", "\x81\x7F",
+        "12345678901234567890abc", K889F + K88A0 + "abc", "HELLO WORLD", "hello", "12AB" + K889F + "A",
+        "11" + K889F + "1", "123" + K889F + "A", "aABC1234", "1234ABCa", "aA11B", "A1234567",
+        "a123" + K889F, "123" + K889F + "a", "a1b", "a1Ab", K889F + "abc1", "1\x82", "A\x88",
+        K889F + "\x88", std::string("\x88") + "1", "\x9F\xFC", "\xEB\xBF", "\x81\x40", "\x81\x7F",
         "\xE9\x41", "\x9F\xFD", "\xEB\xC0", "\x81\x3F", "\x88\x41", "\x88\x31", "\x88\x88\x88",
         "\x81\x40\x40", "\x88\x9F\x88\x9F\x41",
     };
@@ -133,23 +141,11 @@ TEST(SegmentationReference, AgreesOnLongAlternations) {
     }
 }
 
-TEST(SegmentationReference, AgreesWhereTheRunsOutnumberTheEntries) {
+TEST(SegmentationReference, AgreesWhereTheRunsFillTheTable) {
     std::mt19937 random(3);
-    ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("1A", 3545));            // 7090 runs
     ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("1A", 3545).substr(1));  // 7089 runs
-    ExpectSegmentationAsReferenceInEveryGroup(RandomText(random, 9000));
-}
-
-// With no count widths every bit length is 0, so neither pass finds a strictly shorter stream.
-TEST(SegmentationReference, AgreesForAnUnknownGroup) {
-    std::mt19937 random(404);
-    for (int32_t round = 0; round < 200; ++round) {
-        PassEffects effects;
-        const std::string text = RandomText(random, 1 + int32_t(random() % 80));
-        for (VersionGroup group : {-1, VERSION_GROUP_COUNT})
-            ExpectSegmentationAsReference(text, group, effects);
-        EXPECT_EQ(effects.alphanumericMerges + effects.byteMerges, 0);
-    }
+    ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("1A", 3545).substr(0, 7088) + "a");
+    ExpectSegmentationAsReferenceInEveryGroup(RandomText(random, TEXT_LENGTH_LIMIT));
 }
 
 // Tables that no short text gives: long segments of every mode beside short ones.
@@ -165,21 +161,24 @@ void LoadRandomTable(std::mt19937& random, SegmentTable& table, int32_t count) {
 }
 
 TEST(SegmentationReference, PassesAgreeOnRandomTables) {
+    SegmentationBuffers buffers{};
+    SegmentTable& actual = buffers.actual;
+    SegmentTable& expected = buffers.expected;
     std::mt19937 random(2718);
     for (int32_t round = 0; round < 600; ++round) {
         const int32_t count = 1 + int32_t(random() % (round % 50 == 0 ? SEGMENT_TABLE_SIZE : 60));
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
             SCOPED_TRACE(testing::Message() << "round " << round << " group " << group);
             LoadRandomTable(random, expected, count);
-            encoderState.segments = expected;
-            MergeAlphanumericPass(group);
-            reference::MergeAlphanumericPass(expected, group);
-            ExpectSameTable("alphanumeric pass");
+            actual = expected;
+            MergeAlphanumericPass(group, actual);
+            reference::MergeAlphanumericPass(group, expected);
+            ExpectSameTable("alphanumeric pass", actual, expected);
             LoadRandomTable(random, expected, count);
-            encoderState.segments = expected;
-            MergeBytePass(group);
-            reference::MergeBytePass(expected, group);
-            ExpectSameTable("byte pass");
+            actual = expected;
+            MergeBytePass(group, actual);
+            reference::MergeBytePass(group, expected);
+            ExpectSameTable("byte pass", actual, expected);
         }
         if (HasFailure()) return;
     }

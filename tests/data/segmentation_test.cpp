@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data_test_support.h"
-#include "interface/encoder_state.h"
 
 namespace zel {
 namespace {
@@ -33,13 +32,6 @@ TEST(SegmentBitLength, CountsIndicatorsAndPackedCharacters) {
             << c.mode << " " << c.length << " " << c.group;
 }
 
-TEST(SegmentBitLength, IsZeroForAnUnknownModeOrGroup) {
-    EXPECT_EQ(SegmentBitLength(4, 10, 0), 0);
-    EXPECT_EQ(SegmentBitLength(-1, 10, 0), 0);
-    EXPECT_EQ(SegmentBitLength(ModeByte, 10, 3), 0);
-    EXPECT_EQ(SegmentBitLength(ModeByte, 10, -1), 0);
-}
-
 struct SegmentationCase {
     std::string text;
     VersionGroup group;
@@ -53,7 +45,7 @@ struct SegmentationCase {
 const std::string K889F = "\x88\x9F";
 const std::string K88A0 = "\x88\xA0";
 
-const SegmentationCase SEGMENTATION_CASES[] = {
+const SegmentationCase SegmentationCases[] = {
     {"123ABC", 0, "N3 A3", "A6", "A6", 46},
     {"A1B2C3", 0, "A1 N1 A1 N1 A1 N1", "A6", "A6", 46},
     {"ABCDEFGH1234", 0, "A8 N4", "A12", "A12", 79},
@@ -107,19 +99,22 @@ const SegmentationCase SEGMENTATION_CASES[] = {
 };
 
 TEST(SegmentText, FollowsEachStepOfTheWorkedExamples) {
-    for (const SegmentationCase& c : SEGMENTATION_CASES) {
+    SegmentTable table{};
+    DataBitBuffer data{};
+    for (const SegmentationCase& c : SegmentationCases) {
         SCOPED_TRACE(testing::Message() << "\"" << c.text << "\" group " << c.group);
-        ClassifyRuns(c.text.c_str(), Length(c.text));
-        EXPECT_EQ(DescribeSegments(), c.runs);
-        MergeAlphanumericPass(c.group);
-        EXPECT_EQ(DescribeSegments(), c.afterAlphanumericPass);
-        MergeBytePass(c.group);
-        EXPECT_EQ(DescribeSegments(), c.afterBytePass);
+        ClassifyRuns(c.text.c_str(), Length(c.text), table);
+        EXPECT_EQ(DescribeSegments(table), c.runs);
+        MergeAlphanumericPass(c.group, table);
+        EXPECT_EQ(DescribeSegments(table), c.afterAlphanumericPass);
+        MergeBytePass(c.group, table);
+        EXPECT_EQ(DescribeSegments(table), c.afterBytePass);
 
-        EXPECT_EQ(BuildDataStream(c.text.c_str(), Length(c.text), c.group), 1);
-        EXPECT_EQ(DescribeSegments(), c.afterBytePass);
-        EXPECT_EQ(encoderState.dataBits.bitCount, c.bits);
-        EXPECT_EQ(TableBits(c.group), c.bits);
+        table = {};
+        EXPECT_TRUE(BuildDataStream(c.text.c_str(), Length(c.text), c.group, table, data));
+        EXPECT_EQ(DescribeSegments(table), c.afterBytePass);
+        EXPECT_EQ(data.bitCount, c.bits);
+        EXPECT_EQ(TableBits(table, c.group), c.bits);
     }
 }
 
@@ -136,13 +131,15 @@ TEST(SegmentText, KanjiTestKeepsToItsRanges) {
         {"\x81\x3F", false}, {"\x80\x40", false}, {"\xA0\x40", false}, {"\xDF\xFC", false},
         {"\xEC\x40", false}, {"\xFF\xFF", false}, {"\x9F\xFF", false}, {"\xEB\xFF", false},
     };
+    SegmentTable table{};
+    DataBitBuffer data{};
     for (const KanjiBoundaryCase& c : cases) {
         const uint8_t lead = uint8_t(c.bytes[0]), trail = uint8_t(c.bytes[1]);
         SCOPED_TRACE(testing::Message() << std::hex << int(lead) << " " << int(trail));
         EXPECT_EQ(IsKanjiPair(lead, trail), c.kanji);
-        EXPECT_EQ(BuildDataStream(c.bytes.c_str(), 2, 0), 1);
-        EXPECT_EQ(DescribeSegments(), c.kanji ? "K2" : "B2");
-        EXPECT_EQ(encoderState.dataBits.bitCount, c.kanji ? 25 : 28);
+        EXPECT_TRUE(BuildDataStream(c.bytes.c_str(), 2, 0, table, data));
+        EXPECT_EQ(DescribeSegments(table), c.kanji ? "K2" : "B2");
+        EXPECT_EQ(data.bitCount, c.kanji ? 25 : 28);
     }
 }
 
@@ -158,41 +155,51 @@ TEST(SegmentText, TrailByteIsNeverClassifiedByItself) {
         {"\x81\x40\x40", "K2 B1"},
         {"\x88\x9F\x88\x9F\x41", "K4 A1"},
     };
+    SegmentTable table{};
     for (const Case& c : cases) {
-        ClassifyRuns(c.text.c_str(), Length(c.text));
-        EXPECT_EQ(DescribeSegments(), c.runs);
+        ClassifyRuns(c.text.c_str(), Length(c.text), table);
+        EXPECT_EQ(DescribeSegments(table), c.runs);
     }
 }
 
 TEST(SegmentText, ThreeThousandAlternatingCharactersBecomeOneSegmentInEveryGroup) {
     const std::string text = test::Repeat("1A", 1500);
+    SegmentTable table{};
+    DataBitBuffer data{};
     for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
-        ClassifyRuns(text.c_str(), Length(text));
-        EXPECT_EQ(encoderState.segments.count, 3000);
-        MergeAlphanumericPass(group);
-        EXPECT_EQ(DescribeSegments(), "A3000") << group;
-        SegmentText(text.c_str(), Length(text), group);
-        EXPECT_EQ(DescribeSegments(), "A3000") << group;
+        ClassifyRuns(text.c_str(), Length(text), table);
+        EXPECT_EQ(table.count, 3000);
+        MergeAlphanumericPass(group, table);
+        EXPECT_EQ(DescribeSegments(table), "A3000") << group;
+        table = {};
+        SegmentText(text.c_str(), Length(text), group, table);
+        EXPECT_EQ(DescribeSegments(table), "A3000") << group;
     }
-    EXPECT_EQ(BuildDataStream(text.c_str(), Length(text), 2), 1);
-    EXPECT_EQ(encoderState.dataBits.bitCount, 16517);
+    EXPECT_TRUE(BuildDataStream(text.c_str(), Length(text), 2, table, data));
+    EXPECT_EQ(data.bitCount, 16517);
 }
 
-TEST(SegmentText, NoTextLeavesNoSegmentsAndNoStream) {
-    ClassifyRuns("hello", 5);
-    ClassifyRuns(nullptr, 5);
-    EXPECT_EQ(encoderState.segments.count, 0);
-    EXPECT_EQ(BuildDataStream("hello", 0, 0), 0);
-    EXPECT_EQ(encoderState.segments.count, 0);
-    EXPECT_EQ(BuildDataStream("hello", -3, 1), 0);
-    EXPECT_EQ(BuildDataStream(nullptr, 5, 2), 0);
+// An empty text, or none, has no runs; a table left by an earlier text is emptied.
+TEST(SegmentText, NoTextLeavesNoSegments) {
+    SegmentTable table{};
+    ClassifyRuns("hello", 5, table);
+    ClassifyRuns(nullptr, 5, table);
+    EXPECT_EQ(table.count, 0);
+    ClassifyRuns("hello", 5, table);
+    ClassifyRuns("hello", 0, table);
+    EXPECT_EQ(table.count, 0);
+    SegmentText("hello", 5, 1, table);
+    SegmentText("hello", -3, 1, table);
+    EXPECT_EQ(table.count, 0);
 }
 
-TEST(SegmentText, AnUnknownGroupMergesNothingAndWritesNoStream) {
-    SegmentText("a1A", 3, 3);
-    EXPECT_EQ(DescribeSegments(), "B1 N1 A1");
-    EXPECT_EQ(BuildDataStream("a1A", 3, -1), 0);
+#ifndef NDEBUG
+// The driver passes only the groups of versions 1 to 40; the count widths have no other column.
+TEST(SegmentBitLengthDeathTest, AssertsAKnownModeAndGroup) {
+    EXPECT_DEATH(SegmentBitLength(ModeKanji + 1, 10, 0), "");
+    EXPECT_DEATH(SegmentBitLength(ModeByte, 10, VERSION_GROUP_COUNT), "");
 }
+#endif
 
 }  // namespace
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,7 +10,6 @@
 #include "data/version_search.h"
 #include "data_test_support.h"
 #include "ecc/version_table.h"
-#include "interface/encoder_state.h"
 #include "random_segment_texts.h"
 
 namespace zel {
@@ -17,50 +17,60 @@ namespace {
 
 using test::Length;
 
-// The search as the rules state it: every group from the requested one up is built, and its
-// versions are tried from the group's first one.
-int32_t PlainSearch(int32_t version, const std::string& text) {
-    const int32_t first[] = {1, 10, 27}, last[] = {9, 26, 40};
-    const int32_t level = encoderState.level;
-    const VersionGroup start = version >= 27 ? 2 : version >= 10 ? 1 : 0;
-    for (VersionGroup group = start; group < VERSION_GROUP_COUNT; ++group) {
-        if (BuildDataStream(text.data(), Length(text), group) == 0) continue;
-        const int32_t needed = (encoderState.dataBits.bitCount + 7) / 8;
-        for (int32_t v = first[group]; v <= last[group]; ++v)
-            if (VersionTable[v].dataCodewordCount[level] >= needed) return v;
-    }
-    return 0;
-}
-
-// What the plain search leaves behind.
+// What a search leaves behind.
 struct SearchResult {
     int32_t version;
     DataBitBuffer stream;
     SegmentTable table;
 };
 
-SearchResult expected;
+// The search as the rules state it: every group from the requested one up is built, and its
+// versions are tried from the group's first one.
+void PlainSearch(int32_t version, int32_t level, const std::string& text, SearchResult& result) {
+    const int32_t first[] = {1, 10, 27}, last[] = {9, 26, 40};
+    const VersionGroup start = version >= 27 ? 2 : version >= 10 ? 1 : 0;
+    result.version = 0;
+    for (VersionGroup group = start; group < VERSION_GROUP_COUNT; ++group) {
+        if (!BuildDataStream(text.data(), Length(text), group, result.table, result.stream)) continue;
+        const int32_t needed = (result.stream.bitCount + 7) / 8;
+        for (int32_t v = first[group]; v <= last[group]; ++v)
+            if (VersionTable[v].dataCodewordCount[level] >= needed) {
+                result.version = v;
+                return;
+            }
+    }
+}
 
-void ExpectSearchAsPlainSearch(int32_t level, int32_t version, const std::string& text) {
+// The plain search's result and the library's, in buffers of their own.
+struct SearchBuffers {
+    SearchResult expected;
+    SearchResult actual;
+};
+
+// The bytes of a stream that did not fit mean nothing, so only its bit count is compared.
+void ExpectSearchAsPlainSearch(int32_t level, int32_t version, const std::string& text, SearchBuffers& buffers) {
     SCOPED_TRACE(testing::Message() << "level " << level << " version " << version << " length "
                                     << text.size());
-    encoderState.level = level;
-    expected.version = PlainSearch(version, text);
-    expected.stream = encoderState.dataBits;
-    expected.table = encoderState.segments;
-    std::memset(&encoderState.dataBits, 0x5A, sizeof encoderState.dataBits);
-    EXPECT_EQ(FindSmallestVersion(version, text.data(), Length(text)), expected.version);
-    EXPECT_EQ(std::memcmp(&encoderState.dataBits, &expected.stream, sizeof expected.stream), 0);
-    const SegmentTable& table = encoderState.segments;
-    ASSERT_EQ(table.count, expected.table.count);
-    const auto entries = size_t(table.count);
-    EXPECT_EQ(std::memcmp(table.modes, expected.table.modes, entries), 0);
-    EXPECT_EQ(std::memcmp(table.lengths, expected.table.lengths, entries * sizeof(int32_t)), 0);
+    SearchResult& expected = buffers.expected;
+    SearchResult& actual = buffers.actual;
+    PlainSearch(version, level, text, expected);
+    std::memset(&actual.stream, 0x5A, sizeof actual.stream);
+    actual.version = FindSmallestVersion(version, level, text.data(), Length(text), actual.table, actual.stream);
+    EXPECT_EQ(actual.version, expected.version);
+    EXPECT_EQ(actual.stream.bitCount, expected.stream.bitCount);
+    if (expected.stream.bitCount != -1) {
+        EXPECT_EQ(std::memcmp(&actual.stream, &expected.stream, sizeof expected.stream), 0);
+    }
+    ASSERT_EQ(actual.table.count, expected.table.count);
+    const auto entries = size_t(actual.table.count);
+    EXPECT_EQ(std::memcmp(actual.table.modes, expected.table.modes, entries), 0);
+    EXPECT_EQ(std::memcmp(actual.table.lengths, expected.table.lengths, entries * sizeof(int32_t)), 0);
 }
 
 // Lengths around the largest capacity of every group at every level, in the cheapest and
 // dearest characters, and random texts of any length.
 TEST(VersionSearchReference, AgreesWithTheSearchThatBuildsEveryGroup) {
+    SearchBuffers buffers{};
     std::mt19937 random(1024);
     const std::string units[] = {"1", "A", "a", "\x88\x9F", "1a", "0A"};
     for (int32_t level = 0; level < LEVEL_COUNT; ++level) {
@@ -69,20 +79,23 @@ TEST(VersionSearchReference, AgreesWithTheSearchThatBuildsEveryGroup) {
             for (int32_t length : {(3 * (bits - 12)) / 10 - 2, (3 * (bits - 12)) / 10 + 1,
                                    (3 * (bits - 12)) / 10 + 3, bits / 8 - 2, bits / 8 + 1, bits / 11 * 2})
                 for (const std::string& unit : units) {
-                    const std::string text =
-                        test::Repeat(unit, length / Length(unit) + 1).substr(0, size_t(length));
-                    for (int32_t version : {0, 5, 12, 30}) ExpectSearchAsPlainSearch(level, version, text);
+                    // No text is longer than the longest a symbol holds: the driver rejects it first.
+                    const int32_t held = std::min(length, TEXT_LENGTH_LIMIT);
+                    const std::string text = test::Repeat(unit, held / Length(unit) + 1).substr(0, size_t(held));
+                    for (int32_t version : {0, 5, 12, 30}) ExpectSearchAsPlainSearch(level, version, text, buffers);
                 }
         }
         for (int32_t round = 0; round < 40; ++round) {
-            const std::string text = test::RandomText(random, 1 + int32_t(random() % 7089));
-            ExpectSearchAsPlainSearch(level, int32_t(random() % 41), text);
+            const std::string text = test::RandomText(random, 1 + int32_t(random() % TEXT_LENGTH_LIMIT));
+            ExpectSearchAsPlainSearch(level, int32_t(random() % 41), text, buffers);
         }
     }
 }
 
 // The bound that lets the search skip a group must never exceed a stream actually built.
 TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
+    SegmentTable table{};
+    DataBitBuffer data{};
     std::mt19937 random(77);
     int tight = 0;
     for (int32_t round = 0; round < 600; ++round) {
@@ -90,11 +103,11 @@ TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
         const std::string text = test::RandomText(random, length);
         const int32_t bound = ShortestPayloadBits(text.c_str(), length);
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
-            if (BuildDataStream(text.c_str(), length, group) == 0) continue;
+            if (!BuildDataStream(text.c_str(), length, group, table, data)) continue;
             // Every segment adds at least a 4-bit mode and an 8-bit count indicator.
-            const int32_t indicators = 12 * encoderState.segments.count;
-            ASSERT_LE(bound + indicators, encoderState.dataBits.bitCount) << "round " << round << " group " << group;
-            tight += bound + indicators == encoderState.dataBits.bitCount;
+            const int32_t indicators = 12 * table.count;
+            ASSERT_LE(bound + indicators, data.bitCount) << "round " << round << " group " << group;
+            tight += bound + indicators == data.bitCount;
         }
     }
     EXPECT_GT(tight, 0);

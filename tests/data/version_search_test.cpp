@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "data_test_support.h"
-#include "interface/encoder_state.h"
+#include "ecc/version_table.h"
+#include "support/digits_example.h"
 
 namespace zel {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using test::DescribeSegments;
 using test::Length;
 using test::Repeat;
+namespace digits_example = zeltest::digits_example;
 
 constexpr int32_t L = 0, M = 1, H = 3;
 
@@ -29,7 +31,8 @@ const std::string KANJI = "\x88\x9F";
 
 TEST(FindSmallestVersion, FindsTheFirstFittingVersionFromTheRequestedGroupOn) {
     const SearchCase cases[] = {
-        {"eight digits", M, 0, "01234567", 1, 41, "N8"},
+        {"eight digits", digits_example::LEVEL, 0, digits_example::TEXT, digits_example::VERSION,
+         digits_example::STREAM_BITS, "N8"},
         {"230 letters fill version 9", L, 0, Repeat("a", 230), 9, 1852, "B230"},
         {"231 letters need group 1", L, 0, Repeat("a", 231), 10, 1868, "B231"},
         {"231 letters, 5 requested", L, 5, Repeat("a", 231), 10, 1868, "B231"},
@@ -45,7 +48,6 @@ TEST(FindSmallestVersion, FindsTheFirstFittingVersionFromTheRequestedGroupOn) {
         {"1367 bytes fill version 26", L, 0, Repeat("a", 1367), 26, 10956, "B1367"},
         {"1368 bytes need group 2", L, 0, Repeat("a", 1368), 27, 10964, "B1368"},
         {"7089 digits", L, 0, Repeat("1", 7089), 40, 23648, "N7089"},
-        {"7090 digits", L, 0, Repeat("1", 7090), 0, -1, "N7090"},
         {"4296 capitals", L, 0, Repeat("Q", 4296), 40, 23645, "A4296"},
         {"4297 capitals", L, 0, Repeat("Q", 4297), 0, -1, "A4297"},
         {"2953 letters", L, 0, Repeat("q", 2953), 40, 23644, "B2953"},
@@ -58,29 +60,35 @@ TEST(FindSmallestVersion, FindsTheFirstFittingVersionFromTheRequestedGroupOn) {
         {"3000 alternating", L, 0, Repeat("1A", 1500), 33, 16517, "A3000"},
         {"3000 alternating, 40 requested", L, 40, Repeat("1A", 1500), 33, 16517, "A3000"},
     };
+    SegmentTable table{};
+    DataBitBuffer data{};
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        encoderState.level = c.level;
-        EXPECT_EQ(FindSmallestVersion(c.requested, c.text.c_str(), Length(c.text)), c.found);
-        EXPECT_EQ(encoderState.dataBits.bitCount, c.bitCount);
-        EXPECT_EQ(DescribeSegments(), c.segments);
+        EXPECT_EQ(FindSmallestVersion(c.requested, c.level, c.text.c_str(), Length(c.text), table, data), c.found);
+        EXPECT_EQ(data.bitCount, c.bitCount);
+        EXPECT_EQ(DescribeSegments(table), c.segments);
     }
 }
 
 TEST(FindSmallestVersion, StreamOfTheFoundGroupHasItsCountWidths) {
-    encoderState.level = L;
-    ASSERT_EQ(FindSmallestVersion(12, "hello", 5), 10);
-    const std::vector<uint8_t> stream = test::StreamBytes();
+    SegmentTable table{};
+    DataBitBuffer data{};
+    ASSERT_EQ(FindSmallestVersion(12, L, "hello", 5, table, data), 10);
+    const std::vector<uint8_t> stream = test::StreamBytes(data);
     const std::vector<uint8_t> start = {0x40, 0x00, 0x56, 0x86};  // 0100, then 5 in 16 bits
     EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 4), start);
 }
 
-TEST(FindSmallestVersion, UnknownLevelFindsNothing) {
-    for (int32_t level : {-1, 4, 1000}) {
-        encoderState.level = level;
-        EXPECT_EQ(FindSmallestVersion(0, "hello", 5), 0) << level;
-    }
+#ifndef NDEBUG
+// The driver rejects these first; the capacities have no column for another level.
+TEST(FindSmallestVersionDeathTest, AssertsALevelAndATextItCanHold) {
+    SegmentTable table{};
+    DataBitBuffer data{};
+    EXPECT_DEATH(FindSmallestVersion(0, LEVEL_COUNT, "hello", 5, table, data), "");
+    const std::string digits = Repeat("1", TEXT_LENGTH_LIMIT + 1);
+    EXPECT_DEATH(FindSmallestVersion(0, L, digits.c_str(), Length(digits), table, data), "");
 }
+#endif
 
 }  // namespace
 }  // namespace zel

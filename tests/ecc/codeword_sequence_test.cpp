@@ -8,22 +8,23 @@
 #include <random>
 #include <vector>
 
-#include "ecc/gf256_reference.h"
+#include "data/bit_stream.h"
 #include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
-#include "interface/encode_driver.h"
-#include "interface/encoder_state.h"
-#include "state_reset.h"
+#include "support/digits_example.h"
+#include "support/gf256_reference.h"
 
 namespace zel {
 namespace {
 
+namespace digits = zeltest::digits_example;
+
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kUntouched = 0xA5;
+constexpr std::uint8_t UNTOUCHED = 0xA5;
 
 struct Block {
-    int first;  // index of its first data codeword in dataBits
+    int first;  // index of its first data codeword in the data buffer
     int dataCount;
     int eccCount;
 };
@@ -42,7 +43,7 @@ int DataCount(int version, int level) { return VersionTable[version].dataCodewor
 int TotalCount(int version) { return VersionTable[version].codewordCount; }
 
 // The interleaved order read the plain way: codeword 0 of every block in block order,
-// then codeword 1 of every block that has one, and so on. Each entry is an index into dataBits.
+// then codeword 1 of every block that has one, and so on. Each entry is an index into the data.
 std::vector<int> RoundRobinDataOrder(const std::vector<Block>& blocks) {
     std::vector<int> order;
     int longest = 0;
@@ -62,21 +63,20 @@ std::vector<std::vector<int>> RoundRobinEccPositions(const std::vector<Block>& b
     return positions;
 }
 
-// Fills the state as the encode driver leaves it before the sequence is built, with the
-// bytes past the version's total marked so that a stray write shows.
-void PrepareState(int version, int level, const Bytes& dataCodewords) {
-    ResetEncoderState();
-    encoderState.version = version;
-    encoderState.level = level;
-    std::copy(dataCodewords.begin(), dataCodewords.end(), encoderState.dataBits.bytes);
-    encoderState.dataBits.bitCount = 8 * static_cast<std::int32_t>(dataCodewords.size());
-    std::memset(encoderState.codewords.bytes, kUntouched, sizeof encoderState.codewords.bytes);
-    encoderState.codewords.count = TotalCount(version);
-    std::memset(encoderState.codewords.bytes, 0, static_cast<size_t>(TotalCount(version)));
+// Hands the builder a sequence as the driver does, the count set and the version's total of
+// bytes cleared, with the bytes past them marked so that a stray write shows. The block
+// scratch starts marked too: the builder must not depend on what it held.
+void Build(const std::uint8_t* data, int version, int level, CodewordSequence& codewords) {
+    std::memset(codewords.bytes, UNTOUCHED, sizeof codewords.bytes);
+    codewords.count = TotalCount(version);
+    std::memset(codewords.bytes, 0, static_cast<size_t>(TotalCount(version)));
+    std::uint8_t blockScratch[BLOCK_LIMIT];
+    std::memset(blockScratch, UNTOUCHED, sizeof blockScratch);
+    BuildCodewordSequence(data, version, level, codewords, blockScratch);
 }
 
-Bytes Sequence(int from, int to) {
-    return Bytes(encoderState.codewords.bytes + from, encoderState.codewords.bytes + to);
+Bytes Sequence(const CodewordSequence& codewords, int from, int to) {
+    return Bytes(codewords.bytes + from, codewords.bytes + to);
 }
 
 Bytes RandomBytes(std::mt19937& rng, int count) {
@@ -86,25 +86,23 @@ Bytes RandomBytes(std::mt19937& rng, int count) {
     return bytes;
 }
 
-// Every block taken back out of the sequence: its data as in dataBits, its error correction
+// Every block taken back out of the sequence: its data as in `data`, its error correction
 // a true remainder; nothing past the version's total written.
-void ExpectEveryBlockRecovered(int version, int level) {
+void ExpectEveryBlockRecovered(int version, int level, const std::uint8_t* data, const CodewordSequence& codewords) {
     const std::vector<Block> blocks = Blocks(version, level);
     const int dataCount = DataCount(version, level);
     const std::vector<int> dataOrder = RoundRobinDataOrder(blocks);
     const std::vector<std::vector<int>> eccPositions = RoundRobinEccPositions(blocks, dataCount);
     ASSERT_EQ(static_cast<int>(dataOrder.size()), dataCount);
     ASSERT_EQ(eccPositions.back().back(), TotalCount(version) - 1);
-    const std::uint8_t* data = encoderState.dataBits.bytes;
-    for (int p = 0; p < dataCount; ++p) ASSERT_EQ(encoderState.codewords.bytes[p], data[dataOrder[p]]) << p;
+    for (int p = 0; p < dataCount; ++p) ASSERT_EQ(codewords.bytes[p], data[dataOrder[p]]) << p;
     for (size_t b = 0; b < blocks.size(); ++b) {
         Bytes codeword(data + blocks[b].first, data + blocks[b].first + blocks[b].dataCount);
-        for (int p : eccPositions[b]) codeword.push_back(encoderState.codewords.bytes[p]);
+        for (int p : eccPositions[b]) codeword.push_back(codewords.bytes[p]);
         ASSERT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, blocks[b].eccCount)) << "block " << b;
     }
-    for (int p = TotalCount(version); p < CODEWORD_LIMIT; ++p)
-        ASSERT_EQ(encoderState.codewords.bytes[p], kUntouched) << p;
-    EXPECT_EQ(encoderState.codewords.count, TotalCount(version));
+    for (int p = TotalCount(version); p < CODEWORD_LIMIT; ++p) ASSERT_EQ(codewords.bytes[p], UNTOUCHED) << p;
+    EXPECT_EQ(codewords.count, TotalCount(version));
 }
 
 TEST(BuildCodewordSequence, VersionOneIsTheDataThenTheBlocksCorrection) {
@@ -113,34 +111,37 @@ TEST(BuildCodewordSequence, VersionOneIsTheDataThenTheBlocksCorrection) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         const int dataCount = DataCount(1, level);
         const Bytes data = RandomBytes(rng, dataCount);
-        PrepareState(1, level, data);
-        BuildCodewordSequence();
-        EXPECT_EQ(Sequence(0, dataCount), data);
+        CodewordSequence codewords{};
+        Build(data.data(), 1, level, codewords);
+        EXPECT_EQ(Sequence(codewords, 0, dataCount), data);
         Bytes codeword = data;
-        const Bytes ecc = Sequence(dataCount, 26);
+        const Bytes ecc = Sequence(codewords, dataCount, 26);
         codeword.insert(codeword.end(), ecc.begin(), ecc.end());
         EXPECT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, 26 - dataCount));
-        EXPECT_EQ(encoderState.codewords.bytes[26], kUntouched);
+        EXPECT_EQ(codewords.bytes[26], UNTOUCHED);
     }
 }
 
 // The driver's own steps for 01234567 at level M: terminator, pad codewords, sequence.
 TEST(BuildCodewordSequence, TheEightDigitSymbolThroughTheDriverSteps) {
-    PrepareState(1, 1, {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80});
-    encoderState.dataBits.bitCount = 41;
-    CompleteDataCodewords(16);
-    BuildCodewordSequence();
-    const Bytes want = {16, 32,  12, 86,  97, 128, 236, 17,  236, 17,  236, 17, 236,
-                        17, 236, 17, 165, 36, 212, 193, 237, 54,  199, 135, 44, 85};
-    EXPECT_EQ(Sequence(0, 26), want);
+    DataBitBuffer data{};
+    std::copy(digits::Stream.begin(), digits::Stream.end(), data.bytes);
+    data.bitCount = digits::STREAM_BITS;
+    const int capacity = DataCount(digits::VERSION, digits::LEVEL);
+    ASSERT_EQ(capacity, static_cast<int>(digits::DataCodewords.size()));
+    CompleteDataCodewords(data, capacity);
+    EXPECT_EQ(Bytes(data.bytes, data.bytes + capacity), digits::DataCodewords);
+    CodewordSequence codewords{};
+    Build(data.bytes, digits::VERSION, digits::LEVEL, codewords);
+    EXPECT_EQ(Sequence(codewords, 0, TotalCount(digits::VERSION)), digits::Codewords);
 }
 
 TEST(BuildCodewordSequence, VersionFiveQInterleavesFourBlocksOfTwoLengths) {
     Bytes data(62);
     for (int i = 0; i < 62; ++i) data[i] = static_cast<std::uint8_t>(i + 1);
-    PrepareState(5, 2, data);
-    BuildCodewordSequence();
-    const std::uint8_t* out = encoderState.codewords.bytes;
+    CodewordSequence codewords{};
+    Build(data.data(), 5, 2, codewords);
+    const std::uint8_t* out = codewords.bytes;
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(out[4 * i], data[i]) << "block 0 codeword " << i;
         EXPECT_EQ(out[1 + 4 * i], data[15 + i]) << "block 1 codeword " << i;
@@ -155,23 +156,21 @@ TEST(BuildCodewordSequence, VersionFiveQInterleavesFourBlocksOfTwoLengths) {
         for (int j = 0; j < 18; ++j) codeword.push_back(out[62 + b + 4 * j]);
         EXPECT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, 18)) << "block " << b;
     }
-    EXPECT_EQ(out[134], kUntouched);
+    EXPECT_EQ(out[134], UNTOUCHED);
 }
 
 TEST(BuildCodewordSequence, VersionFortyLPutsTheExtraDataCodewordsBeforeTheCorrection) {
     std::mt19937 rng(40);
     const Bytes data = RandomBytes(rng, 2956);
-    PrepareState(40, 0, data);
-    BuildCodewordSequence();
-    const std::uint8_t* out = encoderState.codewords.bytes;
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(out[2950 + k], data[19 * 118 + k * 119 + 118]) << "long block " << k;
+    CodewordSequence codewords{};
+    Build(data.data(), 40, 0, codewords);
+    const std::uint8_t* out = codewords.bytes;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(out[2950 + k], data[19 * 118 + k * 119 + 118]) << "long block " << k;
     for (int b = 0; b < 25; ++b) {
         const int first = b < 19 ? b * 118 : 19 * 118 + (b - 19) * 119;
         const int dataCount = b < 19 ? 118 : 119;
         Bytes codeword(data.begin() + first, data.begin() + first + dataCount);
-        for (int i = 0; i < 118; ++i)
-            ASSERT_EQ(out[b + 25 * i], codeword[i]) << "block " << b << " codeword " << i;
+        for (int i = 0; i < 118; ++i) ASSERT_EQ(out[b + 25 * i], codeword[i]) << "block " << b << " codeword " << i;
         for (int j = 0; j < 30; ++j) codeword.push_back(out[2956 + b + 25 * j]);
         EXPECT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, 30)) << "block " << b;
     }
@@ -189,12 +188,11 @@ TEST(BuildCodewordSequence, EveryDataCodewordLandsOnceWhereTheInterleavingRuleSa
                 low[i] = static_cast<std::uint8_t>(i & 0xFF);
                 high[i] = static_cast<std::uint8_t>(i >> 8);
             }
-            PrepareState(version, level, low);
-            BuildCodewordSequence();
-            const Bytes lowOut = Sequence(0, dataCount);
-            PrepareState(version, level, high);
-            BuildCodewordSequence();
-            const Bytes highOut = Sequence(0, dataCount);
+            CodewordSequence codewords{};
+            Build(low.data(), version, level, codewords);
+            const Bytes lowOut = Sequence(codewords, 0, dataCount);
+            Build(high.data(), version, level, codewords);
+            const Bytes highOut = Sequence(codewords, 0, dataCount);
 
             const std::vector<int> want = RoundRobinDataOrder(Blocks(version, level));
             std::vector<int> seen(static_cast<size_t>(dataCount), 0);
@@ -218,11 +216,13 @@ TEST(BuildCodewordSequence, EveryVersionAndLevelThroughTheDriverSteps) {
             const int bitCount = std::uniform_int_distribution<int>(1, 8 * dataCount)(rng);
             Bytes stream = RandomBytes(rng, (bitCount + 7) / 8);
             if (bitCount % 8) stream.back() &= static_cast<std::uint8_t>(0xFF00 >> (bitCount % 8));
-            PrepareState(version, level, stream);
-            encoderState.dataBits.bitCount = bitCount;
-            CompleteDataCodewords(dataCount);
-            BuildCodewordSequence();
-            ExpectEveryBlockRecovered(version, level);
+            DataBitBuffer data{};
+            std::copy(stream.begin(), stream.end(), data.bytes);
+            data.bitCount = bitCount;
+            CompleteDataCodewords(data, dataCount);
+            CodewordSequence codewords{};
+            Build(data.bytes, version, level, codewords);
+            ExpectEveryBlockRecovered(version, level, data.bytes, codewords);
             if (HasFatalFailure()) return;
         }
 }
@@ -238,34 +238,27 @@ TEST(BuildCodewordSequence, MatchesTheReferenceFormForEveryVersionAndLevel) {
                 Bytes data = RandomBytes(rng, DataCount(version, level));
                 if (sparse)
                     for (auto& b : data) b = rng() % 4 == 0 ? b : 0;
-                Bytes want(CODEWORD_LIMIT, kUntouched);
+                Bytes want(CODEWORD_LIMIT, UNTOUCHED);
                 rs_reference::BuildCodewordSequence(version, level, data.data(), want.data());
-                PrepareState(version, level, data);
-                BuildCodewordSequence();
-                ASSERT_EQ(Sequence(0, TotalCount(version)), Bytes(want.begin(), want.begin() + TotalCount(version)));
-                ASSERT_EQ(Sequence(TotalCount(version), CODEWORD_LIMIT), Bytes(CODEWORD_LIMIT - TotalCount(version), kUntouched));
+                CodewordSequence codewords{};
+                Build(data.data(), version, level, codewords);
+                ASSERT_EQ(Sequence(codewords, 0, CODEWORD_LIMIT), want);
             }
 }
 
-// The driver never passes such values; the state must come out as it went in.
-TEST(BuildCodewordSequence, AVersionOrLevelOutOfRangeWritesNothing) {
-    struct Case {
-        std::int32_t version, level;
-    };
-    const Case cases[] = {{0, 0}, {41, 0}, {-1, 1}, {INT32_MAX, 2}, {1, -1}, {1, 4}, {40, INT32_MIN}, {0, 7}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "version " << c.version << " level " << c.level);
-        ResetEncoderState();
-        std::memset(encoderState.dataBits.bytes, 0x3C, sizeof encoderState.dataBits.bytes);
-        std::memset(encoderState.codewords.bytes, kUntouched, sizeof encoderState.codewords.bytes);
-        std::memset(encoderState.blockScratch, kUntouched, sizeof encoderState.blockScratch);
-        encoderState.version = c.version;
-        encoderState.level = c.level;
-        BuildCodewordSequence();
-        for (std::uint8_t b : encoderState.codewords.bytes) ASSERT_EQ(b, kUntouched);
-        for (std::uint8_t b : encoderState.blockScratch) ASSERT_EQ(b, kUntouched);
-    }
+#ifndef NDEBUG
+// The driver checks the version and level and sets the count; a call without them stops.
+TEST(BuildCodewordSequenceDeathTest, AssertsAVersionAndLevelWithBlocksAndTheirCount) {
+    const Bytes data(static_cast<size_t>(DataCount(VERSION_MAX, 0)), 0);
+    CodewordSequence codewords{};
+    std::uint8_t blockScratch[BLOCK_LIMIT]{};
+    codewords.count = TotalCount(1);
+    EXPECT_DEATH(BuildCodewordSequence(data.data(), 0, 1, codewords, blockScratch), "");
+    EXPECT_DEATH(BuildCodewordSequence(data.data(), 1, LEVEL_COUNT, codewords, blockScratch), "");
+    codewords.count = 0;  // not yet set to the version's total
+    EXPECT_DEATH(BuildCodewordSequence(data.data(), 1, 1, codewords, blockScratch), "");
 }
+#endif
 
 }  // namespace
 }  // namespace zel

@@ -4,37 +4,36 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <map>
 #include <random>
 #include <set>
 #include <vector>
 
-#include "ecc/gf256_reference.h"
+#include "ecc/codeword_sequence.h"
 #include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
-#include "interface/encoder_state.h"
+#include "support/digits_example.h"
+#include "support/gf256_reference.h"
 
 namespace zel {
 namespace {
 
+namespace digits = zeltest::digits_example;
 namespace ref = gf256_reference;
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kBlockBytes = 153;
-
-const std::set<int> kFilledCounts = {7,  10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
-                                     38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68};
+const std::set<int> FilledCounts = {7,  10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
+                                    38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68};
 
 // Runs the encoder on a 153-byte block and returns its error correction codewords,
 // checking that everything after them was left 0.
 Bytes Ecc(const Bytes& data, int eccCount) {
-    std::array<std::uint8_t, kBlockBytes> block{};
+    std::array<std::uint8_t, BLOCK_LIMIT> block{};
     std::copy(data.begin(), data.end(), block.begin());
     ComputeEccBytes(block.data(), static_cast<std::int32_t>(data.size()), eccCount);
-    for (int i = eccCount; i < kBlockBytes; ++i) EXPECT_EQ(block[i], 0) << "position " << i;
+    for (int i = eccCount; i < BLOCK_LIMIT; ++i) EXPECT_EQ(block[i], 0) << "position " << i;
     return Bytes(block.begin(), block.begin() + eccCount);
 }
 
@@ -71,7 +70,7 @@ TEST(AlphaLogs, InvertThePowersAndNameEveryNonZeroElementOnce) {
 TEST(GeneratorTable, HoldsPolynomialsForExactlyTheListedCounts) {
     for (int n = 0; n <= GENERATOR_LIMIT; ++n) {
         const GeneratorPolynomial& entry = GeneratorTable[n];
-        if (kFilledCounts.count(n)) {
+        if (FilledCounts.count(n)) {
             EXPECT_EQ(entry.degree, n);
             continue;
         }
@@ -86,7 +85,7 @@ TEST(GeneratorTable, EntriesAreTheProductOfTheRootFactors) {
         const std::uint8_t root = ref::Power(n - 1);
         product.push_back(0);
         for (size_t k = product.size() - 1; k >= 1; --k) product[k] ^= ref::Multiply(product[k - 1], root);
-        if (!kFilledCounts.count(n)) continue;
+        if (!FilledCounts.count(n)) continue;
         SCOPED_TRACE(testing::Message() << "n = " << n);
         for (int j = 0; j < n; ++j) {
             ASSERT_NE(product[j + 1], 0) << "coefficient " << j;
@@ -98,13 +97,13 @@ TEST(GeneratorTable, EntriesAreTheProductOfTheRootFactors) {
 }
 
 TEST(ComputeEccBytes, GivesTheKnownCodewordsOfTheEightDigitBlock) {
-    const Bytes data = {16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
-    EXPECT_EQ(Ecc(data, 10), (Bytes{165, 36, 212, 193, 237, 54, 199, 135, 44, 85}));
+    const int eccCount = static_cast<int>(digits::EccCodewords.size());
+    EXPECT_EQ(Ecc(digits::DataCodewords, eccCount), digits::EccCodewords);
 }
 
 TEST(ComputeEccBytes, AllZeroDataGivesAllZeroCodewords) {
     for (int eccCount : {7, 18, 30, 68})
-        for (int dataCount : {1, 19, kBlockBytes - eccCount})
+        for (int dataCount : {1, 19, BLOCK_LIMIT - eccCount})
             EXPECT_EQ(Ecc(Bytes(static_cast<size_t>(dataCount), 0), eccCount), Bytes(eccCount, 0))
                 << dataCount << " + " << eccCount;
 }
@@ -119,7 +118,7 @@ TEST(ComputeEccBytes, ALeadingZeroChangesNothing) {
 }
 
 TEST(ComputeEccBytes, ASingleOneGivesTheGeneratorCoefficients) {
-    for (int n : kFilledCounts) {
+    for (int n : FilledCounts) {
         const Bytes ecc = Ecc({1}, n);
         for (int j = 0; j < n; ++j)
             EXPECT_EQ(ecc[j], AlphaPowers[GeneratorTable[n].exponents[j]]) << "n " << n << " j " << j;
@@ -129,23 +128,23 @@ TEST(ComputeEccBytes, ASingleOneGivesTheGeneratorCoefficients) {
 TEST(ComputeEccBytes, TheLargestBlockFillsAllOfBlockScratch) {
     std::mt19937 rng(123);
     const Bytes data = RandomBytes(rng, 123);
-    std::uint8_t* scratch = encoderState.blockScratch;
+    std::uint8_t scratch[BLOCK_LIMIT]{};
     std::copy(data.begin(), data.end(), scratch);
     ComputeEccBytes(scratch, 123, 30);
     const Bytes ecc(scratch, scratch + 30);
     EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), 30));
-    for (int i = 30; i < kBlockBytes; ++i) EXPECT_EQ(scratch[i], 0) << "position " << i;
+    for (int i = 30; i < BLOCK_LIMIT; ++i) EXPECT_EQ(scratch[i], 0) << "position " << i;
 }
 
 // The last position of the block only feeds the shifts: a marker put there (which a real
 // call never has) survives the call.
 TEST(ComputeEccBytes, NeverWritesTheLastPositionOfTheBlock) {
-    std::array<std::uint8_t, kBlockBytes> block{};
+    std::array<std::uint8_t, BLOCK_LIMIT> block{};
     block[0] = 1;
     block[1] = 200;
-    block[kBlockBytes - 1] = 0xA5;
+    block[BLOCK_LIMIT - 1] = 0xA5;
     ComputeEccBytes(block.data(), 123, 30);
-    EXPECT_EQ(block[kBlockBytes - 1], 0xA5);
+    EXPECT_EQ(block[BLOCK_LIMIT - 1], 0xA5);
 }
 
 // The data lengths the version table pairs with each error correction count.
@@ -162,10 +161,10 @@ std::map<int, std::set<int>> TableBlockLengths() {
 
 TEST(ComputeEccBytes, EveryCodewordVanishesAtTheGeneratorRoots) {
     const std::map<int, std::set<int>> tableLengths = TableBlockLengths();
-    for (const auto& entry : tableLengths) EXPECT_TRUE(kFilledCounts.count(entry.first)) << entry.first;
+    for (const auto& entry : tableLengths) EXPECT_TRUE(FilledCounts.count(entry.first)) << entry.first;
     std::mt19937 rng(2024);
-    for (int eccCount : kFilledCounts) {
-        std::set<int> lengths = {1, 2, kBlockBytes - eccCount};
+    for (int eccCount : FilledCounts) {
+        std::set<int> lengths = {1, 2, BLOCK_LIMIT - eccCount};
         if (tableLengths.count(eccCount))
             lengths.insert(tableLengths.at(eccCount).begin(), tableLengths.at(eccCount).end());
         for (int dataCount : lengths)
@@ -193,20 +192,20 @@ Bytes MixedBytes(std::mt19937& rng, int count, int kind) {
 // The fast form against the shifting one on every length a block can have, with the block at
 // every offset within a machine word and guard bytes around it: every byte of the area agrees.
 TEST(ComputeEccBytes, MatchesTheShiftingFormOnEveryBlockLength) {
-    constexpr int kGuard = 24;
+    constexpr int GUARD = 24;
     std::mt19937 rng(31337);
-    for (int eccCount : kFilledCounts)
-        for (int dataCount = 1; dataCount <= kBlockBytes - eccCount; ++dataCount)
+    for (int eccCount : FilledCounts)
+        for (int dataCount = 1; dataCount <= BLOCK_LIMIT - eccCount; ++dataCount)
             for (int kind = 0; kind < 3; ++kind) {
                 const Bytes data = MixedBytes(rng, dataCount, kind);
                 const int offset = (dataCount + kind) % 8;
-                std::array<std::uint8_t, kGuard + kBlockBytes + kGuard> fast;
+                std::array<std::uint8_t, GUARD + BLOCK_LIMIT + GUARD> fast;
                 fast.fill(0x5A);
-                std::fill_n(fast.begin() + kGuard + offset, kBlockBytes, 0);
-                std::copy(data.begin(), data.end(), fast.begin() + kGuard + offset);
+                std::fill_n(fast.begin() + GUARD + offset, BLOCK_LIMIT, 0);
+                std::copy(data.begin(), data.end(), fast.begin() + GUARD + offset);
                 auto literal = fast;
-                ComputeEccBytes(fast.data() + kGuard + offset, dataCount, eccCount);
-                rs_reference::ComputeEccBytes(literal.data() + kGuard + offset, dataCount, eccCount);
+                ComputeEccBytes(fast.data() + GUARD + offset, dataCount, eccCount);
+                rs_reference::ComputeEccBytes(literal.data() + GUARD + offset, dataCount, eccCount);
                 ASSERT_EQ(fast, literal) << dataCount << " data, " << eccCount << " error correction, kind " << kind;
             }
 }
@@ -214,15 +213,15 @@ TEST(ComputeEccBytes, MatchesTheShiftingFormOnEveryBlockLength) {
 // The reference form itself is a true remainder, so the comparison above cannot pass on a shared fault.
 TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
     std::mt19937 rng(99);
-    for (int eccCount : kFilledCounts)
-        for (int dataCount : {1, 17, kBlockBytes - eccCount}) {
+    for (int eccCount : FilledCounts)
+        for (int dataCount : {1, 17, BLOCK_LIMIT - eccCount}) {
             const Bytes data = RandomBytes(rng, dataCount);
-            std::array<std::uint8_t, kBlockBytes> block{};
+            std::array<std::uint8_t, BLOCK_LIMIT> block{};
             std::copy(data.begin(), data.end(), block.begin());
             rs_reference::ComputeEccBytes(block.data(), dataCount, eccCount);
             const Bytes ecc(block.begin(), block.begin() + eccCount);
             EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), eccCount)) << dataCount << " + " << eccCount;
-            for (int i = eccCount; i < kBlockBytes; ++i) ASSERT_EQ(block[i], 0) << "position " << i;
+            for (int i = eccCount; i < BLOCK_LIMIT; ++i) ASSERT_EQ(block[i], 0) << "position " << i;
         }
 }
 
@@ -230,7 +229,7 @@ TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
 std::uint8_t RowByte(const std::uint64_t* row, int j) { return static_cast<std::uint8_t>(row[j / 8] >> (8 * (j % 8))); }
 
 TEST(GeneratorProducts, HoldEveryNibbleValueTimesEveryCoefficient) {
-    for (int n : kFilledCounts) {
+    for (int n : FilledCounts) {
         SCOPED_TRACE(testing::Message() << "n = " << n);
         GeneratorProducts products;
         BuildGeneratorProducts(products, n);
@@ -255,9 +254,9 @@ TEST(GeneratorProducts, OneTableServesBlocksOfEveryLength) {
     for (int n : {7, 18, 30, 68}) {
         GeneratorProducts products;
         BuildGeneratorProducts(products, n);
-        for (int dataCount = kBlockBytes - n; dataCount >= 1; dataCount -= 7) {
+        for (int dataCount = BLOCK_LIMIT - n; dataCount >= 1; dataCount -= 7) {
             const Bytes data = RandomBytes(rng, dataCount);
-            std::array<std::uint8_t, kBlockBytes> fast{}, literal{};
+            std::array<std::uint8_t, BLOCK_LIMIT> fast{}, literal{};
             std::copy(data.begin(), data.end(), fast.begin());
             std::copy(data.begin(), data.end(), literal.begin());
             ComputeEccBytesWith(products, fast.data(), dataCount);
@@ -267,53 +266,18 @@ TEST(GeneratorProducts, OneTableServesBlocksOfEveryLength) {
     }
 }
 
-// A count without a generator gives an empty table, and blocks run with it stay untouched.
-TEST(GeneratorProducts, ACountWithoutGeneratorRefusesEveryBlock) {
-    for (std::int32_t n : {0, 1, 8, 19, 31, 67, 69, 1000, -1, INT32_MIN, INT32_MAX}) {
-        SCOPED_TRACE(testing::Message() << "n = " << n);
-        GeneratorProducts products;
-        BuildGeneratorProducts(products, n);
-        EXPECT_EQ(products.eccCount, 0);
-        EXPECT_EQ(products.wordCount, 0);
-        std::array<std::uint8_t, kBlockBytes> block;
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 11 + 3);
-        const auto before = block;
-        for (std::int32_t dataCount : {1, 40, 123, 152, 153}) ComputeEccBytesWith(products, block.data(), dataCount);
-        EXPECT_EQ(block, before);
-    }
-}
-
-// A table built for a count still refuses blocks too long for it.
-TEST(GeneratorProducts, ABlockPastTheScratchLengthIsRefused) {
+#ifndef NDEBUG
+// The sequence builder only asks for counts with a generator and blocks that fit the scratch;
+// any other call stops rather than being skipped.
+TEST(ComputeEccBytesDeathTest, AssertsACountWithAGeneratorAndABlockThatFits) {
+    std::array<std::uint8_t, BLOCK_LIMIT> block{};
+    EXPECT_DEATH(ComputeEccBytes(block.data(), 16, 8), "");
+    EXPECT_DEATH(ComputeEccBytes(block.data(), BLOCK_LIMIT - 30 + 1, 30), "");
+    EXPECT_DEATH(ComputeEccBytes(block.data(), 0, 10), "");
     GeneratorProducts products;
-    BuildGeneratorProducts(products, 30);
-    std::array<std::uint8_t, kBlockBytes + 8> area;
-    area.fill(0x77);
-    const auto before = area;
-    for (std::int32_t dataCount : {124, 200, 0, -3, INT32_MAX, INT32_MIN}) ComputeEccBytesWith(products, area.data(), dataCount);
-    EXPECT_EQ(area, before);
+    EXPECT_DEATH(BuildGeneratorProducts(products, GENERATOR_LIMIT + 1), "");
 }
-
-// Calls the system never makes are refused: the buffer and everything around it stay as they were.
-TEST(ComputeEccBytes, RefusedCallsTouchNothing) {
-    struct Case {
-        std::int32_t dataCount, eccCount;
-    };
-    const Case cases[] = {
-        {16, 0},         {16, 8},         {16, 19},       {16, 69},        {16, 1000}, {16, -1},
-        {16, INT32_MIN}, {16, INT32_MAX}, {124, 30},      {147, 7},        {86, 68},   {0, 10},
-        {-1, 10},        {INT32_MIN, 10}, {INT32_MAX, 7}, {INT32_MAX, 30}, {-5, -5},
-    };
-    constexpr int kGuard = 16;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dataCount << " data, " << c.eccCount << " error correction");
-        std::array<std::uint8_t, kGuard + kBlockBytes + kGuard> area;
-        for (size_t i = 0; i < area.size(); ++i) area[i] = static_cast<std::uint8_t>(i * 37 + 1);
-        const auto before = area;
-        ComputeEccBytes(area.data() + kGuard, c.dataCount, c.eccCount);
-        EXPECT_EQ(area, before);
-    }
-}
+#endif
 
 }  // namespace
 }  // namespace zel

@@ -4,12 +4,15 @@
 
 #include <set>
 
+#include "data/bit_stream.h"
+#include "ecc/codeword_sequence.h"
+
 namespace zel {
 namespace {
 
-constexpr int kMaxBlockCodewords = 153;
-constexpr int kMaxDataCodewords = 2956;
-constexpr int kMaxCodewords = 3706;
+constexpr int MAX_BLOCK_CODEWORDS = 153;
+constexpr int MAX_DATA_CODEWORDS = 2956;
+constexpr int MAX_CODEWORDS = 3706;
 
 int EccPerBlock(const BlockGroup& g) { return g.codewordsPerBlock - g.dataCodewordsPerBlock; }
 
@@ -30,7 +33,7 @@ TEST(VersionTable, BlockStructureAddsUpAtEveryVersionAndLevel) {
     const std::set<int> allowedEcc = {7, 10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30};
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         const VersionRecord& r = VersionTable[v];
-        EXPECT_LE(r.codewordCount, kMaxCodewords);
+        EXPECT_LE(r.codewordCount, MAX_CODEWORDS);
         for (int level = 0; level < LEVEL_COUNT; ++level) {
             SCOPED_TRACE(testing::Message() << "version " << v << " level " << level);
             const BlockGroup& g1 = r.firstGroup[level];
@@ -48,10 +51,10 @@ TEST(VersionTable, BlockStructureAddsUpAtEveryVersionAndLevel) {
             } else {
                 EXPECT_EQ(g2.codewordsPerBlock, g1.codewordsPerBlock + 1);
                 EXPECT_EQ(g2.dataCodewordsPerBlock, g1.dataCodewordsPerBlock + 1);
-                EXPECT_LE(g2.codewordsPerBlock, kMaxBlockCodewords);
+                EXPECT_LE(g2.codewordsPerBlock, MAX_BLOCK_CODEWORDS);
             }
-            EXPECT_LE(g1.codewordsPerBlock, kMaxBlockCodewords);
-            EXPECT_LE(r.dataCodewordCount[level], kMaxDataCodewords);
+            EXPECT_LE(g1.codewordsPerBlock, MAX_BLOCK_CODEWORDS);
+            EXPECT_LE(r.dataCodewordCount[level], MAX_DATA_CODEWORDS);
             EXPECT_TRUE(allowedEcc.count(EccPerBlock(g1)));
             if (v > VERSION_MIN) {
                 EXPECT_GT(r.dataCodewordCount[level], VersionTable[v - 1].dataCodewordCount[level]);
@@ -67,9 +70,13 @@ TEST(VersionTable, MaximaAreTheStateBufferSizes) {
             maxBlock = std::max(maxBlock, VersionTable[v].firstGroup[level].codewordsPerBlock);
             maxBlock = std::max(maxBlock, VersionTable[v].secondGroup[level].codewordsPerBlock);
         }
-    EXPECT_EQ(maxBlock, kMaxBlockCodewords);
-    EXPECT_EQ(VersionTable[VERSION_MAX].dataCodewordCount[0], kMaxDataCodewords);
-    EXPECT_EQ(VersionTable[VERSION_MAX].codewordCount, kMaxCodewords);
+    EXPECT_EQ(maxBlock, MAX_BLOCK_CODEWORDS);
+    EXPECT_EQ(VersionTable[VERSION_MAX].dataCodewordCount[0], MAX_DATA_CODEWORDS);
+    EXPECT_EQ(VersionTable[VERSION_MAX].codewordCount, MAX_CODEWORDS);
+    // The stages' fixed buffers are sized for exactly these.
+    EXPECT_EQ(BLOCK_LIMIT, MAX_BLOCK_CODEWORDS);
+    EXPECT_EQ(DATA_BYTE_LIMIT, MAX_DATA_CODEWORDS);
+    EXPECT_EQ(CODEWORD_LIMIT, MAX_CODEWORDS);
 }
 
 TEST(VersionTable, AlignmentCoordinatesAreEvenAscendingAndEndBesideTheFinder) {
@@ -95,7 +102,7 @@ struct PrintedRow {
     BlockGroup first[4], second[4];
 };
 
-const PrintedRow kPrintedRows[] = {
+const PrintedRow PrintedRows[] = {
     {1, 26, {19, 16, 13, 9}, 0, {}, {{1, 26, 19}, {1, 26, 16}, {1, 26, 13}, {1, 26, 9}}, {}},
     {5, 134, {108, 86, 62, 46}, 1, {30},
      {{1, 134, 108}, {2, 67, 43}, {2, 33, 15}, {2, 33, 11}}, {{}, {}, {2, 34, 16}, {2, 34, 12}}},
@@ -114,7 +121,7 @@ bool SameGroup(const BlockGroup& a, const BlockGroup& b) {
 }
 
 TEST(VersionTable, MatchesThePrintedRows) {
-    for (const PrintedRow& want : kPrintedRows) {
+    for (const PrintedRow& want : PrintedRows) {
         SCOPED_TRACE(testing::Message() << "version " << want.version);
         const VersionRecord& r = VersionTable[want.version];
         EXPECT_EQ(r.codewordCount, want.codewords);

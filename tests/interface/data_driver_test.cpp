@@ -7,6 +7,7 @@
 #include "data/data_test_support.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
+#include "support/digits_example.h"
 #include "support/previous_symbol.h"
 
 namespace zel {
@@ -15,9 +16,11 @@ namespace {
 using test::DescribeSegments;
 using test::Length;
 using test::Repeat;
+namespace digits_example = zeltest::digits_example;
 
 constexpr int32_t L = 0, M = 1, Q = 2, H = 3;
 
+// The data codewords the driver left in the encoder state.
 std::vector<uint8_t> DataCodewords(int32_t count) {
     const uint8_t* bytes = encoderState.dataBits.bytes;
     return {bytes, bytes + count};
@@ -27,13 +30,12 @@ using zeltest::ExpectPreviousSymbolKept;
 using zeltest::PlantPreviousSymbol;
 
 TEST(DataDriver, EightDigitsAtLevelMFillVersionOne) {
-    ASSERT_EQ(zelQrEncoder_Encode(M, 0, 1, -1, "01234567"), 0);
-    EXPECT_EQ(zelQrEncoder_Version(), 1);
+    ASSERT_EQ(zelQrEncoder_Encode(digits_example::LEVEL, 0, 1, -1, digits_example::TEXT), 0);
+    EXPECT_EQ(zelQrEncoder_Version(), digits_example::VERSION);
     EXPECT_EQ(zelQrEncoder_SymbolSize(), 21);
-    EXPECT_EQ(DescribeSegments(), "N8");
-    EXPECT_EQ(encoderState.dataBits.bitCount, 45);  // 41 bits and the terminator
-    const std::vector<uint8_t> want = {16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17};
-    EXPECT_EQ(DataCodewords(16), want);
+    EXPECT_EQ(DescribeSegments(encoderState.segments), "N8");
+    EXPECT_EQ(encoderState.dataBits.bitCount, digits_example::TERMINATED_BITS);
+    EXPECT_EQ(DataCodewords(Length(digits_example::DataCodewords)), digits_example::DataCodewords);
 }
 
 struct CompletionCase {
@@ -55,7 +57,7 @@ TEST(DataDriver, TerminatorAndPadFollowTheRoomLeftInVersionOne) {
     };
     for (const CompletionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(EncodeSymbol(c.level, 0, 0, -1, c.text.c_str()), 1);
+        ASSERT_TRUE(EncodeSymbol(c.level, 0, 0, -1, c.text.c_str()));
         EXPECT_EQ(encoderState.version, 1);
         EXPECT_EQ(encoderState.dataBits.bitCount, c.bitCount);
         EXPECT_EQ(DataCodewords(Length(c.codewords)), c.codewords);
@@ -89,7 +91,7 @@ TEST(DataDriver, DecidesTheVersionFromTheRequestAndTheSearch) {
         PlantPreviousSymbol();
         const int32_t result = zelQrEncoder_Encode(c.level, c.requested, c.allowGrowth, -1, c.text.c_str());
         EXPECT_EQ(result, c.version != 0 ? 0 : 1);
-        EXPECT_EQ(DescribeSegments(), c.segments);
+        EXPECT_EQ(DescribeSegments(encoderState.segments), c.segments);
         if (c.version == 0) {
             ExpectPreviousSymbolKept();
             continue;
@@ -101,7 +103,7 @@ TEST(DataDriver, DecidesTheVersionFromTheRequestAndTheSearch) {
 }
 
 TEST(DataDriver, StreamOfARequestedHigherGroupKeepsItsCountWidths) {
-    ASSERT_EQ(EncodeSymbol(L, 12, 0, -1, "hello"), 1);
+    ASSERT_TRUE(EncodeSymbol(L, 12, 0, -1, "hello"));
     const std::vector<uint8_t> start = {0x40, 0x00, 0x56, 0x86};  // 0100, then 5 in 16 bits
     EXPECT_EQ(DataCodewords(4), start);
 }
@@ -139,17 +141,17 @@ TEST(DataDriver, EveryByteValueInAnyPositionEncodes) {
     for (int value = 1; value < 256; ++value) {
         const char byte = static_cast<char>(value);
         SCOPED_TRACE(testing::Message() << "byte " << value);
-        ASSERT_EQ(EncodeSymbol(H, 0, 0, -1, std::string(1, byte).c_str()), 1);
-        EXPECT_EQ(DescribeSegments(), std::string(1, ExpectedClass(uint8_t(value))) + "1");
+        ASSERT_TRUE(EncodeSymbol(H, 0, 0, -1, std::string(1, byte).c_str()));
+        EXPECT_EQ(DescribeSegments(encoderState.segments), std::string(1, ExpectedClass(uint8_t(value))) + "1");
         const std::string texts[] = {
             std::string(1, byte) + "1", "1" + std::string(1, byte), "A" + std::string(1, byte) + "a",
             std::string(2, byte),       std::string(1, byte) + "@", "\x88" + std::string(1, byte),
             "abc" + std::string(1, byte),
         };
         for (const std::string& text : texts) {
-            ASSERT_EQ(EncodeSymbol(H, 0, 0, -1, text.c_str()), 1) << text;
+            ASSERT_TRUE(EncodeSymbol(H, 0, 0, -1, text.c_str())) << text;
             EXPECT_EQ(encoderState.version, 1);
-            EXPECT_EQ(test::TableBits(0) + 4, encoderState.dataBits.bitCount) << text;
+            EXPECT_EQ(test::TableBits(encoderState.segments, 0) + 4, encoderState.dataBits.bitCount) << text;
         }
     }
 }

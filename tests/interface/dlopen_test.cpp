@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "support/digits_example.h"
+
 namespace {
+
+namespace digits = zeltest::digits_example;
 
 using EncodeFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t, const char*);
 using QueryFn = int32_t (*)();
@@ -59,14 +63,14 @@ TEST(SharedLibrary, EncodesThroughTheResolvedFunctions) {
     EXPECT_EQ(lib.version(), 40);
     EXPECT_EQ(lib.size(), 177);
 
-    ASSERT_EQ(lib.encode(1, 0, 1, -1, "01234567"), 0);
-    EXPECT_EQ(lib.version(), 1);
+    ASSERT_EQ(lib.encode(digits::LEVEL, 0, 1, -1, digits::TEXT), 0);
+    EXPECT_EQ(lib.version(), digits::VERSION);
     EXPECT_EQ(lib.size(), 21);
-    EXPECT_EQ(lib.masking(), 2);     // the lowest penalty score for this symbol
-    EXPECT_EQ(lib.pixel(8, 13), 1);  // the fixed dark module
-    EXPECT_EQ(lib.pixel(0, 0), 1);   // a finder corner
-    EXPECT_EQ(lib.pixel(7, 7), 0);   // its separator
-    EXPECT_EQ(lib.pixel(21, 0), 0);  // outside the symbol after the larger one
+    EXPECT_EQ(lib.masking(), digits::CHOSEN_MASK);  // the lowest penalty score for this symbol
+    EXPECT_EQ(lib.pixel(8, 13), 1);                 // the fixed dark module
+    EXPECT_EQ(lib.pixel(0, 0), 1);                  // a finder corner
+    EXPECT_EQ(lib.pixel(7, 7), 0);                  // its separator
+    EXPECT_EQ(lib.pixel(21, 0), 0);                 // outside the symbol after the larger one
 }
 
 }  // namespace

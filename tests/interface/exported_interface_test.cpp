@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
+#include "data/bit_stream.h"
 #include "interface/encoder_state.h"
 #include "support/previous_symbol.h"
 
@@ -58,13 +60,47 @@ TEST(ExportedInterface, OutOfRangeArgumentsFailAfterRecordingLevelAndMask) {
     }
 }
 
+// One digit past the longest text any symbol holds fails whatever follows; so does a text that
+// has no NUL within that length, which the call must not read beyond.
 TEST(ExportedInterface, TextsLongerThanAnySymbolHoldsFail) {
     PlantPreviousSymbol();
+    const std::vector<char> unterminated(TEXT_LENGTH_LIMIT + 1, '1');
+    EXPECT_EQ(zelQrEncoder_Encode(0, 0, 1, -1, unterminated.data()), 1);
+    ExpectPreviousSymbolKept();
+    std::vector<char> oneTooMany(unterminated);
+    oneTooMany.push_back('\0');
+    EXPECT_EQ(zelQrEncoder_Encode(0, 40, 1, -1, oneTooMany.data()), 1);
+    ExpectPreviousSymbolKept();
     static char huge[4 << 20];
     for (char& c : huge) c = '1';
     huge[sizeof huge - 1] = '\0';
     EXPECT_EQ(zelQrEncoder_Encode(0, 0, 1, -1, huge), 1);
     ExpectPreviousSymbolKept();
+}
+
+// The first and the last value of every range build a symbol, so the rejections above sit
+// exactly at the ends of the ranges; the longest text any symbol holds is not too long.
+TEST(ExportedInterface, ArgumentsAtTheEndsOfTheirRangesAreAccepted) {
+    struct Call {
+        int32_t level, version, mask;
+    };
+    const Call calls[] = {{0, 0, -1}, {3, 40, 7}, {0, 40, 0}, {3, 1, -1}};
+    for (const Call& c : calls) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.version << " " << c.mask);
+        ASSERT_EQ(zelQrEncoder_Encode(c.level, c.version, 0, c.mask, "HELLO"), 0);
+        EXPECT_EQ(zelQrEncoder_ErrorCorrectionLevel(), c.level);
+        EXPECT_EQ(zelQrEncoder_Version(), c.version == 0 ? 1 : c.version);
+        if (c.mask >= 0) {
+            EXPECT_EQ(zelQrEncoder_Masking(), c.mask);
+        } else {
+            EXPECT_GE(zelQrEncoder_Masking(), 0);
+            EXPECT_LE(zelQrEncoder_Masking(), 7);
+        }
+    }
+    std::vector<char> longest(TEXT_LENGTH_LIMIT, '1');
+    longest.push_back('\0');
+    ASSERT_EQ(zelQrEncoder_Encode(0, 0, 0, -1, longest.data()), 0);
+    EXPECT_EQ(zelQrEncoder_Version(), 40);
 }
 
 TEST(ExportedInterface, PixelOutsideTheMatrixReadsZero) {

@@ -10,8 +10,8 @@
 namespace zeltest {
 namespace {
 
-constexpr int kMatrixSide = 177;
-constexpr int kMaxCalls = 4;
+constexpr int MATRIX_SIDE = 177;
+constexpr int MAX_CALLS = 4;
 
 // Reads the fuzz input front to back; past its end every read gives 0.
 struct ByteReader {
@@ -55,14 +55,14 @@ std::vector<char> Text(ByteReader& in) {
 
 struct Snapshot {
     int32_t version = 0, size = 0;
-    uint8_t cells[kMatrixSide][kMatrixSide] = {};
+    uint8_t cells[MATRIX_SIDE][MATRIX_SIDE] = {};
 };
 
 void TakeSnapshot(Snapshot& s) {
     s.version = zelQrEncoder_Version();
     s.size = zelQrEncoder_SymbolSize();
-    for (int x = 0; x < kMatrixSide; ++x)
-        for (int y = 0; y < kMatrixSide; ++y) s.cells[x][y] = static_cast<uint8_t>(zelQrEncoder_Pixel(x, y));
+    for (int x = 0; x < MATRIX_SIDE; ++x)
+        for (int y = 0; y < MATRIX_SIDE; ++y) s.cells[x][y] = static_cast<uint8_t>(zelQrEncoder_Pixel(x, y));
 }
 
 std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t mask) {
@@ -76,8 +76,8 @@ std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t
     const int32_t applied = zelQrEncoder_Masking();
     if (applied < 0 || applied > 7 || (mask >= 0 && applied != mask)) why << "mask " << applied << "; ";
     if (!why.str().empty()) return why.str();
-    for (int x = 0; x < kMatrixSide; ++x)
-        for (int y = 0; y < kMatrixSide; ++y) {
+    for (int x = 0; x < MATRIX_SIDE; ++x)
+        for (int y = 0; y < MATRIX_SIDE; ++y) {
             const int32_t cell = zelQrEncoder_Pixel(x, y);
             if (cell != 0 && (x >= size || y >= size || cell != 1)) {
                 why << "cell (" << x << "," << y << ") reads " << cell;
@@ -104,8 +104,8 @@ std::string CheckFailure(int32_t level, int32_t mask, const Snapshot& last) {
     if (zelQrEncoder_Masking() != mask) return "failed call did not record its mask";
     if (zelQrEncoder_Version() != last.version || zelQrEncoder_SymbolSize() != last.size)
         return "failed call changed the version or size";
-    for (int x = 0; x < kMatrixSide; ++x)
-        for (int y = 0; y < kMatrixSide; ++y)
+    for (int x = 0; x < MATRIX_SIDE; ++x)
+        for (int y = 0; y < MATRIX_SIDE; ++y)
             if (zelQrEncoder_Pixel(x, y) != last.cells[x][y]) return "failed call changed the matrix";
     return {};
 }
@@ -116,7 +116,7 @@ std::string RunCallSequence(const uint8_t* data, size_t size, int* built) {
     ByteReader in{data, size};
     static Snapshot last;
     TakeSnapshot(last);
-    for (int call = 0; call < kMaxCalls && !in.Done(); ++call) {
+    for (int call = 0; call < MAX_CALLS && !in.Done(); ++call) {
         const int32_t level = Argument(in, -1, 4);
         const int32_t version = Argument(in, -1, 41);
         const int32_t growth = Argument(in, -1, 1);

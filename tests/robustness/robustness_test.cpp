@@ -10,7 +10,7 @@
 
 #include "QrEncoderDll.h"
 #include "call_sequence.h"
-#include "state_reset.h"
+#include "support/state_reset.h"
 
 namespace {
 
@@ -83,9 +83,9 @@ TEST(Robustness, ASymbolDoesNotDependOnTheCallsBeforeIt) {
     int built = 0;
     for (int pair = 0; pair < 150; ++pair) {
         const Call a = RandomCall(random), b = RandomCall(random);
-        ResetEncoderState();
+        zeltest::ResetEncoderState();
         const Symbol fresh = Encode(b);
-        ResetEncoderState();
+        zeltest::ResetEncoderState();
         const Symbol first = Encode(a);
         const Symbol afterA = Encode(b);
         if (fresh.result == 0) {

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr char ALPHANUMERIC_SET[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+constexpr char AlphanumericSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
 constexpr int ALPHANUMERIC_COUNT = 45;
-constexpr std::uint8_t KANJI_BOUNDARIES[] = {0x81, 0x40, 0x9F, 0xFC, 0xE0, 0x40, 0xEB, 0xBF};
+constexpr std::uint8_t KanjiBoundaries[] = {0x81, 0x40, 0x9F, 0xFC, 0xE0, 0x40, 0xEB, 0xBF};
 
 // Each one strings together runs whose merging the segmentation decides differently
 // per version group; repeated to the length a case needs.
@@ -37,8 +37,8 @@ int RandomBelow(std::uint64_t& state, int limit) {
 }
 
 bool IsAlphanumeric(int byte) {
-    return byte != 0 && std::find(ALPHANUMERIC_SET, ALPHANUMERIC_SET + ALPHANUMERIC_COUNT, byte) !=
-                            ALPHANUMERIC_SET + ALPHANUMERIC_COUNT;
+    return byte != 0 && std::find(AlphanumericSet, AlphanumericSet + ALPHANUMERIC_COUNT, byte) !=
+                            AlphanumericSet + ALPHANUMERIC_COUNT;
 }
 
 bool IsKanjiLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEB); }
@@ -93,7 +93,7 @@ const char* TextKindName(int kind) {
 std::string MakeModeText(int mode, int count, std::uint64_t seed) {
     std::string text;
     if (mode == CapacityKanji) {
-        text.assign(reinterpret_cast<const char*>(KANJI_BOUNDARIES), std::min(2 * count, 8));
+        text.assign(reinterpret_cast<const char*>(KanjiBoundaries), std::min(2 * count, 8));
         while (static_cast<int>(text.size()) < 2 * count) AppendKanji(text, seed);
         return text;
     }
@@ -104,7 +104,7 @@ std::string MakeModeText(int mode, int count, std::uint64_t seed) {
             text.push_back(static_cast<char>('0' + RandomBelow(seed, 10)));
         } else if (mode == CapacityAlphanumeric) {
             // A step prime to 45: every 45 characters in a row are the whole set.
-            text.push_back(ALPHANUMERIC_SET[(offset + 7 * i) % ALPHANUMERIC_COUNT]);
+            text.push_back(AlphanumericSet[(offset + 7 * i) % ALPHANUMERIC_COUNT]);
         } else {
             text.push_back(byteAlphabet[static_cast<std::size_t>(RandomBelow(seed, static_cast<int>(byteAlphabet.size())))]);
         }

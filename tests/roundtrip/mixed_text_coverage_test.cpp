@@ -4,7 +4,6 @@
 
 #include "case_texts.h"
 #include "data/segmentation.h"
-#include "interface/encoder_state.h"
 
 namespace {
 
@@ -16,13 +15,13 @@ struct PassCounts {
 };
 
 PassCounts SegmentInSteps(const std::string& text, int group) {
-    const zel::SegmentTable& segments = zel::encoderState.segments;
+    zel::SegmentTable segments{};
     PassCounts counts{};
-    zel::ClassifyRuns(text.c_str(), static_cast<std::int32_t>(text.size()));
+    zel::ClassifyRuns(text.c_str(), static_cast<std::int32_t>(text.size()), segments);
     counts.runs = segments.count;
-    zel::MergeAlphanumericPass(group);
+    zel::MergeAlphanumericPass(group, segments);
     counts.afterAlphanumericPass = segments.count;
-    zel::MergeBytePass(group);
+    zel::MergeBytePass(group, segments);
     counts.afterBytePass = segments.count;
     for (int e = 0; e < segments.count; ++e) {
         if (segments.modes[e] == zel::ModeKanji && segments.count > 1) counts.keepsKanjiBesideOtherModes = true;
@@ -30,14 +29,14 @@ PassCounts SegmentInSteps(const std::string& text, int group) {
     return counts;
 }
 
-constexpr int VERSION_IN_GROUP[3] = {9, 18, 33};
+constexpr int VersionInGroup[3] = {9, 18, 33};
 
 // The mixed texts of the round-trip table are only worth their symbols while they keep
 // making the segmentation merge: each pass, in every version group.
 TEST(MixedTexts, MakeBothMergePassesWorkInEveryVersionGroup) {
     for (int group = 0; group < 3; ++group) {
         SCOPED_TRACE(testing::Message() << "group " << group);
-        const int version = VERSION_IN_GROUP[group];
+        const int version = VersionInGroup[group];
         const PassCounts alphanumeric = SegmentInSteps(MakeCaseText(KindMixedAlphanumericPass, version, 1, 80), group);
         EXPECT_LT(alphanumeric.afterAlphanumericPass, alphanumeric.runs);
         const PassCounts bytes = SegmentInSteps(MakeCaseText(KindMixedBytePass, version, 1, 80), group);

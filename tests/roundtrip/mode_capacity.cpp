@@ -5,7 +5,7 @@
 namespace {
 
 // Count-indicator widths for versions 1-9, 10-26 and 27-40.
-constexpr int COUNT_BITS[CAPACITY_MODE_COUNT][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
+constexpr int CountIndicatorBits[CAPACITY_MODE_COUNT][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
 
 int GroupOf(int version) { return version <= 9 ? 0 : version <= 26 ? 1 : 2; }
 
@@ -21,12 +21,12 @@ int PayloadBits(int mode, int n) {
 }  // namespace
 
 int SegmentBits(int mode, int characters, int version) {
-    return 4 + COUNT_BITS[mode][GroupOf(version)] + PayloadBits(mode, characters);
+    return 4 + CountIndicatorBits[mode][GroupOf(version)] + PayloadBits(mode, characters);
 }
 
 int ModeCapacity(int mode, int version, int level) {
     const int bits = 8 * zel::VersionTable[version].dataCodewordCount[level];
-    const int countLimit = (1 << COUNT_BITS[mode][GroupOf(version)]) - 1;
+    const int countLimit = (1 << CountIndicatorBits[mode][GroupOf(version)]) - 1;
     int n = 0;
     while (n < countLimit && SegmentBits(mode, n + 1, version) <= bits) ++n;
     return n;

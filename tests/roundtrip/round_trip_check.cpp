@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr const char LEVEL_NAMES[4][2] = {"L", "M", "Q", "H"};
+constexpr const char LevelNames[4][2] = {"L", "M", "Q", "H"};
 int symbolsReadBack = 0;
 
 std::string DescribeCase(const SymbolCase& c) {
     std::string text = c.text.size() <= 48 ? HexBytes(c.text, 0, 48) : HexBytes(c.text, 0, 24) + " ...";
     return "text of " + std::to_string(c.text.size()) + " bytes [" + text + "], level " +
-           LEVEL_NAMES[c.level] + ", requested version " + std::to_string(c.version) + ", growth " +
+           LevelNames[c.level] + ", requested version " + std::to_string(c.version) + ", growth " +
            std::to_string(c.allowGrowth) + ", mask " + std::to_string(c.mask) + ", built version " +
            std::to_string(zelQrEncoder_Version()) + " mask " + std::to_string(zelQrEncoder_Masking());
 }
@@ -37,7 +37,7 @@ void ExpectReader(const char* reader, const ReadBack& read, const SymbolCase& c)
         ADD_FAILURE() << reader << " misread: " << DescribeDifference(c.text, read.bytes) << "; "
                       << DescribeCase(c);
     }
-    if (!read.level.empty() && read.level != LEVEL_NAMES[c.level]) {
+    if (!read.level.empty() && read.level != LevelNames[c.level]) {
         ADD_FAILURE() << reader << " read level " << read.level << "; " << DescribeCase(c);
     }
     if (read.symbolSize != 0 && read.symbolSize != 4 * zelQrEncoder_Version() + 17) {

@@ -107,7 +107,7 @@ struct KnownCapacity {
 };
 
 // Rows of the standard's table of data capacities in characters.
-constexpr KnownCapacity KNOWN_CAPACITIES[] = {
+constexpr KnownCapacity KnownCapacities[] = {
     {1, 0, {41, 25, 17, 10}},         {1, 1, {34, 20, 14, 8}},         {1, 2, {27, 16, 11, 7}},
     {1, 3, {17, 10, 7, 4}},           {9, 0, {552, 335, 230, 141}},    {10, 0, {652, 395, 271, 167}},
     {40, 0, {7089, 4296, 2953, 1817}},
@@ -115,7 +115,7 @@ constexpr KnownCapacity KNOWN_CAPACITIES[] = {
 };
 
 TEST(CapacityModel, AgreesWithTheStandardsCapacityTable) {
-    for (const KnownCapacity& known : KNOWN_CAPACITIES) {
+    for (const KnownCapacity& known : KnownCapacities) {
         for (int mode = 0; mode < CAPACITY_MODE_COUNT; ++mode) {
             EXPECT_EQ(ModeCapacity(mode, known.version, known.level), known.characters[mode])
                 << ModeName(mode) << " version " << known.version << " level " << known.level;

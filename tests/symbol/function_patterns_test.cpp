@@ -11,13 +11,6 @@ namespace zel {
 namespace {
 
 using test::CountCells;
-using test::SizeOf;
-using test::StartSymbol;
-
-void LayPatterns(int version) {
-    StartSymbol(version);
-    PlaceFunctionPatterns();
-}
 
 bool IsFunction(std::uint8_t cell) { return (cell & CELL_FUNCTION) != 0; }
 
@@ -29,21 +22,26 @@ TEST(PlaceFunctionPatterns, CountsFunctionAndDataCells) {
     const Case cases[] = {{1, 233, 105, 208}, {2, 266, -1, 359}, {7, 457, -1, 1568}, {40, 1681, -1, 29648}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        LayPatterns(c.version);
-        const int size = SizeOf(c.version);
-        EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return IsFunction(cell); }), c.function);
+        ModuleMatrix matrix{};
+        PlaceFunctionPatterns(matrix, c.version);
+        const int size = SymbolSize(c.version);
+        EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return IsFunction(cell); }), c.function);
         if (c.dark >= 0) {
-            EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell == FUNCTION_DARK; }), c.dark);
+            EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell == FUNCTION_DARK; }), c.dark);
         }
-        EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return !IsFunction(cell); }, size), c.data);
+        EXPECT_EQ(CountCells(
+                      matrix, [](int, int, std::uint8_t cell) { return !IsFunction(cell); }, size),
+                  c.data);
     }
 }
 
 TEST(PlaceFunctionPatterns, LeavesCodewordsAndRemainderBitsFreeInEveryVersion) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
-        LayPatterns(v);
-        const int free = CountCells([](int, int, std::uint8_t cell) { return !IsFunction(cell); }, SizeOf(v));
+        ModuleMatrix matrix{};
+        PlaceFunctionPatterns(matrix, v);
+        const int free = CountCells(
+            matrix, [](int, int, std::uint8_t cell) { return !IsFunction(cell); }, SymbolSize(v));
         EXPECT_EQ(free, 8 * VersionTable[v].codewordCount + test::RemainderBits(v));
     }
 }
@@ -51,53 +49,58 @@ TEST(PlaceFunctionPatterns, LeavesCodewordsAndRemainderBitsFreeInEveryVersion) {
 TEST(PlaceFunctionPatterns, WritesOnlyWholeFunctionBytesInsideTheSquare) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
-        LayPatterns(v);
-        const int size = SizeOf(v);
-        EXPECT_EQ(CountCells([size](int x, int y, std::uint8_t cell) {
-                      const bool inside = x < size && y < size;
-                      if (!inside) return cell != 0;
-                      return cell != 0 && cell != FUNCTION_LIGHT && cell != FUNCTION_DARK;
-                  }),
+        ModuleMatrix matrix{};
+        PlaceFunctionPatterns(matrix, v);
+        const int size = SymbolSize(v);
+        EXPECT_EQ(CountCells(matrix,
+                             [size](int x, int y, std::uint8_t cell) {
+                                 const bool inside = x < size && y < size;
+                                 if (!inside) return cell != 0;
+                                 return cell != 0 && cell != FUNCTION_LIGHT && cell != FUNCTION_DARK;
+                             }),
                   0);
     }
 }
 
 // Whether the 5 x 5 area centred on (cx, cy) holds an alignment pattern.
-bool HoldsAlignment(int cx, int cy) {
+bool HoldsAlignment(const ModuleMatrix& matrix, int cx, int cy) {
     for (int i = -2; i <= 2; ++i)
         for (int j = -2; j <= 2; ++j) {
             const bool ring = i == -2 || i == 2 || j == -2 || j == 2;
             const bool dark = ring || (i == 0 && j == 0);
-            if (encoderState.matrix[cx + j][cy + i] != (dark ? FUNCTION_DARK : FUNCTION_LIGHT)) return false;
+            if (matrix[cx + j][cy + i] != (dark ? FUNCTION_DARK : FUNCTION_LIGHT)) return false;
         }
     return true;
 }
 
 // The centres that hold an alignment pattern, found by looking at every cell.
-std::set<std::pair<int, int>> AlignmentCentres(int size) {
+std::set<std::pair<int, int>> AlignmentCentres(const ModuleMatrix& matrix, int size) {
     std::set<std::pair<int, int>> centres;
     for (int x = 2; x < size - 2; ++x)
         for (int y = 2; y < size - 2; ++y)
-            if (HoldsAlignment(x, y)) centres.insert({x, y});
+            if (HoldsAlignment(matrix, x, y)) centres.insert({x, y});
     return centres;
 }
 
 TEST(PlaceFunctionPatterns, DrawsTheAlignmentPatternsOfVersions2And7) {
-    LayPatterns(2);
-    EXPECT_EQ(AlignmentCentres(25), (std::set<std::pair<int, int>>{{18, 18}}));
-    LayPatterns(7);
+    ModuleMatrix version2{};
+    PlaceFunctionPatterns(version2, 2);
+    EXPECT_EQ(AlignmentCentres(version2, 25), (std::set<std::pair<int, int>>{{18, 18}}));
+    ModuleMatrix version7{};
+    PlaceFunctionPatterns(version7, 7);
     const std::set<std::pair<int, int>> want = {{22, 6}, {6, 22}, {22, 22}, {22, 38}, {38, 22}, {38, 38}};
-    EXPECT_EQ(AlignmentCentres(45), want);
+    EXPECT_EQ(AlignmentCentres(version7, 45), want);
 }
 
 TEST(PlaceFunctionPatterns, DrawsAllButTheTwoCentresInsideFinders) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
-        LayPatterns(v);
+        ModuleMatrix matrix{};
+        PlaceFunctionPatterns(matrix, v);
         const VersionRecord& r = VersionTable[v];
         const int n = r.alignmentCount;
-        const int size = SizeOf(v);
-        const std::set<std::pair<int, int>> centres = AlignmentCentres(size);
+        const int size = SymbolSize(v);
+        const std::set<std::pair<int, int>> centres = AlignmentCentres(matrix, size);
         EXPECT_EQ(static_cast<int>(centres.size()), n == 0 ? 0 : (n + 1) * (n + 1) - 3);
         for (int k = 0; k < n; ++k) {
             const int p = r.alignmentCoordinates[k];
@@ -107,34 +110,36 @@ TEST(PlaceFunctionPatterns, DrawsAllButTheTwoCentresInsideFinders) {
             for (int l = 0; l < n; ++l) EXPECT_EQ(centres.count({p, r.alignmentCoordinates[l]}), 1u);
         }
         EXPECT_EQ(centres.count({6, 6}), 0u);
+        if (v == VERSION_MAX) {
+            EXPECT_EQ(centres.size(), 46u);
+        }
     }
-    LayPatterns(40);
-    EXPECT_EQ(AlignmentCentres(177).size(), 46u);
 }
 
 TEST(PlaceFunctionPatterns, TimingAgreesWithTheAlignmentPatternsItCrosses) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
-        LayPatterns(v);
-        const int size = SizeOf(v);
+        ModuleMatrix matrix{};
+        PlaceFunctionPatterns(matrix, v);
+        const int size = SymbolSize(v);
         for (int k = 8; k <= size - 9; ++k) {
             const std::uint8_t want = k % 2 == 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
-            ASSERT_EQ(encoderState.matrix[k][6], want) << k;
-            ASSERT_EQ(encoderState.matrix[6][k], want) << k;
+            ASSERT_EQ(matrix[k][6], want) << k;
+            ASSERT_EQ(matrix[6][k], want) << k;
         }
         const VersionRecord& r = VersionTable[v];
         for (int k = 0; k < r.alignmentCount; ++k) {
             const int p = r.alignmentCoordinates[k];
             if (p == size - 7) continue;
-            EXPECT_TRUE(HoldsAlignment(p, 6)) << p;
-            EXPECT_TRUE(HoldsAlignment(6, p)) << p;
+            EXPECT_TRUE(HoldsAlignment(matrix, p, 6)) << p;
+            EXPECT_TRUE(HoldsAlignment(matrix, 6, p)) << p;
         }
     }
 }
 
 TEST(PlaceFunctionPatterns, LaysFindersSeparatorsAndTheFormatReservation) {
-    LayPatterns(1);
-    const ModuleMatrix& m = encoderState.matrix;
+    ModuleMatrix m{};
+    PlaceFunctionPatterns(m, 1);
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 7; ++j) {
             const std::uint8_t want = ((FinderPatternRows[i] >> (6 - j)) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
@@ -164,14 +169,14 @@ TEST(PlaceFunctionPatterns, LaysFindersSeparatorsAndTheFormatReservation) {
 }
 
 TEST(DrawAlignment, SkipsACentreThatIsAlreadyAFunctionCell) {
-    StartSymbol(2);
-    encoderState.matrix[18][18] = FUNCTION_LIGHT;
-    DrawAlignment(18, 18);
-    EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell != 0; }), 1);
-    encoderState.matrix[18][18] = 0;
-    DrawAlignment(18, 18);
-    EXPECT_TRUE(HoldsAlignment(18, 18));
-    EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell != 0; }), 25);
+    ModuleMatrix matrix{};
+    matrix[18][18] = FUNCTION_LIGHT;
+    DrawAlignment(matrix, 18, 18);
+    EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 1);
+    matrix[18][18] = 0;
+    DrawAlignment(matrix, 18, 18);
+    EXPECT_TRUE(HoldsAlignment(matrix, 18, 18));
+    EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 25);
 }
 
 }  // namespace

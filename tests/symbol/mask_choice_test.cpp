@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "penalty_reference.h"
+#include "support/digits_example.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/placement.h"
@@ -19,13 +18,13 @@ namespace {
 
 using test::CopyMatrix;
 using test::SizeOf;
+using test::TestSymbol;
+namespace digits_example = zeltest::digits_example;
 
 // Function patterns and codewords in the matrix, before any mask.
-void LayUnmasked(int version, int level, const std::vector<std::uint8_t>& codewords) {
-    test::StartSymbol(version, level);
-    test::SetCodewords(codewords);
-    PlaceFunctionPatterns();
-    PlaceDataModules();
+void LayUnmasked(TestSymbol& symbol, int version, int level, const std::vector<std::uint8_t>& codewords) {
+    test::StartSymbol(symbol, version, level, codewords);
+    test::LayUnmasked(symbol);
 }
 
 std::vector<std::uint8_t> RandomCodewords(int version, std::mt19937& random) {
@@ -42,24 +41,14 @@ std::vector<std::uint8_t> DigitCodewords(int version, int level) {
     return test::NumericCodewords(digits, version, level);
 }
 
-// What the builder would see: every mask tried in the matrix, scored rule by rule.
-std::array<std::int32_t, MASK_COUNT> ReferenceScores() {
-    const auto unmasked = CopyMatrix();
-    std::array<std::int32_t, MASK_COUNT> scores{};
-    for (int k = 0; k < MASK_COUNT; ++k) {
-        ApplyMask(k);
-        DrawFormatBits(k);
-        scores[static_cast<size_t>(k)] = reference::ScorePenalty();
-    }
-    for (int x = 0; x < MATRIX_SIZE; ++x)
-        for (int y = 0; y < MATRIX_SIZE; ++y)
-            encoderState.matrix[x][y] = unmasked[static_cast<size_t>(x * MATRIX_SIZE + y)];
-    return scores;
+// What the builder would see: every mask tried on the symbol, scored rule by rule.
+std::array<std::int32_t, MASK_COUNT> ReferenceScores(const TestSymbol& symbol) {
+    return test::ReferenceMaskScores(symbol.matrix, SizeOf(symbol), symbol.level);
 }
 
-std::array<std::int32_t, MASK_COUNT> CandidateScores() {
+std::array<std::int32_t, MASK_COUNT> CandidateScores(const TestSymbol& symbol) {
     std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(scores);
+    ScoreMaskCandidates(symbol.matrix, SizeOf(symbol), symbol.level, scores);
     std::array<std::int32_t, MASK_COUNT> result{};
     for (int k = 0; k < MASK_COUNT; ++k) result[static_cast<size_t>(k)] = scores[k];
     return result;
@@ -71,18 +60,19 @@ TEST(ScoreMaskCandidates, MatchesTheRulesOnEveryMaskOfEveryVersion) {
         for (bool digits : {false, true}) {
             const int level = (v + digits) % 4;
             SCOPED_TRACE(testing::Message() << "version " << v << " level " << level << " digits " << digits);
-            LayUnmasked(v, level, digits ? DigitCodewords(v, level) : RandomCodewords(v, random));
-            const auto unmasked = CopyMatrix();
-            ASSERT_EQ(CandidateScores(), ReferenceScores());
-            EXPECT_EQ(CopyMatrix(), unmasked);
+            TestSymbol symbol;
+            LayUnmasked(symbol, v, level, digits ? DigitCodewords(v, level) : RandomCodewords(v, random));
+            const auto unmasked = CopyMatrix(symbol.matrix);
+            ASSERT_EQ(CandidateScores(symbol), ReferenceScores(symbol));
+            EXPECT_EQ(CopyMatrix(symbol.matrix), unmasked);
         }
 }
 
 TEST(ScoreMaskCandidates, GivesTheScoresOfTheDigitsSymbol) {
-    LayUnmasked(1, 1, test::kDigitsCodewords);
-    const std::array<std::int32_t, MASK_COUNT> want = {1057, 1053, 1037, 1052, 1090, 1197, 1099, 1046};
-    EXPECT_EQ(CandidateScores(), want);
-    EXPECT_EQ(ChooseMask(), 2);
+    TestSymbol symbol;
+    LayUnmasked(symbol, digits_example::VERSION, digits_example::LEVEL, digits_example::Codewords);
+    EXPECT_EQ(CandidateScores(symbol), digits_example::MaskScores);
+    EXPECT_EQ(ChooseMask(symbol.matrix, SizeOf(symbol), symbol.level), digits_example::CHOSEN_MASK);
 }
 
 // The candidates take the format cells from their own mask, whatever an earlier mask left there.
@@ -90,12 +80,13 @@ TEST(ScoreMaskCandidates, IgnoresTheFormatAndMaskBitsLeftInTheMatrix) {
     std::mt19937 random(12);
     for (int v : {1, 6, 7, 21, 40}) {
         SCOPED_TRACE(v);
-        LayUnmasked(v, 2, RandomCodewords(v, random));
-        const auto fresh = CandidateScores();
-        ApplyMask(6);
-        DrawFormatBits(6);
-        EXPECT_EQ(CandidateScores(), fresh);
-        EXPECT_EQ(ReferenceScores(), fresh);
+        TestSymbol symbol;
+        LayUnmasked(symbol, v, 2, RandomCodewords(v, random));
+        const auto fresh = CandidateScores(symbol);
+        ApplyMask(symbol.matrix, SizeOf(symbol), 6);
+        DrawFormatBits(symbol.matrix, SizeOf(symbol), 2, 6);
+        EXPECT_EQ(CandidateScores(symbol), fresh);
+        EXPECT_EQ(ReferenceScores(symbol), fresh);
     }
 }
 
@@ -104,14 +95,13 @@ TEST(ChooseMask, TakesTheFirstLowestScore) {
     int ties = 0;
     for (int round = 0; round < 200; ++round) {
         const int v = 1 + round % 5;
-        LayUnmasked(v, round % 4, RandomCodewords(v, random));
-        const auto scores = ReferenceScores();
-        int want = 0;
-        for (int k = 1; k < MASK_COUNT; ++k)
-            if (scores[static_cast<size_t>(k)] < scores[static_cast<size_t>(want)]) want = k;
+        TestSymbol symbol;
+        LayUnmasked(symbol, v, round % 4, RandomCodewords(v, random));
+        const auto scores = ReferenceScores(symbol);
+        const int want = test::FirstLowest(scores);
         for (int k = want + 1; k < MASK_COUNT; ++k)
             ties += scores[static_cast<size_t>(k)] == scores[static_cast<size_t>(want)];
-        ASSERT_EQ(ChooseMask(), want) << "round " << round;
+        ASSERT_EQ(ChooseMask(symbol.matrix, SizeOf(symbol), symbol.level), want) << "round " << round;
     }
     EXPECT_GT(ties, 0) << "no round had two masks sharing the lowest score";
 }

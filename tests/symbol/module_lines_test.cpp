@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "symbol_fixtures.h"
@@ -10,35 +9,47 @@
 namespace zel {
 namespace {
 
-using test::SizeOf;
-
 bool LineBitSet(const ModuleLines& lines, int line, int position) {
     return ((lines.words[line / 64][LINE_MARGIN + position] >> (line % 64)) & 1) != 0;
 }
 
 // Random cells inside the square and cells with every flag outside it, which must not show.
-void RandomSquare(int size, std::mt19937& random) {
-    encoderState.symbolSize = size;
+void RandomSquare(ModuleMatrix& matrix, int size, std::mt19937& random) {
     for (int x = 0; x < MATRIX_SIZE; ++x)
         for (int y = 0; y < MATRIX_SIZE; ++y)
-            encoderState.matrix[x][y] = x < size && y < size ? static_cast<std::uint8_t>(random() & 0x33) : 0x33;
+            matrix[x][y] = x < size && y < size ? static_cast<std::uint8_t>(random() & 0x33) : 0x33;
+}
+
+// Every word set, so that a word the packing forgets shows.
+void Spoil(ModuleLines& lines) {
+    for (auto& lane : lines.words)
+        for (auto& word : lane) word = ~std::uint64_t{0};
+}
+
+// The words of every lane in use, margins included.
+bool SameLanes(const ModuleLines& a, const ModuleLines& b, int size) {
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int slot = 0; slot < LINE_MARGIN + size + LINE_MARGIN; ++slot)
+            if (a.words[w][slot] != b.words[w][slot]) return false;
+    return true;
 }
 
 // Module (x, y) is position y of line x and position x of line size + y; nothing else is set.
+// The two-plane form gives each plane what the one-plane form gives it.
 TEST(PackModuleLines, PutsEveryModuleInItsColumnAndItsRow) {
     std::mt19937 random(3);
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
         for (std::uint8_t flags : {std::uint8_t{0x11}, std::uint8_t{0x12}, std::uint8_t{0x20}}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " flags " << int{flags});
-            const int size = SizeOf(v);
-            RandomSquare(size, random);
+            const int size = SymbolSize(v);
+            ModuleMatrix matrix;
+            RandomSquare(matrix, size, random);
             ModuleLines lines;
-            for (auto& lane : lines.words)
-                for (auto& word : lane) word = ~std::uint64_t{0};
-            PackModuleLines(lines, size, flags);
+            Spoil(lines);
+            PackModuleLines(matrix, size, flags, lines);
             for (int x = 0; x < size; ++x)
                 for (int y = 0; y < size; ++y) {
-                    const bool want = (encoderState.matrix[x][y] & flags) != 0;
+                    const bool want = (matrix[x][y] & flags) != 0;
                     ASSERT_EQ(LineBitSet(lines, x, y), want) << x << "," << y;
                     ASSERT_EQ(LineBitSet(lines, size + y, x), want) << x << "," << y;
                 }
@@ -48,18 +59,29 @@ TEST(PackModuleLines, PutsEveryModuleInItsColumnAndItsRow) {
                     const std::uint64_t past = ~LaneBitsBelow(w, 2 * size);
                     ASSERT_EQ(lines.words[w][slot] & (margin ? ~std::uint64_t{0} : past), 0u) << w << " " << slot;
                 }
+
+            const std::uint8_t otherFlags = CELL_DATA_DARK;
+            ModuleLines other;
+            Spoil(other);
+            PackModuleLines(matrix, size, otherFlags, other);
+            ModuleLines first, second;
+            Spoil(first);
+            Spoil(second);
+            PackModuleLines(matrix, size, flags, first, otherFlags, second);
+            ASSERT_TRUE(SameLanes(first, lines, size));
+            ASSERT_TRUE(SameLanes(second, other, size));
         }
 }
 
 TEST(FindModuleBits, NamesTheBitsThatPackingSets) {
     for (int size : {21, 63, 64, 65, 97, 128, 177}) {
         SCOPED_TRACE(size);
-        std::memset(encoderState.matrix, 0, sizeof encoderState.matrix);
+        ModuleMatrix matrix{};
         for (int x = 0; x < size; x += 13)
             for (int y = x % 5; y < size; y += 17) {
-                encoderState.matrix[x][y] = CELL_MASKED_DARK;
+                matrix[x][y] = CELL_MASKED_DARK;
                 ModuleLines lines;
-                PackModuleLines(lines, size, CELL_MASKED_DARK);
+                PackModuleLines(matrix, size, CELL_MASKED_DARK, lines);
                 LineBit bits[2];
                 FindModuleBits(bits, size, x, y);
                 for (const LineBit& b : bits) {
@@ -69,7 +91,7 @@ TEST(FindModuleBits, NamesTheBitsThatPackingSets) {
                 for (int w = 0; w < LineLanesInUse(size); ++w)
                     for (int slot = 0; slot < 2 * LINE_MARGIN + size; ++slot)
                         ASSERT_EQ(lines.words[w][slot], 0u) << x << "," << y;
-                encoderState.matrix[x][y] = 0;
+                matrix[x][y] = 0;
             }
     }
 }

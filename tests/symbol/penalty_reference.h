@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interface/encoder_state.h"
+#include "symbol/module_matrix.h"
 
 namespace zel::reference {
 
@@ -26,12 +26,12 @@ std::int32_t RunPoints(Dark dark, int size) {
 // Rule 3 on one line; positions outside the line count as light.
 template <class Dark>
 std::int32_t FinderPoints(Dark dark, int size) {
-    static constexpr bool pattern[7] = {true, false, true, true, true, false, true};
+    static constexpr bool FinderLine[7] = {true, false, true, true, true, false, true};
     auto at = [&](int p) { return p >= 0 && p < size && dark(p); };
     std::int32_t points = 0;
     for (int p = 0; p + 7 <= size; ++p) {
         bool match = true;
-        for (int i = 0; i < 7 && match; ++i) match = at(p + i) == pattern[i];
+        for (int i = 0; i < 7 && match; ++i) match = at(p + i) == FinderLine[i];
         if (!match || (p > 0 && at(p - 1)) || (p + 7 < size && at(p + 7))) continue;
         bool lightBefore = true;
         bool lightAfter = true;
@@ -44,37 +44,39 @@ std::int32_t FinderPoints(Dark dark, int size) {
     return points;
 }
 
-inline bool Dark(int x, int y) { return IsDark(encoderState.matrix[x][y]); }
-
-inline std::int32_t ColumnRunPoints(int x) {
-    return RunPoints([x](int p) { return Dark(x, p); }, encoderState.symbolSize);
-}
-inline std::int32_t RowRunPoints(int y) {
-    return RunPoints([y](int p) { return Dark(p, y); }, encoderState.symbolSize);
-}
-inline std::int32_t ColumnFinderPoints(int x) {
-    return FinderPoints([x](int p) { return Dark(x, p); }, encoderState.symbolSize);
-}
-inline std::int32_t RowFinderPoints(int y) {
-    return FinderPoints([y](int p) { return Dark(p, y); }, encoderState.symbolSize);
+// Dark by its function colour or by its masked data colour, whatever else the cell holds.
+inline bool Dark(const ModuleMatrix& matrix, int x, int y) {
+    return (matrix[x][y] & (CELL_FUNCTION_DARK | CELL_MASKED_DARK)) != 0;
 }
 
-inline std::int32_t BlockPoints() {
-    const int size = encoderState.symbolSize;
+inline std::int32_t ColumnRunPoints(const ModuleMatrix& matrix, int size, int x) {
+    return RunPoints([&matrix, x](int p) { return Dark(matrix, x, p); }, size);
+}
+inline std::int32_t RowRunPoints(const ModuleMatrix& matrix, int size, int y) {
+    return RunPoints([&matrix, y](int p) { return Dark(matrix, p, y); }, size);
+}
+inline std::int32_t ColumnFinderPoints(const ModuleMatrix& matrix, int size, int x) {
+    return FinderPoints([&matrix, x](int p) { return Dark(matrix, x, p); }, size);
+}
+inline std::int32_t RowFinderPoints(const ModuleMatrix& matrix, int size, int y) {
+    return FinderPoints([&matrix, y](int p) { return Dark(matrix, p, y); }, size);
+}
+
+inline std::int32_t BlockPoints(const ModuleMatrix& matrix, int size) {
     std::int32_t points = 0;
     for (int x = 0; x + 1 < size; ++x)
         for (int y = 0; y + 1 < size; ++y) {
-            const bool c = Dark(x, y);
-            if (Dark(x + 1, y) == c && Dark(x, y + 1) == c && Dark(x + 1, y + 1) == c) points += 3;
+            const bool c = Dark(matrix, x, y);
+            if (Dark(matrix, x + 1, y) == c && Dark(matrix, x, y + 1) == c && Dark(matrix, x + 1, y + 1) == c)
+                points += 3;
         }
     return points;
 }
 
-inline std::int32_t BalancePoints() {
-    const int size = encoderState.symbolSize;
+inline std::int32_t BalancePoints(const ModuleMatrix& matrix, int size) {
     std::int32_t light = 0;
     for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) light += Dark(x, y) ? 0 : 1;
+        for (int y = 0; y < size; ++y) light += Dark(matrix, x, y) ? 0 : 1;
     const std::int32_t percent = 100 * light / (size * size);
     const std::int32_t deviation = percent > 50 ? percent - 50 : 50 - percent;
     return 10 * (deviation / 5);
@@ -85,19 +87,20 @@ struct PenaltyParts {
     std::int32_t Total() const { return columnRuns + rowRuns + blocks + columnFinders + rowFinders + balance; }
 };
 
-// The six passes in their order.
-inline PenaltyParts ScorePenaltyParts() {
-    const int size = encoderState.symbolSize;
+// The six passes in their order over the symbol of `size` modules in the matrix.
+inline PenaltyParts ScorePenaltyParts(const ModuleMatrix& matrix, int size) {
     PenaltyParts parts{};
-    for (int x = 0; x < size; ++x) parts.columnRuns += ColumnRunPoints(x);
-    for (int y = 0; y < size; ++y) parts.rowRuns += RowRunPoints(y);
-    parts.blocks = BlockPoints();
-    for (int x = 0; x < size; ++x) parts.columnFinders += ColumnFinderPoints(x);
-    for (int y = 0; y < size; ++y) parts.rowFinders += RowFinderPoints(y);
-    parts.balance = BalancePoints();
+    for (int x = 0; x < size; ++x) parts.columnRuns += ColumnRunPoints(matrix, size, x);
+    for (int y = 0; y < size; ++y) parts.rowRuns += RowRunPoints(matrix, size, y);
+    parts.blocks = BlockPoints(matrix, size);
+    for (int x = 0; x < size; ++x) parts.columnFinders += ColumnFinderPoints(matrix, size, x);
+    for (int y = 0; y < size; ++y) parts.rowFinders += RowFinderPoints(matrix, size, y);
+    parts.balance = BalancePoints(matrix, size);
     return parts;
 }
 
-inline std::int32_t ScorePenalty() { return ScorePenaltyParts().Total(); }
+inline std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size) {
+    return ScorePenaltyParts(matrix, size).Total();
+}
 
 }  // namespace zel::reference

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "penalty_reference.h"
 #include "symbol/format_info.h"
@@ -18,7 +19,7 @@ namespace zel {
 namespace {
 
 using test::SizeOf;
-using test::StartSymbol;
+using test::TestSymbol;
 
 // Scores the line given as 0 and 1 characters with a reference rule.
 template <class Rule>
@@ -33,31 +34,29 @@ std::int32_t FinderPoints(const std::string& line) {
     return LinePoints([](auto dark, int size) { return reference::FinderPoints(dark, size); }, line);
 }
 
-void Fill(int size, std::uint8_t cell) {
-    encoderState.symbolSize = size;
+void Fill(ModuleMatrix& matrix, int size, std::uint8_t cell) {
     for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) encoderState.matrix[x][y] = cell;
+        for (int y = 0; y < size; ++y) matrix[x][y] = cell;
 }
 
-void Checkerboard(int size) {
-    encoderState.symbolSize = size;
+void Checkerboard(ModuleMatrix& matrix, int size) {
     for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) encoderState.matrix[x][y] = (x + y) % 2 == 0 ? 0x01 : 0x00;
+        for (int y = 0; y < size; ++y) matrix[x][y] = (x + y) % 2 == 0 ? 0x01 : 0x00;
 }
 
 // Both scores, which must agree; the fast one is returned.
-std::int32_t Score() {
-    const std::int32_t fast = ScorePenalty();
-    EXPECT_EQ(fast, reference::ScorePenalty());
+std::int32_t Score(const ModuleMatrix& matrix, int size) {
+    const std::int32_t fast = ScorePenalty(matrix, size);
+    EXPECT_EQ(fast, reference::ScorePenalty(matrix, size));
     return fast;
 }
 
 TEST(ScorePenalty, ScoresAnAllLightAndAnAllDarkSymbol2098) {
     for (std::uint8_t cell : {0x00, 0x30, 0x01}) {
-        ResetEncoderState();
-        Fill(21, cell);
-        EXPECT_EQ(Score(), 2098) << int{cell};
-        const auto parts = reference::ScorePenaltyParts();
+        ModuleMatrix matrix{};
+        Fill(matrix, 21, cell);
+        EXPECT_EQ(Score(matrix, 21), 2098) << int{cell};
+        const auto parts = reference::ScorePenaltyParts(matrix, 21);
         EXPECT_EQ(parts.columnRuns + parts.rowRuns, 798);
         EXPECT_EQ(parts.blocks, 1200);
         EXPECT_EQ(parts.balance, 100);
@@ -87,8 +86,9 @@ TEST(ReferencePenalty, ScoresFinderLikePatternsOnlyWithLightSurroundings) {
         std::int32_t points;
     };
     const Case cases[] = {
-        {"000010111010000000000", 40}, {"000010111011000000000", 0}, {"110010111010000000000", 40},
-        {"101110100000000000000", 40}, {"101110110000000000000", 0}, {"000000000000001011101", 40},
+        {"000010111010000000000", 40}, {"000010111011000000000", 0},
+        {"110010111010000000000", 40}, {"101110100000000000000", 40},
+        {"101110110000000000000", 0},  {"000000000000001011101", 40},
         {"000000000000011011101", 0},  {"100010111010001000000", 0},
         {"000010111010000101110", 40},  // light on both sides scores once
     };
@@ -104,33 +104,31 @@ TEST(ScorePenalty, AgreesWithTheReferenceOnSingleLines) {
         for (int at : {0, 1, 10, 20})
             for (bool column : {false, true}) {
                 SCOPED_TRACE(testing::Message() << line << " " << at << " " << column);
-                ResetEncoderState();
-                Checkerboard(21);
+                ModuleMatrix matrix{};
+                Checkerboard(matrix, 21);
                 for (int p = 0; p < 21; ++p) {
                     const std::uint8_t cell = line[p] == '1' ? 0x30 : 0x20;
-                    if (column)
-                        encoderState.matrix[at][p] = cell;
-                    else
-                        encoderState.matrix[p][at] = cell;
+                    if (column) matrix[at][p] = cell;
+                    else matrix[p][at] = cell;
                 }
-                Score();
+                Score(matrix, 21);
                 const std::int32_t finders =
-                    column ? reference::ColumnFinderPoints(at) : reference::RowFinderPoints(at);
+                    column ? reference::ColumnFinderPoints(matrix, 21, at) : reference::RowFinderPoints(matrix, 21, at);
                 EXPECT_EQ(finders, FinderPoints(line));
             }
 }
 
 TEST(ScorePenalty, AddsTwelveForAThreeByThreeBlockInACheckerboard) {
-    ResetEncoderState();
-    Checkerboard(21);
-    const std::int32_t plain = Score();
-    EXPECT_EQ(reference::BlockPoints(), 0);
+    ModuleMatrix matrix{};
+    Checkerboard(matrix, 21);
+    const std::int32_t plain = Score(matrix, 21);
+    EXPECT_EQ(reference::BlockPoints(matrix, 21), 0);
     for (int x = 9; x < 12; ++x)
-        for (int y = 9; y < 12; ++y) encoderState.matrix[x][y] = 0x01;
-    EXPECT_EQ(reference::BlockPoints(), 12);
+        for (int y = 9; y < 12; ++y) matrix[x][y] = 0x01;
+    EXPECT_EQ(reference::BlockPoints(matrix, 21), 12);
     // The block's middle row and column also join the checkerboard into runs of five.
-    EXPECT_EQ(reference::RowRunPoints(10) + reference::ColumnRunPoints(10), 6);
-    EXPECT_EQ(Score() - plain, 12 + 6);
+    EXPECT_EQ(reference::RowRunPoints(matrix, 21, 10) + reference::ColumnRunPoints(matrix, 21, 10), 6);
+    EXPECT_EQ(Score(matrix, 21) - plain, 12 + 6);
 }
 
 TEST(ScorePenalty, ScoresTheBalanceByTheTruncatedLightPercentage) {
@@ -141,64 +139,65 @@ TEST(ScorePenalty, ScoresTheBalanceByTheTruncatedLightPercentage) {
     const Case cases[] = {{198, 10}, {199, 0}, {220, 0}, {238, 0}, {239, 10}, {0, 100}, {441, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dark);
-        ResetEncoderState();
-        Fill(21, 0x00);
+        ModuleMatrix matrix{};
         // Dark modules scattered by a fixed permutation, so that the other rules vary too.
         std::mt19937 random(static_cast<unsigned>(c.dark));
         std::vector<int> cells(441);
         for (int i = 0; i < 441; ++i) cells[static_cast<size_t>(i)] = i;
         std::shuffle(cells.begin(), cells.end(), random);
-        for (int i = 0; i < c.dark; ++i) encoderState.matrix[cells[static_cast<size_t>(i)] / 21][cells[static_cast<size_t>(i)] % 21] = 0x03;
-        EXPECT_EQ(reference::BalancePoints(), c.points);
-        Score();
+        for (int i = 0; i < c.dark; ++i) {
+            const int cell = cells[static_cast<size_t>(i)];
+            matrix[cell / 21][cell % 21] = 0x03;
+        }
+        EXPECT_EQ(reference::BalancePoints(matrix, 21), c.points);
+        Score(matrix, 21);
     }
 }
 
 TEST(ScorePenalty, GetsSevenHundredTwentyFromTheThreeFinders) {
     for (int version : {1, 2, 10, 40}) {
         SCOPED_TRACE(version);
-        StartSymbol(version);
-        const int size = SizeOf(version);
-        DrawFinder(0, 0);
-        DrawFinder(size - 7, 0);
-        DrawFinder(0, size - 7);
-        const auto parts = reference::ScorePenaltyParts();
+        ModuleMatrix matrix{};
+        const int size = SymbolSize(version);
+        DrawFinder(matrix, 0, 0);
+        DrawFinder(matrix, size - 7, 0);
+        DrawFinder(matrix, 0, size - 7);
+        const auto parts = reference::ScorePenaltyParts(matrix, size);
         EXPECT_EQ(parts.columnFinders + parts.rowFinders, 720);
-        Score();
+        Score(matrix, size);
     }
 }
 
 TEST(ScorePenalty, ReadsDarknessFromBits0x10And0x01Only) {
     for (std::uint8_t light : {0x00, 0x20, 0x02})
         for (std::uint8_t dark : {0x30, 0x01, 0x03}) {
-            ResetEncoderState();
-            Checkerboard(21);
-            const std::int32_t plain = Score();
+            ModuleMatrix matrix{};
+            Checkerboard(matrix, 21);
+            const std::int32_t plain = Score(matrix, 21);
             for (int x = 0; x < 21; ++x)
-                for (int y = 0; y < 21; ++y) encoderState.matrix[x][y] = encoderState.matrix[x][y] ? dark : light;
-            EXPECT_EQ(Score(), plain) << int{light} << " " << int{dark};
+                for (int y = 0; y < 21; ++y) matrix[x][y] = matrix[x][y] ? dark : light;
+            EXPECT_EQ(Score(matrix, 21), plain) << int{light} << " " << int{dark};
         }
 }
 
 TEST(ScorePenalty, ChangesNothingAndRepeatsItsScore) {
-    StartSymbol(3);
-    PlaceFunctionPatterns();
-    test::SetCodewords(test::NumericCodewords("31415926535897932384626433", 3, 2));
-    PlaceDataModules();
-    ApplyMask(4);
-    DrawFormatBits(4);
-    const auto before = test::CopyMatrix();
-    const std::int32_t first = ScorePenalty();
-    EXPECT_EQ(ScorePenalty(), first);
-    EXPECT_EQ(test::CopyMatrix(), before);
+    TestSymbol symbol;
+    test::StartSymbol(symbol, 3, 2, test::NumericCodewords("31415926535897932384626433", 3, 2));
+    test::LayUnmasked(symbol);
+    ApplyMask(symbol.matrix, 29, 4);
+    DrawFormatBits(symbol.matrix, 29, 2, 4);
+    const auto before = test::CopyMatrix(symbol.matrix);
+    const std::int32_t first = ScorePenalty(symbol.matrix, 29);
+    EXPECT_EQ(ScorePenalty(symbol.matrix, 29), first);
+    EXPECT_EQ(test::CopyMatrix(symbol.matrix), before);
 }
 
 // Cell values as the builder leaves them, light and dark.
-constexpr std::uint8_t kCells[] = {0x00, 0x02, 0x20, 0x01, 0x03, 0x30};
+constexpr std::uint8_t BuilderCells[] = {0x00, 0x02, 0x20, 0x01, 0x03, 0x30};
 
-// Random modules with finder-like patterns and light margins planted near edges and anywhere.
-void RandomMatrix(int size, std::mt19937& random, int darkPerMille) {
-    encoderState.symbolSize = size;
+// Random modules with finder-like patterns and light margins planted near edges and anywhere;
+// nothing outside the square.
+void RandomMatrix(ModuleMatrix& matrix, int size, std::mt19937& random, int darkPerMille) {
     std::uniform_int_distribution<int> perMille(0, 999);
     std::uniform_int_distribution<int> light(0, 2);
     std::uniform_int_distribution<int> darkCell(3, 5);
@@ -206,15 +205,16 @@ void RandomMatrix(int size, std::mt19937& random, int darkPerMille) {
         for (int y = 0; y < MATRIX_SIZE; ++y) {
             const bool inside = x < size && y < size;
             const bool dark = perMille(random) < darkPerMille;
-            encoderState.matrix[x][y] = inside ? kCells[dark ? darkCell(random) : light(random)] : 0;
+            matrix[x][y] = inside ? BuilderCells[dark ? darkCell(random) : light(random)] : 0;
         }
-    const char* planted[] = {"00001011101", "10111010000", "0000101110100000", "1011101", "000010111011"};
+    static constexpr const char* PlantedLines[] = {"00001011101", "10111010000", "0000101110100000", "1011101",
+                                                   "000010111011"};
     std::uniform_int_distribution<int> pick(0, 4);
     std::uniform_int_distribution<int> near(-3, 3);
     std::uniform_int_distribution<int> anywhere(-3, size - 1);
     std::uniform_int_distribution<int> line(0, size - 1);
     for (int n = size / 3; n > 0; --n) {
-        const std::string pattern = planted[pick(random)];
+        const std::string pattern = PlantedLines[pick(random)];
         const int length = static_cast<int>(pattern.size());
         const int other = line(random);
         const int where = pick(random) % 3;
@@ -224,10 +224,8 @@ void RandomMatrix(int size, std::mt19937& random, int darkPerMille) {
             const int p = start + i;
             if (p < 0 || p >= size) continue;
             const std::uint8_t cell = pattern[static_cast<size_t>(i)] == '1' ? 0x30 : 0x20;
-            if (column)
-                encoderState.matrix[other][p] = cell;
-            else
-                encoderState.matrix[p][other] = cell;
+            if (column) matrix[other][p] = cell;
+            else matrix[p][other] = cell;
         }
     }
 }
@@ -237,9 +235,10 @@ TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
         for (int darkPerMille : {30, 300, 500, 700, 970}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " dark " << darkPerMille);
-            ResetEncoderState();
-            RandomMatrix(SizeOf(v), random, darkPerMille);
-            ASSERT_EQ(ScorePenalty(), reference::ScorePenalty());
+            const int size = SymbolSize(v);
+            ModuleMatrix matrix;
+            RandomMatrix(matrix, size, random, darkPerMille);
+            ASSERT_EQ(ScorePenalty(matrix, size), reference::ScorePenalty(matrix, size));
         }
 }
 
@@ -249,13 +248,14 @@ TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
         for (int darkPerMille : {100, 500, 900}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " dark " << darkPerMille);
-            ResetEncoderState();
-            RandomMatrix(SizeOf(v), random, darkPerMille);
+            const int size = SymbolSize(v);
+            ModuleMatrix matrix;
+            RandomMatrix(matrix, size, random, darkPerMille);
             ModuleLines lines;
-            PackModuleLines(lines, SizeOf(v), CELL_FUNCTION_DARK | CELL_MASKED_DARK);
-            const std::int32_t expected = reference::ScorePenalty();
-            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, SizeOf(v)), expected);
-            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, SizeOf(v)), expected);
+            PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+            const std::int32_t expected = reference::ScorePenalty(matrix, size);
+            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
+            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
         }
     if (!WideVectorScoringAvailable()) std::printf("note: this processor has no AVX2; only the portable build ran\n");
 }
@@ -264,14 +264,15 @@ TEST(ScorePenalty, ReadsNothingOutsideTheSymbol) {
     std::mt19937 random(9);
     for (int v : {1, 15, 40}) {
         SCOPED_TRACE(v);
-        ResetEncoderState();
-        RandomMatrix(SizeOf(v), random, 500);
-        const std::int32_t inside = ScorePenalty();
+        const int size = SymbolSize(v);
+        ModuleMatrix matrix;
+        RandomMatrix(matrix, size, random, 500);
+        const std::int32_t inside = ScorePenalty(matrix, size);
         for (int x = 0; x < MATRIX_SIZE; ++x)
             for (int y = 0; y < MATRIX_SIZE; ++y)
-                if (x >= SizeOf(v) || y >= SizeOf(v)) encoderState.matrix[x][y] = 0x31;
-        EXPECT_EQ(ScorePenalty(), inside);
-        EXPECT_EQ(reference::ScorePenalty(), inside);
+                if (x >= size || y >= size) matrix[x][y] = 0x31;
+        EXPECT_EQ(ScorePenalty(matrix, size), inside);
+        EXPECT_EQ(reference::ScorePenalty(matrix, size), inside);
     }
 }
 
@@ -281,15 +282,15 @@ TEST(ScorePenalty, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
         const int capacityDigits = VersionTable[v].dataCodewordCount[level] * 8 * 3 / 10 - 10;
         std::string digits;
         for (int i = 0; i < capacityDigits; ++i) digits.push_back(static_cast<char>('0' + (i * 7 + v) % 10));
-        StartSymbol(v, level);
-        test::SetCodewords(test::NumericCodewords(digits, v, level));
-        PlaceFunctionPatterns();
-        PlaceDataModules();
+        TestSymbol symbol;
+        test::StartSymbol(symbol, v, level, test::NumericCodewords(digits, v, level));
+        test::LayUnmasked(symbol);
+        const int size = SizeOf(symbol);
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message() << "version " << v << " mask " << mask);
-            ApplyMask(mask);
-            DrawFormatBits(mask);
-            ASSERT_EQ(ScorePenalty(), reference::ScorePenalty());
+            ApplyMask(symbol.matrix, size, mask);
+            DrawFormatBits(symbol.matrix, size, level, mask);
+            ASSERT_EQ(ScorePenalty(symbol.matrix, size), reference::ScorePenalty(symbol.matrix, size));
         }
     }
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "interface/encoder_state.h"
+#include "ecc/codeword_sequence.h"
+#include "symbol/module_matrix.h"
 
 namespace zel::reference {
 
@@ -28,23 +29,22 @@ inline void StepWalk(Walk& w, int size) {
 }
 
 // Steps to the next cell without CELL_FUNCTION; false once the walk has left the matrix.
-inline bool NextDataCell(Walk& w, int size) {
+inline bool NextDataCell(const ModuleMatrix& matrix, Walk& w, int size) {
     do {
         StepWalk(w, size);
         if (w.x < 0) return false;
-    } while ((encoderState.matrix[w.x][w.y] & CELL_FUNCTION) != 0);
+    } while ((matrix[w.x][w.y] & CELL_FUNCTION) != 0);
     return true;
 }
 
 // Starts outside the matrix, so that the first step lands on the bottom-right corner.
-inline void PlaceDataModules() {
-    const int size = encoderState.symbolSize;
+inline void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
     Walk w{size, size - 1, +1, +1};
-    for (std::int32_t i = 0; i < encoderState.codewords.count; ++i)
+    for (std::int32_t i = 0; i < codewords.count; ++i)
         for (int bit = 7; bit >= 0; --bit) {
-            if (!NextDataCell(w, size)) return;
-            const int value = (encoderState.codewords.bytes[i] >> bit) & 1;
-            encoderState.matrix[w.x][w.y] = static_cast<std::uint8_t>(value * CELL_DATA_DARK);
+            if (!NextDataCell(matrix, w, size)) return;
+            const int value = (codewords.bytes[i] >> bit) & 1;
+            matrix[w.x][w.y] = static_cast<std::uint8_t>(value * CELL_DATA_DARK);
         }
 }
 

@@ -15,18 +15,18 @@ namespace {
 
 using test::CopyMatrix;
 using test::CountCells;
-using test::SetCodewords;
 using test::SizeOf;
-using test::StartSymbol;
+using test::TestSymbol;
 
 bool IsFunction(std::uint8_t cell) { return (cell & CELL_FUNCTION) != 0; }
 
-// Function patterns in place and `count` codewords, all 0 but the ones given.
-void PrepareVersion(int version, std::vector<std::uint8_t> codewords) {
-    StartSymbol(version);
-    PlaceFunctionPatterns();
-    SetCodewords(codewords);
+// Function patterns of `version` in place and the codewords given.
+void PrepareVersion(TestSymbol& symbol, int version, const std::vector<std::uint8_t>& codewords) {
+    test::StartSymbol(symbol, version, 1, codewords);
+    PlaceFunctionPatterns(symbol.matrix, version);
 }
+
+void Place(TestSymbol& symbol) { PlaceDataModules(symbol.matrix, symbol.codewords, SizeOf(symbol)); }
 
 std::vector<std::uint8_t> Filled(int version, std::uint8_t value) {
     return std::vector<std::uint8_t>(static_cast<size_t>(VersionTable[version].codewordCount), value);
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> Filled(int version, std::uint8_t value) {
 
 // The standard's order written as nested loops: column pairs from the right, up and down in
 // turn, right cell first, function cells passed over.
-std::vector<std::pair<int, int>> PlacementOrder(int size) {
+std::vector<std::pair<int, int>> PlacementOrder(const ModuleMatrix& matrix, int size) {
     std::vector<std::pair<int, int>> order;
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
@@ -42,11 +42,15 @@ std::vector<std::pair<int, int>> PlacementOrder(int size) {
         for (int step = 0; step < size; ++step) {
             const int y = upward ? size - 1 - step : step;
             for (int x : {right, right - 1})
-                if (!IsFunction(encoderState.matrix[x][y])) order.emplace_back(x, y);
+                if (!IsFunction(matrix[x][y])) order.emplace_back(x, y);
         }
         upward = !upward;
     }
     return order;
+}
+
+int CountDataDark(const ModuleMatrix& matrix) {
+    return CountCells(matrix, [](int, int, std::uint8_t cell) { return cell == CELL_DATA_DARK; });
 }
 
 TEST(PlaceDataModules, PutsTheFirstCodewordInTheBottomRightCorner) {
@@ -54,16 +58,17 @@ TEST(PlaceDataModules, PutsTheFirstCodewordInTheBottomRightCorner) {
         SCOPED_TRACE(version);
         auto codewords = Filled(version, 0);
         codewords[0] = 0xA5;  // 1010 0101, bit 7 first
-        PrepareVersion(version, codewords);
-        PlaceDataModules();
-        const int s = SizeOf(version);
+        TestSymbol symbol;
+        PrepareVersion(symbol, version, codewords);
+        Place(symbol);
+        const int s = SymbolSize(version);
         const std::pair<int, int> cells[8] = {{s - 1, s - 1}, {s - 2, s - 1}, {s - 1, s - 2}, {s - 2, s - 2},
                                               {s - 1, s - 3}, {s - 2, s - 3}, {s - 1, s - 4}, {s - 2, s - 4}};
         for (int bit = 0; bit < 8; ++bit) {
             const std::uint8_t want = ((0xA5 >> (7 - bit)) & 1) != 0 ? CELL_DATA_DARK : 0;
-            EXPECT_EQ(encoderState.matrix[cells[bit].first][cells[bit].second], want) << bit;
+            EXPECT_EQ(symbol.matrix[cells[bit].first][cells[bit].second], want) << bit;
         }
-        EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell == CELL_DATA_DARK; }), 4);
+        EXPECT_EQ(CountDataDark(symbol.matrix), 4);
     }
 }
 
@@ -76,21 +81,24 @@ TEST(PlaceDataModules, EndsWithTheLastBitWhereTheStandardPutsIt) {
         SCOPED_TRACE(c.version);
         auto codewords = Filled(c.version, 0);
         codewords.back() = 0x01;
-        PrepareVersion(c.version, codewords);
-        PlaceDataModules();
-        EXPECT_EQ(encoderState.matrix[c.x][c.y], CELL_DATA_DARK);
-        EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell == CELL_DATA_DARK; }), 1);
+        TestSymbol symbol;
+        PrepareVersion(symbol, c.version, codewords);
+        Place(symbol);
+        EXPECT_EQ(symbol.matrix[c.x][c.y], CELL_DATA_DARK);
+        EXPECT_EQ(CountDataDark(symbol.matrix), 1);
     }
 }
 
 TEST(PlaceDataModules, LeavesTheSevenRemainderCellsOfVersion2Clear) {
-    PrepareVersion(2, Filled(2, 0xFF));
-    PlaceDataModules();
-    const std::vector<std::pair<int, int>> remainder = {{0, 13}, {1, 14}, {0, 14}, {1, 15},
-                                                        {0, 15}, {1, 16}, {0, 16}};
-    for (auto [x, y] : remainder) EXPECT_EQ(encoderState.matrix[x][y], 0) << x << "," << y;
-    EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell == 0; }, 25), 7);
-    EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell == CELL_DATA_DARK; }), 8 * 44);
+    TestSymbol symbol;
+    PrepareVersion(symbol, 2, Filled(2, 0xFF));
+    Place(symbol);
+    const std::vector<std::pair<int, int>> remainder = {{0, 13}, {1, 14}, {0, 14}, {1, 15}, {0, 15}, {1, 16}, {0, 16}};
+    for (auto [x, y] : remainder) EXPECT_EQ(symbol.matrix[x][y], 0) << x << "," << y;
+    EXPECT_EQ(CountCells(
+                  symbol.matrix, [](int, int, std::uint8_t cell) { return cell == 0; }, 25),
+              7);
+    EXPECT_EQ(CountDataDark(symbol.matrix), 8 * 44);
 }
 
 TEST(PlaceDataModules, FollowsTheStandardOrderAndLeavesFunctionCellsAlone) {
@@ -99,21 +107,22 @@ TEST(PlaceDataModules, FollowsTheStandardOrderAndLeavesFunctionCellsAlone) {
         SCOPED_TRACE(v);
         auto codewords = Filled(v, 0);
         for (auto& c : codewords) c = static_cast<std::uint8_t>(random());
-        PrepareVersion(v, codewords);
-        const auto before = CopyMatrix();
-        const auto order = PlacementOrder(SizeOf(v));
-        PlaceDataModules();
+        TestSymbol symbol;
+        PrepareVersion(symbol, v, codewords);
+        const auto before = CopyMatrix(symbol.matrix);
+        const auto order = PlacementOrder(symbol.matrix, SymbolSize(v));
+        Place(symbol);
         ASSERT_EQ(order.size(), 8 * codewords.size() + static_cast<size_t>(test::RemainderBits(v)));
         for (size_t i = 0; i < order.size(); ++i) {
             const auto [x, y] = order[i];
             const bool bit = i < 8 * codewords.size() && ((codewords[i / 8] >> (7 - i % 8)) & 1) != 0;
-            ASSERT_EQ(encoderState.matrix[x][y], bit ? CELL_DATA_DARK : 0) << x << "," << y;
+            ASSERT_EQ(symbol.matrix[x][y], bit ? CELL_DATA_DARK : 0) << x << "," << y;
         }
-        const auto after = CopyMatrix();
+        const auto after = CopyMatrix(symbol.matrix);
         for (int x = 0; x < MATRIX_SIZE; ++x)
             for (int y = 0; y < MATRIX_SIZE; ++y) {
                 const std::uint8_t was = before[static_cast<size_t>(x * MATRIX_SIZE + y)];
-                if (IsFunction(was) || x == 6 || x >= SizeOf(v) || y >= SizeOf(v)) {
+                if (IsFunction(was) || x == 6 || x >= SymbolSize(v) || y >= SymbolSize(v)) {
                     ASSERT_EQ(after[static_cast<size_t>(x * MATRIX_SIZE + y)], was) << x << "," << y;
                 }
             }
@@ -131,40 +140,46 @@ TEST(PlaceDataModules, MatchesTheStepByStepWalkInEveryVersion) {
             SCOPED_TRACE(testing::Message() << "version " << v << " count " << count);
             std::vector<std::uint8_t> codewords(static_cast<size_t>(count));
             for (auto& c : codewords) c = static_cast<std::uint8_t>(random());
-            PrepareVersion(v, codewords);
-            reference::PlaceDataModules();
-            const auto want = CopyMatrix();
-            PrepareVersion(v, codewords);
-            PlaceDataModules();
-            ASSERT_EQ(CopyMatrix(), want);
+            TestSymbol walked;
+            PrepareVersion(walked, v, codewords);
+            reference::PlaceDataModules(walked.matrix, walked.codewords, SizeOf(walked));
+            TestSymbol placed;
+            PrepareVersion(placed, v, codewords);
+            Place(placed);
+            ASSERT_EQ(CopyMatrix(placed.matrix), CopyMatrix(walked.matrix));
         }
     }
 }
 
 // Where an alignment pattern covers only the left column of a pair, its rows go to the right one.
 TEST(PlaceDataModules, FillsTheFreeColumnBesideAnAlignmentPattern) {
-    PrepareVersion(7, Filled(7, 0xFF));
-    PlaceDataModules();
+    TestSymbol symbol;
+    PrepareVersion(symbol, 7, Filled(7, 0xFF));
+    Place(symbol);
     for (int y = 20; y <= 24; ++y) {
-        EXPECT_TRUE(IsFunction(encoderState.matrix[20][y])) << y;
-        EXPECT_EQ(encoderState.matrix[19][y], CELL_DATA_DARK) << y;
-        EXPECT_EQ(encoderState.matrix[25][y], CELL_DATA_DARK) << y;
+        EXPECT_TRUE(IsFunction(symbol.matrix[20][y])) << y;
+        EXPECT_EQ(symbol.matrix[19][y], CELL_DATA_DARK) << y;
+        EXPECT_EQ(symbol.matrix[25][y], CELL_DATA_DARK) << y;
     }
 }
 
 TEST(PlaceDataModules, PlacesNothingForAnEmptySequence) {
-    PrepareVersion(1, {});
-    const auto before = CopyMatrix();
-    PlaceDataModules();
-    EXPECT_EQ(CopyMatrix(), before);
+    TestSymbol symbol;
+    PrepareVersion(symbol, 1, {});
+    const auto before = CopyMatrix(symbol.matrix);
+    Place(symbol);
+    EXPECT_EQ(CopyMatrix(symbol.matrix), before);
 }
 
 // A sequence longer than the symbol holds stops where the free cells end.
 TEST(PlaceDataModules, StopsAtTheLastFreeCell) {
-    PrepareVersion(1, std::vector<std::uint8_t>(CODEWORD_LIMIT, 0xFF));
-    PlaceDataModules();
-    EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell == CELL_DATA_DARK; }), 208);
-    EXPECT_EQ(CountCells([](int x, int y, std::uint8_t cell) { return (x >= 21 || y >= 21) && cell != 0; }), 0);
+    TestSymbol symbol;
+    PrepareVersion(symbol, 1, std::vector<std::uint8_t>(CODEWORD_LIMIT, 0xFF));
+    Place(symbol);
+    EXPECT_EQ(CountDataDark(symbol.matrix), 208);
+    EXPECT_EQ(
+        CountCells(symbol.matrix, [](int x, int y, std::uint8_t cell) { return (x >= 21 || y >= 21) && cell != 0; }),
+        0);
 }
 
 }  // namespace

@@ -1,37 +1,56 @@
 #pragma once
 
-// Shared set-up for the symbol tests: the state as the encode driver leaves it before
+// Shared set-up for the symbol tests: one symbol's own buffers as the encode driver hands them to
 // BuildMatrix, and a small independent encoder for numeric texts.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
-#include "interface/encoder_state.h"
-#include "state_reset.h"
+#include "penalty_reference.h"
+#include "support/gf256_reference.h"
+#include "symbol/format_info.h"
+#include "symbol/function_patterns.h"
+#include "symbol/masking.h"
+#include "symbol/module_matrix.h"
+#include "symbol/placement.h"
 
 namespace zel::test {
 
-inline int SizeOf(int version) { return 4 * version + 17; }
+// What one symbol is built from and into, local to its test.
+struct TestSymbol {
+    std::int32_t version;
+    std::int32_t level;
+    CodewordSequence codewords;
+    ModuleMatrix matrix;
+};
 
-// A fresh state holding a version and level, as the driver sets them.
-inline void StartSymbol(int version, int level = 1) {
-    ResetEncoderState();
-    encoderState.version = version;
-    encoderState.symbolSize = SizeOf(version);
-    encoderState.level = level;
+inline int SizeOf(const TestSymbol& symbol) { return SymbolSize(symbol.version); }
+
+inline void SetCodewords(CodewordSequence& codewords, const std::vector<std::uint8_t>& bytes) {
+    codewords.count = static_cast<std::int32_t>(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) codewords.bytes[i] = bytes[i];
 }
 
-inline void SetCodewords(const std::vector<std::uint8_t>& bytes) {
-    encoderState.codewords.count = static_cast<std::int32_t>(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) encoderState.codewords.bytes[i] = bytes[i];
+// A cleared matrix, a version, a level and the codewords, as the driver sets them up.
+inline void StartSymbol(TestSymbol& symbol, int version, int level = 1,
+                        const std::vector<std::uint8_t>& codewords = {}) {
+    std::memset(&symbol, 0, sizeof symbol);
+    symbol.version = version;
+    symbol.level = level;
+    SetCodewords(symbol.codewords, codewords);
 }
 
-// 01234567 at level M in version 1: data, terminator, pad and error correction codewords.
-inline const std::vector<std::uint8_t> kDigitsCodewords = {16,  32, 12,  86,  97,  128, 236, 17,  236,
-                                                           17,  236, 17, 236, 17,  236, 17,  165, 36,
-                                                           212, 193, 237, 54, 199, 135, 44,  85};
+// Function patterns and codewords on a cleared matrix, before any mask: what BuildMatrix masks.
+inline void LayUnmasked(TestSymbol& symbol) {
+    std::memset(symbol.matrix, 0, sizeof symbol.matrix);
+    PlaceFunctionPatterns(symbol.matrix, symbol.version);
+    PlaceDataModules(symbol.matrix, symbol.codewords, SizeOf(symbol));
+}
 
 // The free cells of a version that the placement never reaches.
 inline int RemainderBits(int version) {
@@ -42,30 +61,52 @@ inline int RemainderBits(int version) {
 }
 
 template <class Predicate>
-int CountCells(Predicate predicate, int size = MATRIX_SIZE) {
+int CountCells(const ModuleMatrix& matrix, Predicate predicate, int size = MATRIX_SIZE) {
     int count = 0;
     for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) count += predicate(x, y, encoderState.matrix[x][y]) ? 1 : 0;
+        for (int y = 0; y < size; ++y) count += predicate(x, y, matrix[x][y]) ? 1 : 0;
     return count;
 }
 
-inline std::vector<std::uint8_t> CopyMatrix() {
+// Cell [x][y] at x * MATRIX_SIZE + y, so that two matrices compare as vectors.
+inline std::vector<std::uint8_t> CopyMatrix(const ModuleMatrix& matrix) {
     std::vector<std::uint8_t> cells(MATRIX_SIZE * MATRIX_SIZE);
     for (int x = 0; x < MATRIX_SIZE; ++x)
-        for (int y = 0; y < MATRIX_SIZE; ++y) cells[x * MATRIX_SIZE + y] = encoderState.matrix[x][y];
+        for (int y = 0; y < MATRIX_SIZE; ++y) cells[static_cast<size_t>(x * MATRIX_SIZE + y)] = matrix[x][y];
     return cells;
 }
 
-// GF(256) over x^8 + x^4 + x^3 + x^2 + 1, written here independently of the library.
-inline std::uint8_t GfMultiply(std::uint8_t a, std::uint8_t b) {
-    unsigned product = 0;
-    unsigned x = a;
-    for (int i = 0; i < 8; ++i) {
-        if ((b >> i) & 1) product ^= x;
-        x <<= 1;
-        if (x & 0x100) x ^= 0x11D;
+struct Cell {
+    int x, y;
+};
+
+// The format copy around the top-left finder, bit 0 first, written out apart from the library's
+// table; it steps over the timing lines.
+inline constexpr Cell FirstFormatCells[15] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
+                                              {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
+
+// The other copy: leftwards along row 8 from the right edge, then down column 8 to the bottom.
+inline Cell SecondFormatCell(int bit, int size) { return bit < 8 ? Cell{size - 1 - bit, 8} : Cell{8, size - 15 + bit}; }
+
+// The rule-by-rule score of every mask tried in turn on a copy of the laid symbol, each with its
+// format information: what the mask choice must see.
+inline std::array<std::int32_t, MASK_COUNT> ReferenceMaskScores(const ModuleMatrix& laid, int size, int level) {
+    ModuleMatrix trial;
+    std::memcpy(trial, laid, sizeof trial);
+    std::array<std::int32_t, MASK_COUNT> scores{};
+    for (int k = 0; k < MASK_COUNT; ++k) {
+        ApplyMask(trial, size, k);
+        DrawFormatBits(trial, size, level, k);
+        scores[static_cast<size_t>(k)] = reference::ScorePenalty(trial, size);
     }
-    return static_cast<std::uint8_t>(product);
+    return scores;
+}
+
+inline int FirstLowest(const std::array<std::int32_t, MASK_COUNT>& scores) {
+    int best = 0;
+    for (int k = 1; k < MASK_COUNT; ++k)
+        if (scores[static_cast<size_t>(k)] < scores[static_cast<size_t>(best)]) best = k;
+    return best;
 }
 
 inline std::vector<std::uint8_t> EccCodewords(const std::vector<std::uint8_t>& data, int eccCount) {
@@ -75,17 +116,18 @@ inline std::vector<std::uint8_t> EccCodewords(const std::vector<std::uint8_t>& d
         std::vector<std::uint8_t> next(generator.size() + 1, 0);
         for (size_t j = 0; j < generator.size(); ++j) {
             next[j] ^= generator[j];
-            next[j + 1] ^= GfMultiply(generator[j], root);
+            next[j + 1] ^= gf256_reference::Multiply(generator[j], root);
         }
         generator = next;
-        root = GfMultiply(root, 2);
+        root = gf256_reference::Multiply(root, 2);
     }
     std::vector<std::uint8_t> remainder(static_cast<size_t>(eccCount), 0);
     for (std::uint8_t d : data) {
         const std::uint8_t factor = d ^ remainder[0];
         remainder.erase(remainder.begin());
         remainder.push_back(0);
-        for (int j = 0; j < eccCount; ++j) remainder[static_cast<size_t>(j)] ^= GfMultiply(generator[j + 1], factor);
+        for (int j = 0; j < eccCount; ++j)
+            remainder[static_cast<size_t>(j)] ^= gf256_reference::Multiply(generator[j + 1], factor);
     }
     return remainder;
 }
@@ -121,8 +163,7 @@ inline std::vector<std::uint8_t> NumericCodewords(const std::string& digits, int
             dataBlocks.emplace_back(data.begin() + static_cast<long>(offset),
                                     data.begin() + static_cast<long>(offset) + group.dataCodewordsPerBlock);
             offset += static_cast<size_t>(group.dataCodewordsPerBlock);
-            eccBlocks.push_back(
-                EccCodewords(dataBlocks.back(), group.codewordsPerBlock - group.dataCodewordsPerBlock));
+            eccBlocks.push_back(EccCodewords(dataBlocks.back(), group.codewordsPerBlock - group.dataCodewordsPerBlock));
         }
     }
     std::vector<std::uint8_t> sequence;

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "support/digits_example.h"
 #include "symbol/masking.h"
+#include "symbol/symbol_builder.h"
 #include "symbol_fixtures.h"
 
 namespace zel {
 namespace {
 
 using test::SizeOf;
+using test::TestSymbol;
 
 // Digits that fill most of the data capacity, so that every version is itself the smallest.
 std::string DigitsFor(int version, int level) {
@@ -24,32 +27,31 @@ std::string DigitsFor(int version, int level) {
     return text;
 }
 
-void BuildSymbol(const std::string& text, int version, int level, int mask) {
-    test::StartSymbol(version, level);
-    test::SetCodewords(test::NumericCodewords(text, version, level));
-    encoderState.mask = mask;
-    BuildMatrix();
+// The finished symbol of `text`; returns the mask applied.
+std::int32_t BuildSymbol(TestSymbol& symbol, const std::string& text, int version, int level, int mask) {
+    test::StartSymbol(symbol, version, level, test::NumericCodewords(text, version, level));
+    return BuildMatrix(symbol.matrix, symbol.codewords, version, level, mask);
 }
 
 // The symbol as an 8-bit grey image with a quiet zone of four modules, `scale` pixels a module.
-std::vector<unsigned char> Render(int scale) {
-    const int size = encoderState.symbolSize;
+std::vector<unsigned char> Render(const TestSymbol& symbol, int scale) {
+    const int size = SizeOf(symbol);
     const int width = (size + 8) * scale;
     std::vector<unsigned char> pixels(static_cast<size_t>(width * width), 255);
     for (int py = 0; py < width; ++py)
         for (int px = 0; px < width; ++px) {
             const int x = px / scale - 4;
             const int y = py / scale - 4;
-            if (x >= 0 && y >= 0 && x < size && y < size && encoderState.matrix[x][y] == 1)
+            if (x >= 0 && y >= 0 && x < size && y < size && symbol.matrix[x][y] == 1)
                 pixels[static_cast<size_t>(py * width + px)] = 0;
         }
     return pixels;
 }
 
-std::vector<std::string> Decode() {
+std::vector<std::string> Decode(const TestSymbol& symbol) {
     const int scale = 3;
-    std::vector<unsigned char> pixels = Render(scale);
-    const unsigned width = static_cast<unsigned>((encoderState.symbolSize + 8) * scale);
+    std::vector<unsigned char> pixels = Render(symbol, scale);
+    const unsigned width = static_cast<unsigned>((SizeOf(symbol) + 8) * scale);
     zbar::zbar_image_scanner_t* scanner = zbar::zbar_image_scanner_create();
     zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
@@ -69,7 +71,9 @@ std::vector<std::string> Decode() {
 
 // The test's own encoder reproduces the worked codeword sequence of 01234567 at level M.
 TEST(SymbolOracle, TestEncoderGivesTheKnownDigitsCodewords) {
-    EXPECT_EQ(test::NumericCodewords("01234567", 1, 1), test::kDigitsCodewords);
+    namespace digits_example = zeltest::digits_example;
+    EXPECT_EQ(test::NumericCodewords(digits_example::TEXT, digits_example::VERSION, digits_example::LEVEL),
+              digits_example::Codewords);
 }
 
 TEST(SymbolOracle, ZbarReadsEveryVersionAndLevel) {
@@ -78,8 +82,9 @@ TEST(SymbolOracle, ZbarReadsEveryVersionAndLevel) {
             if (version > 10 && version < 40 && level != version % 4) continue;
             SCOPED_TRACE(testing::Message() << "version " << version << " level " << level);
             const std::string text = DigitsFor(version, level);
-            BuildSymbol(text, version, level, -1);
-            EXPECT_EQ(Decode(), std::vector<std::string>{text});
+            TestSymbol symbol;
+            BuildSymbol(symbol, text, version, level, MASK_AUTOMATIC);
+            EXPECT_EQ(Decode(symbol), std::vector<std::string>{text});
         }
 }
 
@@ -88,17 +93,19 @@ TEST(SymbolOracle, ZbarReadsEveryMask) {
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message() << "version " << version << " mask " << mask);
             const std::string text = DigitsFor(version, 1);
-            BuildSymbol(text, version, 1, mask);
-            EXPECT_EQ(Decode(), std::vector<std::string>{text});
+            TestSymbol symbol;
+            EXPECT_EQ(BuildSymbol(symbol, text, version, 1, mask), mask);
+            EXPECT_EQ(Decode(symbol), std::vector<std::string>{text});
         }
 }
 
 // The mask number that a finished symbol's first format copy names.
 int MaskOfFormat(const QRcode* code) {
-    static constexpr int cells[15][2] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
-                                         {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
     int word = 0;
-    for (int i = 0; i < 15; ++i) word |= (code->data[cells[i][1] * code->width + cells[i][0]] & 1) << i;
+    for (int i = 0; i < 15; ++i) {
+        const test::Cell c = test::FirstFormatCells[i];
+        word |= (code->data[c.y * code->width + c.x] & 1) << i;
+    }
     return ((word ^ 0x5412) >> 10) & 7;
 }
 
@@ -107,16 +114,17 @@ TEST(SymbolOracle, LibqrencodeDrawsTheSameModulesWithTheSameMask) {
         for (int level = 0; level < LEVEL_COUNT; ++level) {
             SCOPED_TRACE(testing::Message() << "version " << version << " level " << level);
             const std::string text = DigitsFor(version, level);
-            QRcode* code =
-                QRcode_encodeString(text.c_str(), version, static_cast<QRecLevel>(level), QR_MODE_8, 1);
+            QRcode* code = QRcode_encodeString(text.c_str(), version, static_cast<QRecLevel>(level), QR_MODE_8, 1);
             ASSERT_NE(code, nullptr);
             ASSERT_EQ(code->version, version);
-            ASSERT_EQ(code->width, SizeOf(version));
-            BuildSymbol(text, version, level, MaskOfFormat(code));
+            ASSERT_EQ(code->width, SymbolSize(version));
+            const int mask = MaskOfFormat(code);
+            TestSymbol symbol;
+            EXPECT_EQ(BuildSymbol(symbol, text, version, level, mask), mask);
             int differing = 0;
             for (int x = 0; x < code->width; ++x)
                 for (int y = 0; y < code->width; ++y)
-                    differing += encoderState.matrix[x][y] != (code->data[y * code->width + x] & 1);
+                    differing += symbol.matrix[x][y] != (code->data[y * code->width + x] & 1);
             EXPECT_EQ(differing, 0);
             QRcode_free(code);
         }

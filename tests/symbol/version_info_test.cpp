@@ -10,14 +10,12 @@ namespace zel {
 namespace {
 
 using test::CountCells;
-using test::SizeOf;
-using test::StartSymbol;
 
 // The word as the bottom-left block holds it: bit i at (i / 3, size - 11 + i % 3).
-std::int32_t ReadBottomLeftWord(int size) {
+std::int32_t ReadBottomLeftWord(const ModuleMatrix& matrix, int size) {
     std::int32_t word = 0;
     for (int i = 0; i < 18; ++i)
-        if (encoderState.matrix[i / 3][size - 11 + i % 3] == FUNCTION_DARK) word |= 1 << i;
+        if (matrix[i / 3][size - 11 + i % 3] == FUNCTION_DARK) word |= 1 << i;
     return word;
 }
 
@@ -30,59 +28,60 @@ TEST(DrawVersionBits, WritesTheWordsOfTheStandard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(VersionWord(c.version), c.word);
-        StartSymbol(c.version);
-        DrawVersionBits();
-        EXPECT_EQ(ReadBottomLeftWord(SizeOf(c.version)), c.word);
-        EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell != 0; }), 36);
+        ModuleMatrix matrix{};
+        DrawVersionBits(matrix, c.version);
+        EXPECT_EQ(ReadBottomLeftWord(matrix, SymbolSize(c.version)), c.word);
+        EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 36);
     }
 }
 
 TEST(DrawVersionBits, PutsVersion7AndVersion40InTheirBlocks) {
-    StartSymbol(7);
-    DrawVersionBits();
-    const ModuleMatrix& m = encoderState.matrix;
+    ModuleMatrix m{};
+    DrawVersionBits(m, 7);
     EXPECT_EQ(m[0][34], FUNCTION_LIGHT);
     EXPECT_EQ(m[34][0], FUNCTION_LIGHT);
     EXPECT_EQ(m[0][36], FUNCTION_DARK);
     EXPECT_EQ(m[36][0], FUNCTION_DARK);
     EXPECT_EQ(m[5][36], FUNCTION_LIGHT);
     EXPECT_EQ(m[36][5], FUNCTION_LIGHT);
-    EXPECT_EQ(CountCells([](int x, int y, std::uint8_t cell) {
-                  const bool bottomLeft = x <= 5 && y >= 34 && y <= 36;
-                  const bool topRight = y <= 5 && x >= 34 && x <= 36;
-                  return (cell != 0) != (bottomLeft || topRight);
-              }),
+    EXPECT_EQ(CountCells(m,
+                         [](int x, int y, std::uint8_t cell) {
+                             const bool bottomLeft = x <= 5 && y >= 34 && y <= 36;
+                             const bool topRight = y <= 5 && x >= 34 && x <= 36;
+                             return (cell != 0) != (bottomLeft || topRight);
+                         }),
               0);
-    StartSymbol(40);
-    DrawVersionBits();
-    EXPECT_EQ(CountCells([](int x, int y, std::uint8_t cell) {
-                  const bool bottomLeft = x <= 5 && y >= 166 && y <= 168;
-                  const bool topRight = y <= 5 && x >= 166 && x <= 168;
-                  return (cell != 0) != (bottomLeft || topRight);
-              }),
+    ModuleMatrix largest{};
+    DrawVersionBits(largest, 40);
+    EXPECT_EQ(CountCells(largest,
+                         [](int x, int y, std::uint8_t cell) {
+                             const bool bottomLeft = x <= 5 && y >= 166 && y <= 168;
+                             const bool topRight = y <= 5 && x >= 166 && x <= 168;
+                             return (cell != 0) != (bottomLeft || topRight);
+                         }),
               0);
 }
 
 TEST(DrawVersionBits, WritesNothingBelowVersion7) {
     for (int v = 1; v <= 6; ++v) {
-        StartSymbol(v);
-        DrawVersionBits();
-        EXPECT_EQ(CountCells([](int, int, std::uint8_t cell) { return cell != 0; }), 0) << v;
+        ModuleMatrix matrix{};
+        DrawVersionBits(matrix, v);
+        EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 0) << v;
     }
 }
 
 TEST(DrawVersionBits, MakesTheTwoCopiesTransposesOfEachOther) {
     for (int v = 7; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
-        StartSymbol(v);
-        DrawVersionBits();
-        const int size = SizeOf(v);
+        ModuleMatrix matrix{};
+        DrawVersionBits(matrix, v);
+        const int size = SymbolSize(v);
         for (int a = 0; a < 6; ++a)
             for (int b = size - 11; b <= size - 9; ++b) {
-                EXPECT_NE(encoderState.matrix[a][b], 0);
-                EXPECT_EQ(encoderState.matrix[a][b], encoderState.matrix[b][a]);
+                EXPECT_NE(matrix[a][b], 0);
+                EXPECT_EQ(matrix[a][b], matrix[b][a]);
             }
-        EXPECT_EQ(ReadBottomLeftWord(size) >> 12, v);
+        EXPECT_EQ(ReadBottomLeftWord(matrix, size) >> 12, v);
     }
 }
 

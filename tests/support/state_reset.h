@@ -4,5 +4,9 @@
 
 #include "interface/encoder_state.h"
 
+namespace zeltest {
+
 // Puts the library back into its just-loaded state, for tests that need several fresh starts.
 inline void ResetEncoderState() { std::memset(&zel::encoderState, 0, sizeof zel::encoderState); }
+
+}  // namespace zeltest
