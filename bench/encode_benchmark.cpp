@@ -31,12 +31,13 @@ std::vector<Case> Cases() {
         for (int level : {0, 3})
             for (int mask : {-1, 3}) {
                 char name[32];
-                std::snprintf(name, sizeof name, "v%d-%c-bytes-%s", version, levels[level], mask < 0 ? "auto" : "mask3");
+                std::snprintf(name, sizeof name, "v%d-%c-bytes-%s", version, levels[level],
+                              mask < 0 ? "auto" : "mask3");
                 cases.push_back({name, ByteCapacityText(version, level), version, level, mask, true});
             }
     cases.push_back({"v40-L-digits-auto", RepeatedText("0123456789", 7089), 40, 0, -1, true});
-    cases.push_back({"v40-L-alnum-auto", RepeatedText("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123 $%*+-./:", 4296), 40, 0, -1,
-                     true});
+    cases.push_back(
+        {"v40-L-alnum-auto", RepeatedText("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123 $%*+-./:", 4296), 40, 0, -1, true});
     cases.push_back({"digit-capital-3000-auto", RepeatedText("0A", 3000), 0, 0, -1, true});
     cases.push_back({"digit-lower-7089-fails", RepeatedText("1a", 7089), 0, 0, -1, false});
     return cases;
@@ -71,7 +72,7 @@ void Zxing(benchmark::State& state, const Case& c) {
 // Console output as usual, plus the ratio table once every run is in. With repetitions the
 // table takes each case's fastest repetition: on a shared machine the noise only ever adds.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -96,7 +97,7 @@ public:
         }
     }
 
-private:
+  private:
     double Time(const std::string& name) const {
         const auto found = times_.find(name);
         return found == times_.end() ? 0 : found->second;

@@ -32,8 +32,8 @@ extern "C" {
  * version grow. mask 0..7 selects a pattern, -1 chooses by penalty score.
  * Returns 0 when a symbol was built, 1 when not; a failure keeps the previous
  * symbol but records its level and mask. */
-ZELQR_API int32_t ZELQR_CALL zelQrEncoder_Encode(int32_t level, int32_t version, int32_t allowGrowth,
-                                                 int32_t mask, const char* text);
+ZELQR_API int32_t ZELQR_CALL zelQrEncoder_Encode(int32_t level, int32_t version, int32_t allowGrowth, int32_t mask,
+                                                 const char* text);
 
 /* Level of the most recent encode call, successful or not. */
 ZELQR_API int32_t ZELQR_CALL zelQrEncoder_ErrorCorrectionLevel(void);

@@ -30,7 +30,7 @@ bool Fits(const DataBitBuffer& data, std::int32_t bits) {
 struct FieldWriter {
     std::uint64_t pending;  // the low `count` bits are not yet written
     std::int32_t count;
-    std::uint8_t* next;     // the byte that takes the first pending bit
+    std::uint8_t* next;  // the byte that takes the first pending bit
 };
 
 FieldWriter StartFields(DataBitBuffer& data) {

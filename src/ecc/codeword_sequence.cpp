@@ -31,8 +31,7 @@ void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::i
     for (std::int32_t i = 0; i < shared; ++i) out[i * stride] = data[i];
     // The codeword only the longer blocks have comes after every block's shared ones.
     if (dataCount > layout.shortDataCount) {
-        const std::int32_t position =
-            layout.shortDataCount * layout.blockCount + (block - layout.shortBlockCount);
+        const std::int32_t position = layout.shortDataCount * layout.blockCount + (block - layout.shortBlockCount);
         sequence[position] = data[layout.shortDataCount];
     }
 }

@@ -11,7 +11,7 @@ inline constexpr int ALIGNMENT_COORDINATE_LIMIT = 6;
 
 struct BlockGroup {
     std::int32_t blockCount;
-    std::int32_t codewordsPerBlock;      // data and error correction together
+    std::int32_t codewordsPerBlock;  // data and error correction together
     std::int32_t dataCodewordsPerBlock;
 };
 

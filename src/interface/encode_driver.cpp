@@ -16,8 +16,8 @@ namespace zel {
 namespace {
 
 bool ArgumentsInRange(std::int32_t level, std::int32_t version, std::int32_t mask) {
-    return level >= 0 && level < LEVEL_COUNT && version >= 0 && version <= VERSION_MAX &&
-           mask >= MASK_AUTOMATIC && mask < MASK_COUNT;
+    return level >= 0 && level < LEVEL_COUNT && version >= 0 && version <= VERSION_MAX && mask >= MASK_AUTOMATIC &&
+           mask < MASK_COUNT;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@ using zel::encoderState;
 
 extern "C" {
 
-ZELQR_API int32_t ZELQR_CALL zelQrEncoder_Encode(int32_t level, int32_t version, int32_t allowGrowth,
-                                                 int32_t mask, const char* text) {
+ZELQR_API int32_t ZELQR_CALL zelQrEncoder_Encode(int32_t level, int32_t version, int32_t allowGrowth, int32_t mask,
+                                                 const char* text) {
     return zel::EncodeSymbol(level, version, allowGrowth, mask, text) ? 0 : 1;
 }
 

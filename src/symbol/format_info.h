@@ -27,8 +27,8 @@ inline constexpr int FORMAT_BITS = 15;
 
 // The first copy around the top-left finder, bit 0 first; it steps over the timing lines.
 inline constexpr ModuleCell FormatFirstCopy[FORMAT_BITS] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4},
-                                                           {8, 5}, {8, 7}, {8, 8}, {7, 8}, {5, 8},
-                                                           {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
+                                                            {8, 5}, {8, 7}, {8, 8}, {7, 8}, {5, 8},
+                                                            {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
 
 // Bits 0..7 of the second copy run leftwards along row 8 from the right edge, bits 8..14 down
 // column 8 to the bottom edge, just below the fixed dark module.

@@ -47,16 +47,14 @@ void DrawTimingPatterns(ModuleMatrix& m, int size) {
 
 void DrawFinder(ModuleMatrix& matrix, int x, int y) {
     for (int i = 0; i < 7; ++i)
-        for (int j = 0; j < 7; ++j)
-            matrix[x + j][y + i] = FunctionCell(((FinderPatternRows[i] >> (6 - j)) & 1) != 0);
+        for (int j = 0; j < 7; ++j) matrix[x + j][y + i] = FunctionCell(((FinderPatternRows[i] >> (6 - j)) & 1) != 0);
 }
 
 void DrawAlignment(ModuleMatrix& matrix, int x, int y) {
     if ((matrix[x][y] & CELL_FUNCTION) != 0) return;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j)
-            matrix[x - 2 + j][y - 2 + i] =
-                FunctionCell(((AlignmentPatternRows[i] >> (4 - j)) & 1) != 0);
+            matrix[x - 2 + j][y - 2 + i] = FunctionCell(((AlignmentPatternRows[i] >> (4 - j)) & 1) != 0);
 }
 
 // Alignment patterns come before timing: with timing in place the skip test would reject

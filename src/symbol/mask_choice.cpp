@@ -96,8 +96,7 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTar
 
 // The matrix is packed once; each mask then costs two word operations per 64 modules before
 // its score.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level,
-                         std::int32_t (&scores)[MASK_COUNT]) {
+void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     Candidates candidates;
     PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.colour, CELL_FUNCTION,

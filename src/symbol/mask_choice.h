@@ -10,8 +10,7 @@ namespace zel {
 // scores[k] is what ScorePenalty gives after ApplyMask(k) and DrawFormatBits of `level` and k.
 // Needs the function patterns and the placed codewords of a symbol of `size` modules in the
 // matrix, and changes nothing there.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level,
-                         std::int32_t (&scores)[MASK_COUNT]);
+void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The lowest-numbered mask among those with the lowest score.
 std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level);
 

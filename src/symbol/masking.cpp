@@ -68,8 +68,6 @@ void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask, bool collapse
 
 void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol(matrix, size, mask, false); }
 
-void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask) {
-    MaskSymbol(matrix, size, mask, true);
-}
+void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol(matrix, size, mask, true); }
 
 }  // namespace zel

@@ -12,6 +12,8 @@ inline constexpr std::int32_t MASK_AUTOMATIC = -1;
 
 // Whether mask m (0 to 7) inverts the module in row i, column j.
 constexpr bool MaskCondition(std::int32_t m, int i, int j) {
+    // One line per mask, as the standard lists them.
+    // clang-format off
     switch (m) {
         case 0: return (i + j) % 2 == 0;
         case 1: return i % 2 == 0;
@@ -22,6 +24,7 @@ constexpr bool MaskCondition(std::int32_t m, int i, int j) {
         case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
         default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
     }
+    // clang-format on
 }
 
 // Every mask repeats after 12 rows and after 6 columns, so after 12 positions along any line.

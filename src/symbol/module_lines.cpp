@@ -121,7 +121,8 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
     std::uint64_t replicated[PLANES];
     for (int p = 0; p < PLANES; ++p) replicated[p] = flags[p] * BYTE_LOW_BITS;
     for (int x = 0; x < size; ++x)
-        for (int w = 0; w < ColumnLanesInUse(size); ++w) PackColumnLane<PLANES>(columns, matrix, replicated, x, w, size);
+        for (int w = 0; w < ColumnLanesInUse(size); ++w)
+            PackColumnLane<PLANES>(columns, matrix, replicated, x, w, size);
     for (int p = 0; p < PLANES; ++p) {
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
             for (int x = size; x < BLOCK_BITS * ColumnLanesInUse(size); ++x) columns[p].words[w][x] = 0;

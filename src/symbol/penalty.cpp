@@ -56,8 +56,7 @@ std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid)
 // need only k - 4 .. k - 2 or k + 8 .. k + 10 light as well.
 std::int32_t FinderPoints(const std::uint64_t* line, int size) {
     std::uint64_t allLight3[LINE_SLOTS];  // [LINE_MARGIN + k]: modules k .. k + 2 light, from k = -4
-    for (int k = -LINE_MARGIN; k <= size + 1; ++k)
-        allLight3[LINE_MARGIN + k] = ~(line[k] | line[k + 1] | line[k + 2]);
+    for (int k = -LINE_MARGIN; k <= size + 1; ++k) allLight3[LINE_MARGIN + k] = ~(line[k] | line[k + 1] | line[k + 2]);
     const std::uint64_t* light3 = &allLight3[LINE_MARGIN];
     // Branch-free, so that the compiler can handle several positions per instruction; matches
     // are rare, so the count below skips empty words.
@@ -138,7 +137,7 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
 // The same code with every helper inlined and compiled for AVX2, whose registers hold four
 // words where the baseline's hold two.
 [[gnu::target("avx2,popcnt"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines,
-                                                                                     int size) {
+                                                                                    int size) {
     return ScoreLanes(lines, size);
 }
 #endif

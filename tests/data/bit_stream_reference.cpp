@@ -27,8 +27,7 @@ void Append(DataBitBuffer& data, std::int32_t value, std::int32_t width) {
 void AppendPayload(DataBitBuffer& data, const std::uint8_t* c, std::uint8_t mode, std::int32_t n) {
     std::int32_t i = 0;
     if (mode == ModeNumeric) {
-        for (; i + 3 <= n; i += 3)
-            Append(data, 100 * (c[i] - 48) + 10 * (c[i + 1] - 48) + (c[i + 2] - 48), 10);
+        for (; i + 3 <= n; i += 3) Append(data, 100 * (c[i] - 48) + 10 * (c[i + 1] - 48) + (c[i + 2] - 48), 10);
         if (n - i == 2) Append(data, 10 * (c[i] - 48) + (c[i + 1] - 48), 7);
         if (n - i == 1) Append(data, c[i] - 48, 4);
     }
@@ -46,8 +45,7 @@ void AppendPayload(DataBitBuffer& data, const std::uint8_t* c, std::uint8_t mode
 
 std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
                         std::int32_t width) {
-    if (bitCount == -1 || width < 0 || width > 16 || bitCount < 0 || bitCount > DATA_BIT_LIMIT - width)
-        return -1;
+    if (bitCount == -1 || width < 0 || width > 16 || bitCount < 0 || bitCount > DATA_BIT_LIMIT - width) return -1;
     const std::int32_t bits = value & 0xFFFF;
     for (std::int32_t k = width - 1; k >= 0; --k) {
         const std::int32_t p = bitCount + (width - 1 - k);

@@ -28,19 +28,19 @@ struct AppendCase {
 
 TEST(AppendBits, WritesMostSignificantBitFirstAndRefusesWhatDoesNotFit) {
     const AppendCase cases[] = {
-        {23640, 0xFF, 8, 23648, {{2955, 0xFF}}},         // ends exactly at the limit
-        {23641, 0xFF, 8, -1, {}},                        // one bit too many: nothing written
+        {23640, 0xFF, 8, 23648, {{2955, 0xFF}}},  // ends exactly at the limit
+        {23641, 0xFF, 8, -1, {}},                 // one bit too many: nothing written
         {23647, 1, 1, 23648, {{2955, 0x01}}},
-        {23648, 0, 1, -1, {}},                           // a full buffer takes not even a 0 bit
+        {23648, 0, 1, -1, {}},  // a full buffer takes not even a 0 bit
         {23633, 0xFFFF, 16, -1, {}},
         {-1, 1, 1, -1, {}},
         {-1, 0xFFFF, 16, -1, {}},
         {-1, 0, 0, -1, {}},
-        {0, 0x12345, 16, 16, {{0, 0x23}, {1, 0x45}}},    // only the low 16 bits of the value
-        {0, 0x7, 2, 2, {{0, 0xC0}}},                     // only the low `width` bits
+        {0, 0x12345, 16, 16, {{0, 0x23}, {1, 0x45}}},  // only the low 16 bits of the value
+        {0, 0x7, 2, 2, {{0, 0xC0}}},                   // only the low `width` bits
         {3, 5, 3, 6, {{0, 0x14}}},
-        {6, 0x3FF, 10, 16, {{0, 0x03}, {1, 0xFF}}},      // across a byte boundary
-        {100, 0, 8, 108, {}},                            // 0 bits are not written at all
+        {6, 0x3FF, 10, 16, {{0, 0x03}, {1, 0xFF}}},  // across a byte boundary
+        {100, 0, 8, 108, {}},                        // 0 bits are not written at all
     };
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitCount << " " << c.value << " " << c.width);
@@ -87,8 +87,7 @@ TEST(KanjiValue, MapsBothRangesOntoThirteenBits) {
         {0x81, 0x40, 0},    {0x9F, 0xFC, 5948}, {0xE0, 0x40, 5952}, {0xEB, 0xBF, 8191},
         {0x93, 0x5F, 3487}, {0xE4, 0xAA, 6826}, {0x81, 0xFF, 191},  {0xE9, 0x41, 7681},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(KanjiValue(c.lead, c.trail), c.value) << int(c.lead) << " " << int(c.trail);
+    for (const Case& c : cases) EXPECT_EQ(KanjiValue(c.lead, c.trail), c.value) << int(c.lead) << " " << int(c.trail);
 }
 
 TEST(KanjiValue, EveryAdmittedCharacterHasItsOwnValueBelow8192) {
@@ -131,11 +130,23 @@ TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
         {"hello", "B5", 2, 60, {0x40, 0x00, 0x56, 0x86, 0x56, 0xC6, 0xC6, 0xF0}},
         {bytes300, "B300", 0, 2412, {0x42, 0xC6, 0x16, 0x16}},  // count 300 mod 256 = 44
         {bytes300, "B300", 1, 2420, {0x40, 0x12, 0xC6, 0x16}},
-        {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 0, 105,
+        {"0123AB"
+         "ab\x93\x5F",
+         "N4 A2 B2 K2",
+         0,
+         105,
          {0x10, 0x10, 0x0C, 0x32, 0x01, 0x1C, 0xD4, 0x02, 0x61, 0x62, 0x80, 0x16, 0xCF, 0x80}},
-        {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 1, 119,
+        {"0123AB"
+         "ab\x93\x5F",
+         "N4 A2 B2 K2",
+         1,
+         119,
          {0x10, 0x04, 0x03, 0x0C, 0x80, 0x11, 0xCD, 0x40, 0x00, 0x26, 0x16, 0x28, 0x00, 0x5B, 0x3E}},
-        {"0123AB" "ab\x93\x5F", "N4 A2 B2 K2", 2, 125,
+        {"0123AB"
+         "ab\x93\x5F",
+         "N4 A2 B2 K2",
+         2,
+         125,
          {0x10, 0x01, 0x00, 0xC3, 0x20, 0x01, 0x1C, 0xD4, 0x00, 0x02, 0x61, 0x62, 0x80, 0x01, 0x6C, 0xF8}},
     };
     SegmentTable table{};

@@ -42,8 +42,7 @@ inline std::vector<uint8_t> StreamBytes(const DataBitBuffer& data) {
 
 inline int32_t TableBits(const SegmentTable& table, VersionGroup group) {
     int32_t bits = 0;
-    for (int32_t e = 0; e < table.count; ++e)
-        bits += SegmentBitLength(table.modes[e], table.lengths[e], group);
+    for (int32_t e = 0; e < table.count; ++e) bits += SegmentBitLength(table.modes[e], table.lengths[e], group);
     return bits;
 }
 

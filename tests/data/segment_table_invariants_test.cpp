@@ -43,9 +43,9 @@ void ExpectSoundTable(const SegmentTable& table, const std::string& text) {
         }
         for (int32_t i = 0; i < length; ++i) {
             const uint8_t byte = bytes[position + i];
-            const bool allowed = table.modes[e] == ModeNumeric ? IsDigit(byte)
-                               : table.modes[e] == ModeAlphanumeric ? IsAlphanumericCharacter(byte)
-                                                                    : true;
+            const bool allowed = table.modes[e] == ModeNumeric        ? IsDigit(byte)
+                                 : table.modes[e] == ModeAlphanumeric ? IsAlphanumericCharacter(byte)
+                                                                      : true;
             ASSERT_TRUE(allowed) << e << " " << i;
         }
         if (table.modes[e] == ModeKanji) {
@@ -119,8 +119,7 @@ std::string DecodeStream(const DataBitBuffer& data, VersionGroup group) {
 // Texts of many short runs from pools that stress every class boundary.
 std::string RandomText(std::mt19937& random, int32_t length) {
     static const std::string Pools[] = {
-        "0123456789", "ABCXYZ $%*+-./:", "abz~@[`{\x7F", "\x81\x88\x9F\xE0\xE9\xEB",
-        "\x40\x7F\xA0\xBF\xC0\xFC\xFD\xFF",
+        "0123456789", "ABCXYZ $%*+-./:", "abz~@[`{\x7F", "\x81\x88\x9F\xE0\xE9\xEB", "\x40\x7F\xA0\xBF\xC0\xFC\xFD\xFF",
     };
     std::string text;
     while (Length(text) < length) {
@@ -201,9 +200,17 @@ TEST(SegmentTableInvariants, NoTextWritesOutsideTheTable) {
         return test::Repeat(unit, length / Length(unit) + 1).substr(0, size_t(length));
     };
     std::vector<std::string> texts = {
-        longest("1A"), longest("a1"), longest("A\x88\x9F"), longest("A\x88\x9F", TEXT_LENGTH_LIMIT - 1),
-        longest("1a"), longest("1"), longest("a"), longest("\x88\x9F"),
-        "\x88", "abc\x88", test::Repeat("\x88\x9F", 100) + "\x9F",  // a lead byte last
+        longest("1A"),
+        longest("a1"),
+        longest("A\x88\x9F"),
+        longest("A\x88\x9F", TEXT_LENGTH_LIMIT - 1),
+        longest("1a"),
+        longest("1"),
+        longest("a"),
+        longest("\x88\x9F"),
+        "\x88",
+        "abc\x88",
+        test::Repeat("\x88\x9F", 100) + "\x9F",  // a lead byte last
     };
     for (int32_t length : {1, 2, 7088, TEXT_LENGTH_LIMIT}) texts.push_back(RandomText(random, length));
     GuardedBuffers buffers{};

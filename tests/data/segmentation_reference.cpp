@@ -44,10 +44,10 @@ std::uint8_t ClassOf(const std::uint8_t* bytes, std::int32_t i, std::int32_t len
 void ReworkPair(SegmentTable& table, std::int32_t j, VersionGroup group, std::int32_t p, std::int32_t oj,
                 std::int32_t oj1) {
     const std::int32_t* l = table.lengths;
-    const bool left = IsByte(table, j - 1) &&
-                      Bits(ModeByte, l[j - 1] + l[j], group) + oj1 <= Bits(ModeByte, l[j - 1], group) + p;
-    const bool right = IsByte(table, j + 2) &&
-                       Bits(ModeByte, l[j + 1] + l[j + 2], group) + oj <= Bits(ModeByte, l[j + 2], group) + p;
+    const bool left =
+        IsByte(table, j - 1) && Bits(ModeByte, l[j - 1] + l[j], group) + oj1 <= Bits(ModeByte, l[j - 1], group) + p;
+    const bool right =
+        IsByte(table, j + 2) && Bits(ModeByte, l[j + 1] + l[j + 2], group) + oj <= Bits(ModeByte, l[j + 2], group) + p;
     if (left) {
         Join(table, j - 1, j);
     } else if (right) {
@@ -84,8 +84,7 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     std::int32_t j = 0;
     while (j < table.count - 1) {
         const std::uint8_t a = table.modes[j], b = table.modes[j + 1];
-        const bool pair =
-            (a == ModeNumeric && b == ModeAlphanumeric) || (a == ModeAlphanumeric && b == ModeNumeric);
+        const bool pair = (a == ModeNumeric && b == ModeAlphanumeric) || (a == ModeAlphanumeric && b == ModeNumeric);
         if (!pair) {
             ++j;
             continue;
@@ -105,8 +104,8 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
     const std::int32_t indicators = Bits(ModeByte, 0, group);  // mode and count indicator of a byte segment
     std::int32_t k = 0;
     while (k < table.count - 1) {
-        const std::int32_t o = Bits(table.modes[k], table.lengths[k], group) +
-                               Bits(table.modes[k + 1], table.lengths[k + 1], group);
+        const std::int32_t o =
+            Bits(table.modes[k], table.lengths[k], group) + Bits(table.modes[k + 1], table.lengths[k + 1], group);
         std::int32_t q = Bits(ModeByte, table.lengths[k] + table.lengths[k + 1], group);
         if (IsByte(table, k - 1)) q -= indicators;
         if (IsByte(table, k + 2)) q -= indicators;

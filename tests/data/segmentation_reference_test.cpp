@@ -93,14 +93,53 @@ PassEffects ExpectSegmentationAsReferenceInEveryGroup(const std::string& text) {
 TEST(SegmentationReference, AgreesOnTheWorkedExampleTexts) {
     const std::string K889F = "\x88\x9F", K88A0 = "\x88\xA0";
     const std::string texts[] = {
-        "123ABC", "A1B2C3", "ABCDEFGH1234", "ABC1234567890DEF", "AB123456CD", "AB1234567CD",
-        "AB12345678CD", "AB123456789CD", "a1", "a1A", "aA11", "11Aa", "a123456b", "abc123",
-        "12345678901234567890abc", K889F + K88A0 + "abc", "HELLO WORLD", "hello", "12AB" + K889F + "A",
-        "11" + K889F + "1", "123" + K889F + "A", "aABC1234", "1234ABCa", "aA11B", "A1234567",
-        "a123" + K889F, "123" + K889F + "a", "a1b", "a1Ab", K889F + "abc1", "1\x82", "A\x88",
-        K889F + "\x88", std::string("\x88") + "1", "\x9F\xFC", "\xEB\xBF", "\x81\x40", "\x81\x7F",
-        "\xE9\x41", "\x9F\xFD", "\xEB\xC0", "\x81\x3F", "\x88\x41", "\x88\x31", "\x88\x88\x88",
-        "\x81\x40\x40", "\x88\x9F\x88\x9F\x41",
+        "123ABC",
+        "A1B2C3",
+        "ABCDEFGH1234",
+        "ABC1234567890DEF",
+        "AB123456CD",
+        "AB1234567CD",
+        "AB12345678CD",
+        "AB123456789CD",
+        "a1",
+        "a1A",
+        "aA11",
+        "11Aa",
+        "a123456b",
+        "abc123",
+        "12345678901234567890abc",
+        K889F + K88A0 + "abc",
+        "HELLO WORLD",
+        "hello",
+        "12AB" + K889F + "A",
+        "11" + K889F + "1",
+        "123" + K889F + "A",
+        "aABC1234",
+        "1234ABCa",
+        "aA11B",
+        "A1234567",
+        "a123" + K889F,
+        "123" + K889F + "a",
+        "a1b",
+        "a1Ab",
+        K889F + "abc1",
+        "1\x82",
+        "A\x88",
+        K889F + "\x88",
+        std::string("\x88") + "1",
+        "\x9F\xFC",
+        "\xEB\xBF",
+        "\x81\x40",
+        "\x81\x7F",
+        "\xE9\x41",
+        "\x9F\xFD",
+        "\xEB\xC0",
+        "\x81\x3F",
+        "\x88\x41",
+        "\x88\x31",
+        "\x88\x88\x88",
+        "\x81\x40\x40",
+        "\x88\x9F\x88\x9F\x41",
     };
     for (const std::string& text : texts) ExpectSegmentationAsReferenceInEveryGroup(text);
 }
@@ -133,8 +172,7 @@ TEST(SegmentationReference, AgreesOnLongAlternations) {
     const std::string units[] = {"0A", "1a", "a1A", "11Aa", "1\x88\x9F", "123456A", "12345678a", "A1b"};
     ExpectSegmentationAsReferenceInEveryGroup(test::Repeat("0A", 1500));  // one alphanumeric segment
     for (const std::string& unit : units) {
-        ExpectSegmentationAsReferenceInEveryGroup(
-            test::Repeat(unit, 7089 / Length(unit) + 1).substr(0, 7089));
+        ExpectSegmentationAsReferenceInEveryGroup(test::Repeat(unit, 7089 / Length(unit) + 1).substr(0, 7089));
         for (int32_t round = 0; round < 3; ++round)
             ExpectSegmentationAsReferenceInEveryGroup(
                 DisturbedAlternation(random, unit, 1000 + int32_t(random() % 6090)));

@@ -20,16 +20,18 @@ TEST(SegmentBitLength, CountsIndicatorsAndPackedCharacters) {
         int32_t bits;
     };
     const Case cases[] = {
-        {ModeNumeric, 1, 0, 18},       {ModeNumeric, 2, 0, 21},     {ModeNumeric, 3, 0, 24},
-        {ModeNumeric, 4, 0, 28},       {ModeNumeric, 6, 1, 36},     {ModeNumeric, 7089, 2, 23648},
-        {ModeAlphanumeric, 1, 0, 19},  {ModeAlphanumeric, 2, 0, 24}, {ModeAlphanumeric, 3, 1, 32},
-        {ModeAlphanumeric, 3000, 2, 16517}, {ModeByte, 1, 0, 20},  {ModeByte, 1, 1, 28},
-        {ModeByte, 230, 0, 1852},      {ModeByte, 0, 2, 20},        {ModeKanji, 2, 0, 25},
-        {ModeKanji, 2, 1, 27},         {ModeKanji, 2, 2, 29},       {ModeKanji, 3634, 2, 23637},
+        {ModeNumeric, 1, 0, 18},      {ModeNumeric, 2, 0, 21},
+        {ModeNumeric, 3, 0, 24},      {ModeNumeric, 4, 0, 28},
+        {ModeNumeric, 6, 1, 36},      {ModeNumeric, 7089, 2, 23648},
+        {ModeAlphanumeric, 1, 0, 19}, {ModeAlphanumeric, 2, 0, 24},
+        {ModeAlphanumeric, 3, 1, 32}, {ModeAlphanumeric, 3000, 2, 16517},
+        {ModeByte, 1, 0, 20},         {ModeByte, 1, 1, 28},
+        {ModeByte, 230, 0, 1852},     {ModeByte, 0, 2, 20},
+        {ModeKanji, 2, 0, 25},        {ModeKanji, 2, 1, 27},
+        {ModeKanji, 2, 2, 29},        {ModeKanji, 3634, 2, 23637},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SegmentBitLength(c.mode, c.length, c.group), c.bits)
-            << c.mode << " " << c.length << " " << c.group;
+        EXPECT_EQ(SegmentBitLength(c.mode, c.length, c.group), c.bits) << c.mode << " " << c.length << " " << c.group;
 }
 
 struct SegmentationCase {
@@ -95,7 +97,9 @@ const SegmentationCase SegmentationCases[] = {
     {"1\x82", 0, "N1 B1", "N1 B1", "B2", 28},
     {"A\x88", 0, "A1 B1", "A1 B1", "B2", 28},
     {K889F + "\x88", 0, "K2 B1", "K2 B1", "B3", 36},
-    {"\x88" "1", 0, "B1 N1", "B1 N1", "B2", 28},
+    {"\x88"
+     "1",
+     0, "B1 N1", "B1 N1", "B2", 28},
 };
 
 TEST(SegmentText, FollowsEachStepOfTheWorkedExamples) {
@@ -125,11 +129,10 @@ struct KanjiBoundaryCase {
 
 TEST(SegmentText, KanjiTestKeepsToItsRanges) {
     const KanjiBoundaryCase cases[] = {
-        {"\x9F\xFC", true},  {"\xEB\xBF", true},  {"\x81\x40", true},  {"\x81\x7F", true},
-        {"\xE9\x41", true},  {"\x81\xFF", true},  {"\x9E\xFF", true},  {"\xE0\x40", true},
-        {"\xEB\x40", true},  {"\x9F\x40", true},  {"\x9F\xFD", false}, {"\xEB\xC0", false},
-        {"\x81\x3F", false}, {"\x80\x40", false}, {"\xA0\x40", false}, {"\xDF\xFC", false},
-        {"\xEC\x40", false}, {"\xFF\xFF", false}, {"\x9F\xFF", false}, {"\xEB\xFF", false},
+        {"\x9F\xFC", true},  {"\xEB\xBF", true},  {"\x81\x40", true},  {"\x81\x7F", true},  {"\xE9\x41", true},
+        {"\x81\xFF", true},  {"\x9E\xFF", true},  {"\xE0\x40", true},  {"\xEB\x40", true},  {"\x9F\x40", true},
+        {"\x9F\xFD", false}, {"\xEB\xC0", false}, {"\x81\x3F", false}, {"\x80\x40", false}, {"\xA0\x40", false},
+        {"\xDF\xFC", false}, {"\xEC\x40", false}, {"\xFF\xFF", false}, {"\x9F\xFF", false}, {"\xEB\xFF", false},
     };
     SegmentTable table{};
     DataBitBuffer data{};
@@ -149,11 +152,10 @@ TEST(SegmentText, TrailByteIsNeverClassifiedByItself) {
         const char* runs;
     };
     const Case cases[] = {
-        {"\x88\x41", "K2"},               // the trail byte A is not a capital letter here
-        {"\x88\x31", "B1 N1"},            // 31 is no trail byte, so 1 stays a digit
-        {"\x88\x88\x88", "K2 B1"},        // pairs are taken from the left
-        {"\x81\x40\x40", "K2 B1"},
-        {"\x88\x9F\x88\x9F\x41", "K4 A1"},
+        {"\x88\x41", "K2"},         // the trail byte A is not a capital letter here
+        {"\x88\x31", "B1 N1"},      // 31 is no trail byte, so 1 stays a digit
+        {"\x88\x88\x88", "K2 B1"},  // pairs are taken from the left
+        {"\x81\x40\x40", "K2 B1"}, {"\x88\x9F\x88\x9F\x41", "K4 A1"},
     };
     SegmentTable table{};
     for (const Case& c : cases) {

@@ -49,8 +49,7 @@ struct SearchBuffers {
 
 // The bytes of a stream that did not fit mean nothing, so only its bit count is compared.
 void ExpectSearchAsPlainSearch(int32_t level, int32_t version, const std::string& text, SearchBuffers& buffers) {
-    SCOPED_TRACE(testing::Message() << "level " << level << " version " << version << " length "
-                                    << text.size());
+    SCOPED_TRACE(testing::Message() << "level " << level << " version " << version << " length " << text.size());
     SearchResult& expected = buffers.expected;
     SearchResult& actual = buffers.actual;
     PlainSearch(version, level, text, expected);
@@ -76,8 +75,8 @@ TEST(VersionSearchReference, AgreesWithTheSearchThatBuildsEveryGroup) {
     for (int32_t level = 0; level < LEVEL_COUNT; ++level) {
         for (int32_t lastVersion : {9, 26, 40}) {
             const int32_t bits = 8 * VersionTable[lastVersion].dataCodewordCount[level];
-            for (int32_t length : {(3 * (bits - 12)) / 10 - 2, (3 * (bits - 12)) / 10 + 1,
-                                   (3 * (bits - 12)) / 10 + 3, bits / 8 - 2, bits / 8 + 1, bits / 11 * 2})
+            for (int32_t length : {(3 * (bits - 12)) / 10 - 2, (3 * (bits - 12)) / 10 + 1, (3 * (bits - 12)) / 10 + 3,
+                                   bits / 8 - 2, bits / 8 + 1, bits / 11 * 2})
                 for (const std::string& unit : units) {
                     // No text is longer than the longest a symbol holds: the driver rejects it first.
                     const int32_t held = std::min(length, TEXT_LENGTH_LIMIT);
@@ -116,7 +115,10 @@ TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
     EXPECT_EQ(ShortestPayloadBits("1234", 4), 14);  // 13 1/3, rounded up
     EXPECT_EQ(ShortestPayloadBits("ABCD", 4), 22);
     EXPECT_EQ(ShortestPayloadBits("abc", 3), 24);
-    EXPECT_EQ(ShortestPayloadBits("\x88\x9F" "1", 3), 13 + 4);
+    EXPECT_EQ(ShortestPayloadBits("\x88\x9F"
+                                  "1",
+                                  3),
+              13 + 4);
     EXPECT_EQ(ShortestPayloadBits(nullptr, 0), 0);
 }
 

@@ -32,8 +32,7 @@ struct Block {
 std::vector<Block> Blocks(int version, int level) {
     std::vector<Block> blocks;
     int first = 0;
-    for (const BlockGroup& g :
-         {VersionTable[version].firstGroup[level], VersionTable[version].secondGroup[level]})
+    for (const BlockGroup& g : {VersionTable[version].firstGroup[level], VersionTable[version].secondGroup[level]})
         for (int k = 0; k < g.blockCount; ++k, first += g.dataCodewordsPerBlock)
             blocks.push_back({first, g.dataCodewordsPerBlock, g.codewordsPerBlock - g.dataCodewordsPerBlock});
     return blocks;

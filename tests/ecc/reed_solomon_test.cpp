@@ -152,8 +152,7 @@ std::map<int, std::set<int>> TableBlockLengths() {
     std::map<int, std::set<int>> lengths;
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
         for (int level = 0; level < LEVEL_COUNT; ++level)
-            for (const BlockGroup& g :
-                 {VersionTable[v].firstGroup[level], VersionTable[v].secondGroup[level]})
+            for (const BlockGroup& g : {VersionTable[v].firstGroup[level], VersionTable[v].secondGroup[level]})
                 if (g.blockCount > 0)
                     lengths[g.codewordsPerBlock - g.dataCodewordsPerBlock].insert(g.dataCodewordsPerBlock);
     return lengths;

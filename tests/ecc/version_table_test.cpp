@@ -39,8 +39,7 @@ TEST(VersionTable, BlockStructureAddsUpAtEveryVersionAndLevel) {
             const BlockGroup& g1 = r.firstGroup[level];
             const BlockGroup& g2 = r.secondGroup[level];
             ASSERT_GE(g1.blockCount, 1);
-            EXPECT_EQ(g1.blockCount * g1.codewordsPerBlock + g2.blockCount * g2.codewordsPerBlock,
-                      r.codewordCount);
+            EXPECT_EQ(g1.blockCount * g1.codewordsPerBlock + g2.blockCount * g2.codewordsPerBlock, r.codewordCount);
             EXPECT_EQ(g1.blockCount * g1.dataCodewordsPerBlock + g2.blockCount * g2.dataCodewordsPerBlock,
                       r.dataCodewordCount[level]);
             const int blocks = g1.blockCount + g2.blockCount;
@@ -104,13 +103,32 @@ struct PrintedRow {
 
 const PrintedRow PrintedRows[] = {
     {1, 26, {19, 16, 13, 9}, 0, {}, {{1, 26, 19}, {1, 26, 16}, {1, 26, 13}, {1, 26, 9}}, {}},
-    {5, 134, {108, 86, 62, 46}, 1, {30},
-     {{1, 134, 108}, {2, 67, 43}, {2, 33, 15}, {2, 33, 11}}, {{}, {}, {2, 34, 16}, {2, 34, 12}}},
-    {7, 196, {156, 124, 88, 66}, 2, {22, 38},
-     {{2, 98, 78}, {4, 49, 31}, {2, 32, 14}, {4, 39, 13}}, {{}, {}, {4, 33, 15}, {1, 40, 14}}},
-    {21, 1156, {932, 714, 512, 406}, 4, {28, 50, 72, 94},
-     {{4, 144, 116}, {17, 68, 42}, {17, 50, 22}, {19, 46, 16}}, {{4, 145, 117}, {}, {6, 51, 23}, {6, 47, 17}}},
-    {40, 3706, {2956, 2334, 1666, 1276}, 6, {30, 58, 86, 114, 142, 170},
+    {5,
+     134,
+     {108, 86, 62, 46},
+     1,
+     {30},
+     {{1, 134, 108}, {2, 67, 43}, {2, 33, 15}, {2, 33, 11}},
+     {{}, {}, {2, 34, 16}, {2, 34, 12}}},
+    {7,
+     196,
+     {156, 124, 88, 66},
+     2,
+     {22, 38},
+     {{2, 98, 78}, {4, 49, 31}, {2, 32, 14}, {4, 39, 13}},
+     {{}, {}, {4, 33, 15}, {1, 40, 14}}},
+    {21,
+     1156,
+     {932, 714, 512, 406},
+     4,
+     {28, 50, 72, 94},
+     {{4, 144, 116}, {17, 68, 42}, {17, 50, 22}, {19, 46, 16}},
+     {{4, 145, 117}, {}, {6, 51, 23}, {6, 47, 17}}},
+    {40,
+     3706,
+     {2956, 2334, 1666, 1276},
+     6,
+     {30, 58, 86, 114, 142, 170},
      {{19, 148, 118}, {18, 75, 47}, {34, 54, 24}, {20, 45, 15}},
      {{6, 149, 119}, {31, 76, 48}, {34, 55, 25}, {61, 46, 16}}},
 };
@@ -126,8 +144,7 @@ TEST(VersionTable, MatchesThePrintedRows) {
         const VersionRecord& r = VersionTable[want.version];
         EXPECT_EQ(r.codewordCount, want.codewords);
         EXPECT_EQ(r.alignmentCount, want.alignmentCount);
-        for (int k = 0; k < ALIGNMENT_COORDINATE_LIMIT; ++k)
-            EXPECT_EQ(r.alignmentCoordinates[k], want.coordinates[k]);
+        for (int k = 0; k < ALIGNMENT_COORDINATE_LIMIT; ++k) EXPECT_EQ(r.alignmentCoordinates[k], want.coordinates[k]);
         for (int level = 0; level < LEVEL_COUNT; ++level) {
             EXPECT_EQ(r.dataCodewordCount[level], want.data[level]);
             EXPECT_TRUE(SameGroup(r.firstGroup[level], want.first[level])) << "level " << level;

@@ -38,4 +38,3 @@ extern "C" void* realloc(void* p, std::size_t size) {
     return __libc_realloc(p, size);
 }
 #endif
-

@@ -48,11 +48,20 @@ struct CompletionCase {
 
 TEST(DataDriver, TerminatorAndPadFollowTheRoomLeftInVersionOne) {
     const CompletionCase cases[] = {
-        {"128 bits fill 16 codewords: no terminator, no pad", M, "0123456789012345678901234567890123", 128,
+        {"128 bits fill 16 codewords: no terminator, no pad",
+         M,
+         "0123456789012345678901234567890123",
+         128,
          {0x10, 0x88, 0x0C, 0x56, 0x6A, 0x6E, 0x14, 0xEA, 0x8D, 0xF7, 0xA1, 0xED, 0xC8, 0xC5, 0x40, 0xC3}},
-        {"101 bits of 104: three 0 bits, no pad", Q, "01234567890123456789012345", 104,
+        {"101 bits of 104: three 0 bits, no pad",
+         Q,
+         "01234567890123456789012345",
+         104,
          {0x10, 0x68, 0x0C, 0x56, 0x6A, 0x6E, 0x14, 0xEA, 0x8D, 0xF7, 0xA1, 0xED, 0x68}},
-        {"60 bits of 72: four 0 bits and one pad codeword", H, "abcdef", 64,
+        {"60 bits of 72: four 0 bits and one pad codeword",
+         H,
+         "abcdef",
+         64,
          {0x40, 0x66, 0x16, 0x26, 0x36, 0x46, 0x56, 0x60, 0xEC}},
     };
     for (const CompletionCase& c : cases) {
@@ -120,7 +129,12 @@ TEST(DataDriver, TextsThatNoVersionHoldsFailAndKeepThePreviousSymbol) {
         {"2954 letters", L, Repeat("q", 2954)},
         {"1818 Kanji", L, Repeat("\x88\x9F", 1818)},
         {"7089 digits at M", M, Repeat("1", 7089)},
-        {"7089 bytes of every kind", L, Repeat(std::string("\x01\x7F\x80\xFF" "a", 5), 1417) + "abcd"},
+        {"7089 bytes of every kind", L,
+         Repeat(std::string("\x01\x7F\x80\xFF"
+                            "a",
+                            5),
+                1417) +
+             "abcd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,8 +158,8 @@ TEST(DataDriver, EveryByteValueInAnyPositionEncodes) {
         ASSERT_TRUE(EncodeSymbol(H, 0, 0, -1, std::string(1, byte).c_str()));
         EXPECT_EQ(DescribeSegments(encoderState.segments), std::string(1, ExpectedClass(uint8_t(value))) + "1");
         const std::string texts[] = {
-            std::string(1, byte) + "1", "1" + std::string(1, byte), "A" + std::string(1, byte) + "a",
-            std::string(2, byte),       std::string(1, byte) + "@", "\x88" + std::string(1, byte),
+            std::string(1, byte) + "1",   "1" + std::string(1, byte), "A" + std::string(1, byte) + "a",
+            std::string(2, byte),         std::string(1, byte) + "@", "\x88" + std::string(1, byte),
             "abc" + std::string(1, byte),
         };
         for (const std::string& text : texts) {

@@ -71,7 +71,8 @@ std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t
     if (v < 1 || v > 40 || size != 4 * v + 17) why << "version " << v << " with size " << size << "; ";
     if (level < 0 || level > 3 || mask < -1 || mask > 7 || version < 0 || version > 40)
         why << "out-of-range arguments accepted; ";
-    if (version != 0 && v != version && !(growth != 0 && v > version)) why << "version " << v << " for request " << version << "; ";
+    if (version != 0 && v != version && !(growth != 0 && v > version))
+        why << "version " << v << " for request " << version << "; ";
     if (zelQrEncoder_ErrorCorrectionLevel() != level) why << "level not recorded; ";
     const int32_t applied = zelQrEncoder_Masking();
     if (applied < 0 || applied > 7 || (mask >= 0 && applied != mask)) why << "mask " << applied << "; ";
@@ -137,7 +138,8 @@ std::string RunCallSequence(const uint8_t* data, size_t size, int* built) {
         if (!breach.empty()) {
             std::ostringstream why;
             why << "call " << call << " (level " << level << ", version " << version << ", growth " << growth
-                << ", mask " << mask << ", " << (nullText ? std::string("null text") : std::to_string(text.size() - 1) + " bytes")
+                << ", mask " << mask << ", "
+                << (nullText ? std::string("null text") : std::to_string(text.size() - 1) + " bytes")
                 << "): " << breach;
             return why.str();
         }

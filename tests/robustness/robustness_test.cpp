@@ -51,8 +51,12 @@ struct Symbol {
 };
 
 Symbol Encode(const Call& c) {
-    Symbol s{zelQrEncoder_Encode(c.level, c.version, c.growth, c.mask, c.text.c_str()), zelQrEncoder_ErrorCorrectionLevel(),
-             zelQrEncoder_Version(), zelQrEncoder_Masking(), zelQrEncoder_SymbolSize(), {}};
+    Symbol s{zelQrEncoder_Encode(c.level, c.version, c.growth, c.mask, c.text.c_str()),
+             zelQrEncoder_ErrorCorrectionLevel(),
+             zelQrEncoder_Version(),
+             zelQrEncoder_Masking(),
+             zelQrEncoder_SymbolSize(),
+             {}};
     for (int x = 0; x < 177; ++x)
         for (int y = 0; y < 177; ++y) s.cells.push_back(zelQrEncoder_Pixel(x, y));
     return s;
@@ -60,7 +64,8 @@ Symbol Encode(const Call& c) {
 
 // Texts that exercise every mode and stretch the arrays: long, short, mixed, Kanji.
 std::string RandomText(std::mt19937& random) {
-    static const char* const alphabets[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:", "abcxyz!?\n\x7f\xa0\xff",
+    static const char* const alphabets[] = {"0123456789",
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:", "abcxyz!?\n\x7f\xa0\xff",
                                             "\x88\x9f\x93\x5f\xe4\xaa\x81\x40"};
     std::string text;
     const size_t length = random() % 4 == 0 ? random() % 3000 : 1 + random() % 120;

@@ -14,14 +14,18 @@ constexpr std::uint8_t KanjiBoundaries[] = {0x81, 0x40, 0x9F, 0xFC, 0xE0, 0x40, 
 // per version group; repeated to the length a case needs.
 constexpr char MIXED_ALPHANUMERIC_UNIT[] =
     "AB123456CD A1B2C3 ABCDEFGH1234 AB1234567CD AB12345678CD AB123456789CD 123ABC ABC1234567890DEF ";
-constexpr char MIXED_BYTE_UNIT[] =
-    "a1|a1A|aA11|11Aa|a123456b|abc123|12345678901234567890abc|hello|HELLO WORLD|7x#";
+constexpr char MIXED_BYTE_UNIT[] = "a1|a1A|aA11|11Aa|a123456b|abc123|12345678901234567890abc|hello|HELLO WORLD|7x#";
 // Runs of eight Kanji characters stay Kanji between the other modes; the shorter
 // pairs and the near-Kanji byte pairs around them end up in byte segments.
 #define KANJI_RUN "\x81\x40\x9F\xFC\xE0\x40\xEB\xBF\x93\x5F\xE4\xAA\x81\x7F\xE9\x41"
 constexpr char MIXED_KANJI_UNIT[] =
-    "\x88\x9F\x88\xA0" "abc" KANJI_RUN "0123456789012" KANJI_RUN "HELLO WORLD 12345" KANJI_RUN
-    "\x9F\xFD" "\xEB\xC0" "\x81\x3F" "1\x82" "!" KANJI_RUN "\xFF\x01";
+    "\x88\x9F\x88\xA0"
+    "abc" KANJI_RUN "0123456789012" KANJI_RUN "HELLO WORLD 12345" KANJI_RUN
+    "\x9F\xFD"
+    "\xEB\xC0"
+    "\x81\x3F"
+    "1\x82"
+    "!" KANJI_RUN "\xFF\x01";
 #undef KANJI_RUN
 
 std::uint64_t NextRandom(std::uint64_t& state) {
@@ -84,9 +88,8 @@ std::string RepeatUnit(const char* unit, int count, int start) {
 }  // namespace
 
 const char* TextKindName(int kind) {
-    constexpr const char* names[TEXT_KIND_COUNT] = {"Digits",     "Alphanumeric",        "Bytes",
-                                                    "Kanji",      "MixedAlphanumericPass", "MixedBytePass",
-                                                    "MixedKanji"};
+    constexpr const char* names[TEXT_KIND_COUNT] = {
+        "Digits", "Alphanumeric", "Bytes", "Kanji", "MixedAlphanumericPass", "MixedBytePass", "MixedKanji"};
     return names[kind];
 }
 
@@ -106,7 +109,8 @@ std::string MakeModeText(int mode, int count, std::uint64_t seed) {
             // A step prime to 45: every 45 characters in a row are the whole set.
             text.push_back(AlphanumericSet[(offset + 7 * i) % ALPHANUMERIC_COUNT]);
         } else {
-            text.push_back(byteAlphabet[static_cast<std::size_t>(RandomBelow(seed, static_cast<int>(byteAlphabet.size())))]);
+            text.push_back(
+                byteAlphabet[static_cast<std::size_t>(RandomBelow(seed, static_cast<int>(byteAlphabet.size())))]);
         }
     }
     return text;
@@ -117,13 +121,20 @@ std::string MakeCaseText(int kind, int version, int level, int percent) {
     const auto fill = [&](int mode) { return std::max(1, ModeCapacity(mode, version, level) * percent / 100); };
     const int start = version + 7 * level;
     switch (kind) {
-        case KindDigits: return MakeModeText(CapacityNumeric, fill(CapacityNumeric), seed);
-        case KindAlphanumeric: return MakeModeText(CapacityAlphanumeric, fill(CapacityAlphanumeric), seed);
-        case KindBytes: return MakeShuffledBytes(fill(CapacityByte), seed);
-        case KindKanji: return MakeModeText(CapacityKanji, std::max(4, fill(CapacityKanji)), seed);
-        case KindMixedAlphanumericPass: return RepeatUnit(MIXED_ALPHANUMERIC_UNIT, fill(CapacityByte), start);
-        case KindMixedBytePass: return RepeatUnit(MIXED_BYTE_UNIT, fill(CapacityByte), start);
-        default: return RepeatUnit(MIXED_KANJI_UNIT, fill(CapacityByte), start);
+        case KindDigits:
+            return MakeModeText(CapacityNumeric, fill(CapacityNumeric), seed);
+        case KindAlphanumeric:
+            return MakeModeText(CapacityAlphanumeric, fill(CapacityAlphanumeric), seed);
+        case KindBytes:
+            return MakeShuffledBytes(fill(CapacityByte), seed);
+        case KindKanji:
+            return MakeModeText(CapacityKanji, std::max(4, fill(CapacityKanji)), seed);
+        case KindMixedAlphanumericPass:
+            return RepeatUnit(MIXED_ALPHANUMERIC_UNIT, fill(CapacityByte), start);
+        case KindMixedBytePass:
+            return RepeatUnit(MIXED_BYTE_UNIT, fill(CapacityByte), start);
+        default:
+            return RepeatUnit(MIXED_KANJI_UNIT, fill(CapacityByte), start);
     }
 }
 

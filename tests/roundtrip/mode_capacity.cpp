@@ -11,10 +11,14 @@ int GroupOf(int version) { return version <= 9 ? 0 : version <= 26 ? 1 : 2; }
 
 int PayloadBits(int mode, int n) {
     switch (mode) {
-        case CapacityNumeric: return 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
-        case CapacityAlphanumeric: return 11 * (n / 2) + 6 * (n % 2);
-        case CapacityByte: return 8 * n;
-        default: return 13 * n;
+        case CapacityNumeric:
+            return 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
+        case CapacityAlphanumeric:
+            return 11 * (n / 2) + 6 * (n % 2);
+        case CapacityByte:
+            return 8 * n;
+        default:
+            return 13 * n;
     }
 }
 

@@ -14,10 +14,10 @@ int symbolsReadBack = 0;
 
 std::string DescribeCase(const SymbolCase& c) {
     std::string text = c.text.size() <= 48 ? HexBytes(c.text, 0, 48) : HexBytes(c.text, 0, 24) + " ...";
-    return "text of " + std::to_string(c.text.size()) + " bytes [" + text + "], level " +
-           LevelNames[c.level] + ", requested version " + std::to_string(c.version) + ", growth " +
-           std::to_string(c.allowGrowth) + ", mask " + std::to_string(c.mask) + ", built version " +
-           std::to_string(zelQrEncoder_Version()) + " mask " + std::to_string(zelQrEncoder_Masking());
+    return "text of " + std::to_string(c.text.size()) + " bytes [" + text + "], level " + LevelNames[c.level] +
+           ", requested version " + std::to_string(c.version) + ", growth " + std::to_string(c.allowGrowth) +
+           ", mask " + std::to_string(c.mask) + ", built version " + std::to_string(zelQrEncoder_Version()) + " mask " +
+           std::to_string(zelQrEncoder_Masking());
 }
 
 std::string DescribeDifference(const std::string& expected, const std::string& read) {
@@ -34,8 +34,7 @@ void ExpectReader(const char* reader, const ReadBack& read, const SymbolCase& c)
         return;
     }
     if (read.bytes != c.text) {
-        ADD_FAILURE() << reader << " misread: " << DescribeDifference(c.text, read.bytes) << "; "
-                      << DescribeCase(c);
+        ADD_FAILURE() << reader << " misread: " << DescribeDifference(c.text, read.bytes) << "; " << DescribeCase(c);
     }
     if (!read.level.empty() && read.level != LevelNames[c.level]) {
         ADD_FAILURE() << reader << " read level " << read.level << "; " << DescribeCase(c);

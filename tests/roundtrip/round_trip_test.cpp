@@ -39,12 +39,13 @@ TEST_P(EveryVersionLevelAndMask, BothReadersReadTheTextBack) {
     RecordProperty("symbols_read_back", SymbolsReadBack() - before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllKinds, EveryVersionLevelAndMask,
-    testing::Combine(testing::Range(0, TEXT_KIND_COUNT), testing::Range(FIRST_VERSION, LAST_VERSION + 1)),
-    [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-        return std::string(TextKindName(std::get<0>(info.param))) + "_V" + TwoDigits(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(AllKinds, EveryVersionLevelAndMask,
+                         testing::Combine(testing::Range(0, TEXT_KIND_COUNT),
+                                          testing::Range(FIRST_VERSION, LAST_VERSION + 1)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(TextKindName(std::get<0>(info.param))) + "_V" +
+                                    TwoDigits(std::get<1>(info.param));
+                         });
 
 class CapacityEdge : public testing::TestWithParam<std::tuple<int, int>> {};
 
@@ -79,12 +80,13 @@ TEST_P(CapacityEdge, LongestTextFitsAndOneMoreGrows) {
     RecordProperty("symbols_read_back", SymbolsReadBack() - before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllModes, CapacityEdge,
-    testing::Combine(testing::Range(0, CAPACITY_MODE_COUNT), testing::Range(FIRST_VERSION, LAST_VERSION + 1)),
-    [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
-        return std::string(ModeName(std::get<0>(info.param))) + "_V" + TwoDigits(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(AllModes, CapacityEdge,
+                         testing::Combine(testing::Range(0, CAPACITY_MODE_COUNT),
+                                          testing::Range(FIRST_VERSION, LAST_VERSION + 1)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(ModeName(std::get<0>(info.param))) + "_V" +
+                                    TwoDigits(std::get<1>(info.param));
+                         });
 
 // 3000 runs of one character each become one alphanumeric segment: at L and M it takes
 // the smallest version the capacity model gives, at Q and H no version holds it.
@@ -108,10 +110,11 @@ struct KnownCapacity {
 
 // Rows of the standard's table of data capacities in characters.
 constexpr KnownCapacity KnownCapacities[] = {
-    {1, 0, {41, 25, 17, 10}},         {1, 1, {34, 20, 14, 8}},         {1, 2, {27, 16, 11, 7}},
-    {1, 3, {17, 10, 7, 4}},           {9, 0, {552, 335, 230, 141}},    {10, 0, {652, 395, 271, 167}},
-    {40, 0, {7089, 4296, 2953, 1817}},
-    {40, 1, {5596, 3391, 2331, 1435}}, {40, 2, {3993, 2420, 1663, 1024}}, {40, 3, {3057, 1852, 1273, 784}},
+    {1, 0, {41, 25, 17, 10}},          {1, 1, {34, 20, 14, 8}},
+    {1, 2, {27, 16, 11, 7}},           {1, 3, {17, 10, 7, 4}},
+    {9, 0, {552, 335, 230, 141}},      {10, 0, {652, 395, 271, 167}},
+    {40, 0, {7089, 4296, 2953, 1817}}, {40, 1, {5596, 3391, 2331, 1435}},
+    {40, 2, {3993, 2420, 1663, 1024}}, {40, 3, {3057, 1852, 1273, 784}},
 };
 
 TEST(CapacityModel, AgreesWithTheStandardsCapacityTable) {

@@ -20,13 +20,12 @@ inline const std::vector<std::uint8_t> Stream = {0x10, 0x20, 0x0C, 0x56, 0x61, 0
 
 // The stream with its four terminator bits, and the pad codewords up to version 1-M's 16.
 inline constexpr std::int32_t TERMINATED_BITS = 45;
-inline const std::vector<std::uint8_t> DataCodewords = {16, 32, 12, 86, 97, 128, 236, 17,
-                                                        236, 17, 236, 17, 236, 17, 236, 17};
+inline const std::vector<std::uint8_t> DataCodewords = {16,  32, 12,  86, 97,  128, 236, 17,
+                                                        236, 17, 236, 17, 236, 17,  236, 17};
 // Version 1-M is one block: the data codewords, then its ten error correction codewords.
 inline const std::vector<std::uint8_t> EccCodewords = {165, 36, 212, 193, 237, 54, 199, 135, 44, 85};
-inline const std::vector<std::uint8_t> Codewords = {16,  32,  12,  86,  97,  128, 236, 17,  236,
-                                                    17,  236, 17,  236, 17,  236, 17,  165, 36,
-                                                    212, 193, 237, 54,  199, 135, 44,  85};
+inline const std::vector<std::uint8_t> Codewords = {16, 32,  12, 86,  97, 128, 236, 17,  236, 17,  236, 17, 236,
+                                                    17, 236, 17, 165, 36, 212, 193, 237, 54,  199, 135, 44, 85};
 
 // The penalty score of the symbol under each mask 0 to 7, format information included; mask 2
 // scores lowest and is the one chosen.

@@ -36,9 +36,13 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
         {{"-v", "41", "text"}, "", 2, "bad value '41' for -v: give 0 (the smallest that fits) or 1 to 40"},
         {{"-m", "9", "text"}, "", 2, "bad value '9' for -m: give auto or 0 to 7"},
         {{"--version", "text"}, "", 2, "unknown option '--version' (the symbol version is -v N or --symbol-version N)"},
-        {{"--strict", "text"}, "", 2,
+        {{"--strict", "text"},
+         "",
+         2,
          "--strict needs a version from 1 to 40 (-v N): without one the smallest version is used"},
-        {{"-o", "x.gif", "text"}, "", 2,
+        {{"-o", "x.gif", "text"},
+         "",
+         2,
          "cannot tell the output type from the name 'x.gif': give -t utf8|ascii|png|svg|pbm, or a name ending in "
          ".png, .svg, .pbm or .txt"},
         {{"a", "b"}, "", 2, "give the text as one argument (quote it if it has spaces); got 2"},
@@ -56,20 +60,28 @@ TEST(CommandErrors, AnEmptyTextExitsWithOne) {
 }
 
 TEST(CommandErrors, ANulByteOnStandardInputExitsWithThree) {
-    ExpectRefusal({{}, std::string("AB\0CD", 5), 3,
+    ExpectRefusal({{},
+                   std::string("AB\0CD", 5),
+                   3,
                    "standard input has a NUL byte at offset 2; the text cannot contain NUL bytes"});
 }
 
 // 7089 digits are the most that any symbol holds; the tool finds that edge by asking the library.
 TEST(CommandErrors, ATextTooLongForTheLevelSaysHowMuchWouldFit) {
     const ErrorCase cases[] = {
-        {{"-l", "L", std::string(7090, '7')}, "", 1,
+        {{"-l", "L", std::string(7090, '7')},
+         "",
+         1,
          "the text (7090 bytes) is too long for level L: it fits no QR Code version, not even 40; at level L at most "
          "its first 7089 bytes fit"},
-        {{"-l", "H"}, std::string(2000, 'a'), 1,
+        {{"-l", "H"},
+         std::string(2000, 'a'),
+         1,
          "the text (2000 bytes) is too long for level H: it fits no QR Code version, not even 40; at level H at most "
          "its first 1273 bytes fit (level M holds all of it: -l M)"},
-        {{"-l", "Q", "-v", "30", std::string(1700, 'b')}, "", 1,
+        {{"-l", "Q", "-v", "30", std::string(1700, 'b')},
+         "",
+         1,
          "the text (1700 bytes) is too long for level Q: it fits no QR Code version, not even 40; at level Q at most "
          "its first 1663 bytes fit (level M holds all of it: -l M)"},
     };
@@ -80,10 +92,14 @@ TEST(CommandErrors, ARequestedVersionTooSmallWithStrictNamesTheVersionNeeded) {
     // 100 capital letters are alphanumeric data for version 5 at level M, version 8 at level H.
     const std::string letters(100, 'Q');
     const ErrorCase cases[] = {
-        {{"-v", "2", "--strict", letters}, "", 1,
+        {{"-v", "2", "--strict", letters},
+         "",
+         1,
          "version 2 is too small for this text at level M: it needs version 5 (give -v 5, or leave out --strict to "
          "let it grow)"},
-        {{"-l", "H", "-v", "7", "--strict", letters}, "", 1,
+        {{"-l", "H", "-v", "7", "--strict", letters},
+         "",
+         1,
          "version 7 is too small for this text at level H: it needs version 8 (give -v 8, or leave out --strict to "
          "let it grow)"},
     };
@@ -96,7 +112,9 @@ TEST(CommandErrors, AFileThatCannotBeWrittenLeavesNothingBehind) {
     ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
     ExpectRefusal({{"-o", taken, "HELLO"}, "", 3, "cannot write '" + taken + "': Is a directory"});
     const std::string missing = scratch.path + "/missing/out.svg";
-    ExpectRefusal({{"-o", missing, "HELLO"}, "", 3,
+    ExpectRefusal({{"-o", missing, "HELLO"},
+                   "",
+                   3,
                    "cannot write '" + missing + "': cannot create a file in '" + scratch.path +
                        "/missing': No such file or directory"});
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"taken.png"});

@@ -91,7 +91,8 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"-l", "LM", "t"}, "bad value 'LM' for -l: give L, M, Q or H"},
         {{"-v", "41", "t"}, "bad value '41' for -v: give 0 (the smallest that fits) or 1 to 40"},
         {{"-v", "-1", "t"}, "bad value '-1' for -v: give 0 (the smallest that fits) or 1 to 40"},
-        {{"--symbol-version=7x", "t"}, "bad value '7x' for --symbol-version: give 0 (the smallest that fits) or 1 to 40"},
+        {{"--symbol-version=7x", "t"},
+         "bad value '7x' for --symbol-version: give 0 (the smallest that fits) or 1 to 40"},
         {{"-m", "8", "t"}, "bad value '8' for -m: give auto or 0 to 7"},
         {{"-t", "jpeg", "t"}, "bad value 'jpeg' for -t: give utf8, ascii, png, svg or pbm"},
         {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 to 32"},
@@ -113,7 +114,8 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
 }
 
 TEST(Options, HelpWinsOverEverythingElse) {
-    for (const auto& line : std::vector<std::vector<const char*>>{{"--strict", "-h", "a", "b"}, {"-l", "X", "--help"}}) {
+    for (const auto& line :
+         std::vector<std::vector<const char*>>{{"--strict", "-h", "a", "b"}, {"-l", "X", "--help"}}) {
         const ParseResult parsed = Parse(line);
         EXPECT_TRUE(parsed.options.help);
         EXPECT_EQ(parsed.error, "");
@@ -143,22 +145,39 @@ TEST(OutputFormat, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"-t", "pbm", "-o", "b.png", "x"}, true, Format::Pbm, ""},
         {{"-t", "png", "x"}, false, Format::Png, ""},
         {{"-t", "svg", "x"}, true, Format::Svg, ""},
-        {{"-o", "b.jpg", "x"}, true, Format::Auto,
+        {{"-o", "b.jpg", "x"},
+         true,
+         Format::Auto,
          "cannot tell the output type from the name 'b.jpg': give -t utf8|ascii|png|svg|pbm, or a name ending in "
          ".png, .svg, .pbm or .txt"},
-        {{"-o", "dir.png/b", "x"}, true, Format::Auto,
+        {{"-o", "dir.png/b", "x"},
+         true,
+         Format::Auto,
          "cannot tell the output type from the name 'dir.png/b': give -t utf8|ascii|png|svg|pbm, or a name ending in "
          ".png, .svg, .pbm or .txt"},
-        {{"-t", "png", "x"}, true, Format::Png,
+        {{"-t", "png", "x"},
+         true,
+         Format::Png,
          "will not write png data to a terminal: give -o FILE or redirect standard output"},
-        {{"-t", "pbm", "-o", "-", "x"}, true, Format::Pbm,
+        {{"-t", "pbm", "-o", "-", "x"},
+         true,
+         Format::Pbm,
          "will not write pbm data to a terminal: give -o FILE or redirect standard output"},
-        {{"--dark", "#000", "x"}, true, Format::Utf8, "--dark and --light apply only to PNG and SVG output, not to utf8"},
-        {{"--light", "#fff", "-o", "a.pbm", "x"}, true, Format::Pbm,
+        {{"--dark", "#000", "x"},
+         true,
+         Format::Utf8,
+         "--dark and --light apply only to PNG and SVG output, not to utf8"},
+        {{"--light", "#fff", "-o", "a.pbm", "x"},
+         true,
+         Format::Pbm,
          "--dark and --light apply only to PNG and SVG output, not to pbm"},
-        {{"-s", "2", "-t", "ascii", "x"}, true, Format::Ascii,
+        {{"-s", "2", "-t", "ascii", "x"},
+         true,
+         Format::Ascii,
          "-s applies only to PNG, SVG and PBM output, not to ascii (text has one character per module)"},
-        {{"-i", "-o", "a.svg", "x"}, true, Format::Svg,
+        {{"-i", "-o", "a.svg", "x"},
+         true,
+         Format::Svg,
          "-i applies only to text output, not to svg (use --dark and --light for colours)"},
     };
     for (const FormatCase& c : cases) {

@@ -51,9 +51,9 @@ TEST(OutputFile, AFailedRenameLeavesNothingBehind) {
 TEST(OutputFile, SaysWhichDirectoryCannotTakeTheFile) {
     ScratchDirectory scratch;
     const std::string path = scratch.path + "/missing/out.png";
-    EXPECT_EQ(zel::cli::WriteFileAtomically(path, "content"),
-              "cannot write '" + path + "': cannot create a file in '" + scratch.path +
-                  "/missing': No such file or directory");
+    EXPECT_EQ(zel::cli::WriteFileAtomically(path, "content"), "cannot write '" + path + "': cannot create a file in '" +
+                                                                  scratch.path +
+                                                                  "/missing': No such file or directory");
     EXPECT_EQ(zel::cli::WriteFileAtomically(scratch.path + "/", "content"),
               "cannot write '" + scratch.path + "/': the name ends in '/', so it names a directory");
     EXPECT_TRUE(scratch.Entries().empty());
@@ -61,7 +61,8 @@ TEST(OutputFile, SaysWhichDirectoryCannotTakeTheFile) {
 
 TEST(OutputFile, WritesDevicesDirectly) {
     EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/null", "content"), "");
-    EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/full", "content"), "cannot write '/dev/full': No space left on device");
+    EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/full", "content"),
+              "cannot write '/dev/full': No space left on device");
 }
 
 }  // namespace

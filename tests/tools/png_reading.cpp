@@ -18,7 +18,8 @@ bool DecodePng(const std::string& png, png_uint_32 format, int channels, int& wi
     image.format = format;
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels), 0);
+    pixels.assign(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels), 0);
     const bool done = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
     png_image_free(&image);
     return done;
@@ -45,7 +46,8 @@ bool DecodePbm(const std::string& pbm, GrayImage& image) {
     image.pixels.assign(static_cast<std::size_t>(width * height), 255);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const auto byte = static_cast<std::uint8_t>(pbm[start + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)]);
+            const auto byte = static_cast<std::uint8_t>(
+                pbm[start + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)]);
             if (byte & (0x80 >> (x % 8))) image.pixels[static_cast<std::size_t>(y * width + x)] = 0;
         }
     return true;

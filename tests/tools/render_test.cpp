@@ -71,16 +71,17 @@ TEST(SvgRender, IsOnePathOfRowRunsOverALightBackground) {
 }
 
 TEST(PbmRender, PacksScaledRowsWithTheMarginAsWhite) {
-    const std::string expected = std::string("P4\n10 10\n") +
-                                 std::string("\x00\x00\x00\x00\x33\x00\x33\x00\x0c\x00\x0c\x00\x3c\x00\x3c\x00\x00\x00\x00\x00", 20);
+    const std::string expected =
+        std::string("P4\n10 10\n") +
+        std::string("\x00\x00\x00\x00\x33\x00\x33\x00\x0c\x00\x0c\x00\x3c\x00\x3c\x00\x00\x00\x00\x00", 20);
     EXPECT_EQ(zel::cli::RenderPbm(SmallSymbol(), ImageStyle{1, 2, BLACK, WHITE}), expected);
 }
 
 // Every pixel of a scaled picture shows its module, across byte boundaries and odd scales.
 TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
     const Symbol symbol = RandomSymbol(25, 7);
-    for (const ImageStyle style : {ImageStyle{0, 1, BLACK, WHITE}, ImageStyle{4, 3, BLACK, WHITE},
-                                   ImageStyle{3, 5, BLACK, WHITE}}) {
+    for (const ImageStyle style :
+         {ImageStyle{0, 1, BLACK, WHITE}, ImageStyle{4, 3, BLACK, WHITE}, ImageStyle{3, 5, BLACK, WHITE}}) {
         zeltest::GrayImage pbm, png;
         ASSERT_TRUE(zeltest::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
         std::string pngBytes;
@@ -92,7 +93,8 @@ TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
         ASSERT_EQ(png.height, extent);
         for (int y = 0; y < extent; ++y)
             for (int x = 0; x < extent; ++x) {
-                const bool dark = zel::cli::IsDark(symbol, x / style.scale - style.margin, y / style.scale - style.margin);
+                const bool dark =
+                    zel::cli::IsDark(symbol, x / style.scale - style.margin, y / style.scale - style.margin);
                 const std::size_t at = static_cast<std::size_t>(y * extent + x);
                 ASSERT_EQ(pbm.pixels[at], dark ? 0 : 255) << x << "," << y;
                 ASSERT_EQ(png.pixels[at], dark ? 0 : 255) << x << "," << y;

@@ -25,8 +25,8 @@
 #define EXPORT_NAME(name, argumentBytes) name
 #endif
 
-typedef int32_t(HOST_CALL* EncodeFn)(int32_t level, int32_t version, int32_t allowGrowth,
-                                     int32_t mask, const char* text);
+typedef int32_t(HOST_CALL* EncodeFn)(int32_t level, int32_t version, int32_t allowGrowth, int32_t mask,
+                                     const char* text);
 typedef int32_t(HOST_CALL* QueryFn)(void);
 typedef int32_t(HOST_CALL* PixelFn)(int32_t x, int32_t y);
 typedef void (*AnyFn)(void);
@@ -38,9 +38,9 @@ typedef void (*AnyFn)(void);
 enum { MATRIX_CELLS = 177, FUNCTION_COUNT = 6 };
 
 static const char* const exportNames[FUNCTION_COUNT] = {
-    EXPORT_NAME("zelQrEncoder_Encode", 20),     EXPORT_NAME("zelQrEncoder_ErrorCorrectionLevel", 0),
-    EXPORT_NAME("zelQrEncoder_Masking", 0),     EXPORT_NAME("zelQrEncoder_Pixel", 8),
-    EXPORT_NAME("zelQrEncoder_SymbolSize", 0),  EXPORT_NAME("zelQrEncoder_Version", 0),
+    EXPORT_NAME("zelQrEncoder_Encode", 20),    EXPORT_NAME("zelQrEncoder_ErrorCorrectionLevel", 0),
+    EXPORT_NAME("zelQrEncoder_Masking", 0),    EXPORT_NAME("zelQrEncoder_Pixel", 8),
+    EXPORT_NAME("zelQrEncoder_SymbolSize", 0), EXPORT_NAME("zelQrEncoder_Version", 0),
 };
 
 #ifdef _WIN32
@@ -180,9 +180,9 @@ static void PrintState(void) {
     for (int32_t x = 0; x < MATRIX_CELLS; ++x)
         for (int32_t y = 0; y < MATRIX_CELLS; ++y) dark += qr.pixel(x, y) != 0;
     printf("  size %d, level %d, version %d, mask %d, dark %ld, outside %d %d %d %d %d\n", (int)size,
-           (int)qr.errorCorrectionLevel(), (int)qr.version(), (int)qr.masking(), dark,
-           (int)qr.pixel(size, 0), (int)qr.pixel(0, size), (int)qr.pixel(-1, 0),
-           (int)qr.pixel(0, MATRIX_CELLS), (int)qr.pixel(INT32_MIN, INT32_MAX));
+           (int)qr.errorCorrectionLevel(), (int)qr.version(), (int)qr.masking(), dark, (int)qr.pixel(size, 0),
+           (int)qr.pixel(0, size), (int)qr.pixel(-1, 0), (int)qr.pixel(0, MATRIX_CELLS),
+           (int)qr.pixel(INT32_MIN, INT32_MAX));
     for (int32_t y = 0; y < size; ++y) {
         fputs("  ", stdout);
         for (int32_t x = 0; x < size; ++x) {

@@ -43,24 +43,29 @@ std::string CheckOptionsFitFormat(const Options& options) {
 
 }  // namespace
 
-bool WritesToStdout(const Options& options) {
-    return options.outputPath.empty() || options.outputPath == "-";
-}
+bool WritesToStdout(const Options& options) { return options.outputPath.empty() || options.outputPath == "-"; }
 
 const char* FormatName(Format format) {
     switch (format) {
-        case Format::Utf8: return "utf8";
-        case Format::Ascii: return "ascii";
-        case Format::Png: return "png";
-        case Format::Svg: return "svg";
-        case Format::Pbm: return "pbm";
-        default: return "auto";
+        case Format::Utf8:
+            return "utf8";
+        case Format::Ascii:
+            return "ascii";
+        case Format::Png:
+            return "png";
+        case Format::Svg:
+            return "svg";
+        case Format::Pbm:
+            return "pbm";
+        default:
+            return "auto";
     }
 }
 
 std::string ResolveFormat(Options& options, bool stdoutIsTerminal) {
     const bool toStdout = WritesToStdout(options);
-    if (options.format == Format::Auto) options.format = toStdout ? Format::Utf8 : FormatFromExtension(options.outputPath);
+    if (options.format == Format::Auto)
+        options.format = toStdout ? Format::Utf8 : FormatFromExtension(options.outputPath);
     if (options.format == Format::Auto)
         return "cannot tell the output type from the name '" + options.outputPath +
                "': give -t utf8|ascii|png|svg|pbm, or a name ending in .png, .svg, .pbm or .txt";

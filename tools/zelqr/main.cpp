@@ -17,18 +17,28 @@ namespace {
 bool Render(const Symbol& symbol, const Options& options, std::string& out) {
     const ImageStyle style{options.margin, options.scale, options.dark, options.light};
     switch (options.format) {
-        case Format::Utf8: out = RenderUtf8(symbol, options.margin, options.invert); return true;
-        case Format::Ascii: out = RenderAscii(symbol, options.margin, options.invert); return true;
-        case Format::Svg: out = RenderSvg(symbol, style); return true;
-        case Format::Pbm: out = RenderPbm(symbol, style); return true;
-        case Format::Png: return RenderPng(symbol, style, out);
-        default: return false;
+        case Format::Utf8:
+            out = RenderUtf8(symbol, options.margin, options.invert);
+            return true;
+        case Format::Ascii:
+            out = RenderAscii(symbol, options.margin, options.invert);
+            return true;
+        case Format::Svg:
+            out = RenderSvg(symbol, style);
+            return true;
+        case Format::Pbm:
+            out = RenderPbm(symbol, style);
+            return true;
+        case Format::Png:
+            return RenderPng(symbol, style, out);
+        default:
+            return false;
     }
 }
 
 void PrintInfo(const Symbol& symbol, bool symbolOnStdout) {
-    std::fprintf(symbolOnStdout ? stderr : stdout, "version %d, level %c, mask %d, %d x %d modules\n",
-                 symbol.version, LevelLetter(symbol.level), symbol.mask, symbol.size, symbol.size);
+    std::fprintf(symbolOnStdout ? stderr : stdout, "version %d, level %c, mask %d, %d x %d modules\n", symbol.version,
+                 LevelLetter(symbol.level), symbol.mask, symbol.size, symbol.size);
 }
 
 int ReadText(const Options& options, std::string& text) {
@@ -37,8 +47,10 @@ int ReadText(const Options& options, std::string& text) {
         return 0;
     }
     if (StdinIsTerminal())
-        std::fputs("zelqr: reading the text from standard input (end it with Ctrl-D; zelqr --help "
-                   "shows the options)\n", stderr);
+        std::fputs(
+            "zelqr: reading the text from standard input (end it with Ctrl-D; zelqr --help "
+            "shows the options)\n",
+            stderr);
     TextInput input = ReadTextStream(stdin, options.keepNewline);
     if (!input.error.empty()) return ReportError(EXIT_IO, input.error);
     text = std::move(input.text);

@@ -7,8 +7,22 @@ namespace zel::cli {
 
 namespace {
 
-enum class OptionId { Level, Version, Strict, Mask, Type, Output, Scale, Margin, Dark, Light,
-                      Invert, KeepNewline, Info, Help };
+enum class OptionId {
+    Level,
+    Version,
+    Strict,
+    Mask,
+    Type,
+    Output,
+    Scale,
+    Margin,
+    Dark,
+    Light,
+    Invert,
+    KeepNewline,
+    Info,
+    Help
+};
 
 struct OptionEntry {
     OptionId id;
@@ -109,38 +123,54 @@ bool ParseFormat(std::string_view text, Format& format) {
 // Stores one option's value; false when the value is not one the option takes.
 bool ApplyValue(OptionId id, std::string_view value, Options& options) {
     switch (id) {
-        case OptionId::Level: return ParseLevel(value, options.level);
-        case OptionId::Version: return ParseNumber(value, 0, 40, options.version);
+        case OptionId::Level:
+            return ParseLevel(value, options.level);
+        case OptionId::Version:
+            return ParseNumber(value, 0, 40, options.version);
         case OptionId::Mask:
             if (value != "auto") return ParseNumber(value, 0, 7, options.mask);
             options.mask = -1;
             return true;
-        case OptionId::Type: return ParseFormat(value, options.format);
+        case OptionId::Type:
+            return ParseFormat(value, options.format);
         case OptionId::Output:
             options.outputPath = value;
             return !value.empty();
         case OptionId::Scale:
             options.scaleGiven = true;
             return ParseNumber(value, 1, SCALE_MAX, options.scale);
-        case OptionId::Margin: return ParseNumber(value, 0, MARGIN_MAX, options.margin);
+        case OptionId::Margin:
+            return ParseNumber(value, 0, MARGIN_MAX, options.margin);
         case OptionId::Dark:
             options.colourGiven = true;
             return ParseColour(value, options.dark);
         case OptionId::Light:
             options.colourGiven = true;
             return ParseColour(value, options.light);
-        default: return false;
+        default:
+            return false;
     }
 }
 
 void ApplyFlag(OptionId id, Options& options) {
     switch (id) {
-        case OptionId::Strict: options.strict = true; break;
-        case OptionId::Invert: options.invert = true; break;
-        case OptionId::KeepNewline: options.keepNewline = true; break;
-        case OptionId::Info: options.info = true; break;
-        case OptionId::Help: options.help = true; break;
-        default: break;
+        case OptionId::Strict:
+            options.strict = true;
+            break;
+        case OptionId::Invert:
+            options.invert = true;
+            break;
+        case OptionId::KeepNewline:
+            options.keepNewline = true;
+            break;
+        case OptionId::Info:
+            options.info = true;
+            break;
+        case OptionId::Help:
+            options.help = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -167,8 +197,8 @@ bool TakeValue(Cursor& cursor, std::string_view attached, bool hasAttached, std:
     return true;
 }
 
-std::string ApplyOption(const OptionEntry& entry, const std::string& spelled, Cursor& cursor,
-                        std::string_view attached, bool hasAttached, Options& options) {
+std::string ApplyOption(const OptionEntry& entry, const std::string& spelled, Cursor& cursor, std::string_view attached,
+                        bool hasAttached, Options& options) {
     std::string_view value;
     if (!TakeValue(cursor, attached, hasAttached, value))
         return "option " + spelled + " needs a value: " + entry.valueHint;
@@ -191,8 +221,7 @@ std::string ParseLongOption(Cursor& cursor, Options& options) {
         ApplyFlag(entry->id, options);
         return {};
     }
-    return ApplyOption(*entry, spelled, cursor, hasAttached ? argument.substr(equals + 1) : "", hasAttached,
-                       options);
+    return ApplyOption(*entry, spelled, cursor, hasAttached ? argument.substr(equals + 1) : "", hasAttached, options);
 }
 
 // -x, a cluster of flags such as -Vk, and -xVALUE or -x VALUE for an option with a value.
@@ -220,8 +249,8 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
         if (!optionsEnded && std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
         } else if (!optionsEnded && argument[0] == '-' && argument[1] != '\0') {
-            std::string error = argument[1] == '-' ? ParseLongOption(cursor, options)
-                                                   : ParseShortOptions(cursor, options);
+            std::string error =
+                argument[1] == '-' ? ParseLongOption(cursor, options) : ParseShortOptions(cursor, options);
             if (!error.empty()) return error;
         } else {
             ++texts;
@@ -229,8 +258,7 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
             options.text = argument;
         }
     }
-    if (texts > 1)
-        return "give the text as one argument (quote it if it has spaces); got " + std::to_string(texts);
+    if (texts > 1) return "give the text as one argument (quote it if it has spaces); got " + std::to_string(texts);
     return {};
 }
 

@@ -66,8 +66,8 @@ EncodeOutcome Diagnose(const std::string& text, const EncodeRequest& request) {
 std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& request, std::size_t textLength) {
     const char level = LevelLetter(request.level);
     std::string message = "the text (" + std::to_string(textLength) + " bytes) is too long for level " + level +
-                          ": it fits no QR Code version, not even 40; at level " + level +
-                          " at most its first " + std::to_string(outcome.longestFit) + " bytes fit";
+                          ": it fits no QR Code version, not even 40; at level " + level + " at most its first " +
+                          std::to_string(outcome.longestFit) + " bytes fit";
     if (outcome.lowerLevelThatFits >= 0)
         message += std::string(" (level ") + LevelLetter(outcome.lowerLevelThatFits) + " holds all of it: -l " +
                    LevelLetter(outcome.lowerLevelThatFits) + ")";
@@ -78,7 +78,8 @@ std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& r
 
 EncodeOutcome EncodeText(const std::string& text, const EncodeRequest& request) {
     const int allowGrowth = request.strict ? 0 : 1;
-    if (!text.empty() && zelQrEncoder_Encode(request.level, request.version, allowGrowth, request.mask, text.c_str()) == 0) {
+    if (!text.empty() &&
+        zelQrEncoder_Encode(request.level, request.version, allowGrowth, request.mask, text.c_str()) == 0) {
         EncodeOutcome outcome;
         outcome.symbol = CopySymbol();
         return outcome;
@@ -88,8 +89,10 @@ EncodeOutcome EncodeText(const std::string& text, const EncodeRequest& request) 
 
 std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& request, std::size_t textLength) {
     switch (outcome.failure) {
-        case EncodeFailure::EmptyText: return "the text is empty: there is nothing to encode";
-        case EncodeFailure::TooLong: return DescribeTooLong(outcome, request, textLength);
+        case EncodeFailure::EmptyText:
+            return "the text is empty: there is nothing to encode";
+        case EncodeFailure::TooLong:
+            return DescribeTooLong(outcome, request, textLength);
         case EncodeFailure::VersionTooSmall:
             return "version " + std::to_string(request.version) + " is too small for this text at level " +
                    LevelLetter(request.level) + ": it needs version " + std::to_string(outcome.neededVersion) +
@@ -97,7 +100,8 @@ std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& r
         case EncodeFailure::Unexplained:
             return std::string("the library could not encode the text at level ") + LevelLetter(request.level) +
                    ", and gives no reason";
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -18,9 +18,9 @@ enum class EncodeFailure { None, EmptyText, TooLong, VersionTooSmall, Unexplaine
 
 struct EncodeOutcome {
     EncodeFailure failure = EncodeFailure::None;
-    Symbol symbol;               // when failure is None
-    int neededVersion = 0;       // VersionTooSmall: the version the text needs
-    std::size_t longestFit = 0;  // TooLong: the longest prefix of the text that fits at the level
+    Symbol symbol;                // when failure is None
+    int neededVersion = 0;        // VersionTooSmall: the version the text needs
+    std::size_t longestFit = 0;   // TooLong: the longest prefix of the text that fits at the level
     int lowerLevelThatFits = -1;  // TooLong: the strongest lower level that holds the text, or -1
 };
 

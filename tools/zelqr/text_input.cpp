@@ -34,8 +34,8 @@ TextInput ReadTextStream(std::FILE* stream, bool keepNewline) {
     if (!keepNewline) DropFinalLineBreak(input.text);
     const std::size_t nul = input.text.find('\0');
     if (nul != std::string::npos)
-        input.error = "standard input has a NUL byte at offset " + std::to_string(nul) +
-                      "; the text cannot contain NUL bytes";
+        input.error =
+            "standard input has a NUL byte at offset " + std::to_string(nul) + "; the text cannot contain NUL bytes";
     return input;
 }
 
