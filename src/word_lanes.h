@@ -1,7 +1,7 @@
 #pragma once
 
 // Word-parallel helpers shared by the Reed-Solomon division and the symbol's bit-packed passes: a
-// 64-bit word read as eight byte lanes, and bit counts that stay inline on every target.
+// 64-bit word read as eight byte lanes, and bit counts per byte that add up without carries.
 
 #include <bit>
 #include <cstdint>
@@ -36,8 +36,9 @@ inline void StoreCells(std::uint8_t* cells, std::uint64_t word) {
     std::memcpy(cells, &v, sizeof v);
 }
 
-// Byte i of the result is the number of set bits in byte i of v.
-constexpr std::uint64_t ByteCounts(std::uint64_t v) {
+// Byte i of the result is the number of set bits in byte i of v; also for each word of a vector.
+template <class Word>
+constexpr Word ByteCounts(Word v) {
     v = v - ((v >> 1) & 0x5555555555555555);
     v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
     return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
@@ -47,16 +48,6 @@ constexpr std::uint64_t ByteCounts(std::uint64_t v) {
 constexpr std::int32_t SumOfBytes(std::uint64_t v) {
     v = (v & 0x00FF00FF00FF00FF) + ((v >> 8) & 0x00FF00FF00FF00FF);
     return static_cast<std::int32_t>((v * 0x0001000100010001) >> 48);
-}
-
-// The set bits of v. Without a popcount instruction GCC and Clang call a library routine; the
-// byte counts stay inline, and their sum, at most 64, fits the top byte of one product.
-inline int CountBits(std::uint64_t v) {
-#if defined(__GNUC__) && !defined(__POPCNT__)
-    return static_cast<int>((ByteCounts(v) * BYTE_LOW_BITS) >> 56);
-#else
-    return std::popcount(v);
-#endif
 }
 
 }  // namespace zel

@@ -11,7 +11,7 @@ namespace zel {
 // the columns (line x, position y) and lines size..2 size-1 the rows (line size + y, position x),
 // so position p, bits 0..size-1, is also row p with bit x for column x.
 inline constexpr int LINE_LANES = (2 * MATRIX_SIZE + 63) / 64;
-inline constexpr int LINE_MARGIN = 4;  // light positions before and after every line
+inline constexpr int LINE_MARGIN = 8;  // light positions before and after every line
 inline constexpr int LINE_SLOTS = LINE_MARGIN + MATRIX_SIZE + LINE_MARGIN;
 
 // Lane-major, so that the positions of one lane are one contiguous run of words.

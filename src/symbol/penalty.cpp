@@ -1,7 +1,14 @@
 // The penalty score on bit-packed lines, 64 lines per word operation;
 // tests/symbol/penalty_reference.h applies the four rules module by module, and the tests compare
 // the two on real symbols and on random matrices.
+
+// The vectors below never cross a function boundary that another translation unit sees, so the
+// note that the baseline passes them differently from AVX code concerns nothing here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "symbol/penalty.h"
+
+#include <cstring>
 
 #include "word_lanes.h"
 
@@ -9,68 +16,86 @@ namespace zel {
 
 namespace {
 
-// The set bits of n words in their low halves, in the low half of the result, and those in
-// their high halves in the high half. Per-byte counts of up to 31 words add up without
-// carrying from one byte into the next (31 * 8 < 256); the inner loop has only shifts, masks
-// and adds, which the compiler spreads over vector registers.
-std::uint64_t CountHalvesOf(const std::uint64_t* d, int n) {
-    constexpr int GROUP = 31;
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    for (int i = 0; i < n; i += GROUP) {
-        const int end = n - i < GROUP ? n : i + GROUP;
-        std::uint64_t bytes = 0;
-        for (int j = i; j < end; ++j) bytes += ByteCounts(d[j]);
-        low += static_cast<std::uint64_t>(SumOfBytes(bytes & 0xFFFFFFFF));
-        high += static_cast<std::uint64_t>(SumOfBytes(bytes >> 32));
-    }
-    return low | (high << 32);
+// The rules' word loops handle four positions per operation in GCC's and Clang's vector types, so
+// that they need no vectoriser: the compilers lower them to the widest registers of the target.
+using Words = std::uint64_t __attribute__((vector_size(32)));
+using SignedWords = std::int64_t __attribute__((vector_size(32)));
+constexpr int STEP = 4;
+
+// Positions p .. p + 3 of a line.
+Words At(const std::uint64_t* line, int p) {
+    Words v;
+    std::memcpy(&v, line + p, sizeof v);
+    return v;
 }
 
-// The set bits of n words.
-std::int32_t CountBitsOf(const std::uint64_t* d, int n) {
-    const std::uint64_t halves = CountHalvesOf(d, n);
-    return static_cast<std::int32_t>((halves & 0xFFFFFFFF) + (halves >> 32));
+// All bits set in the lanes whose position p + i lies in first .. end - 1.
+Words WithinRange(int p, int first, int end) {
+    const SignedWords position = SignedWords{0, 1, 2, 3} + p;
+    return reinterpret_cast<Words>((position >= first) & (position < end));
 }
+
+// Set bits of the words added, per byte in four lanes; a byte takes at most 31 words of 8 bits.
+struct BitTally {
+    Words bytes{};
+    int words = 0;
+    std::int32_t total = 0;
+
+    void Add(Words v) {
+        bytes += ByteCounts(v);
+        if (++words == 31) Flush();
+    }
+    void Flush() {
+        for (int i = 0; i < STEP; ++i) total += SumOfBytes(bytes[i]);
+        bytes = Words{};
+        words = 0;
+    }
+    std::int32_t Total() {
+        Flush();
+        return total;
+    }
+};
 
 // Rule 1 on the lines of one lane. A run of r >= 5 equal modules from k has its windows of five
 // equal modules at k .. k + r - 5; marking each position that has a window at most two before it
 // marks k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least
-// five apart, so no position is marked for two runs.
+// five apart, so no position is marked for two runs. Windows only start at 0 .. size - 5.
 std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid) {
-    std::uint64_t changes[MATRIX_SIZE];      // module k differs from module k + 1
-    std::uint64_t windows[MATRIX_SIZE + 2];  // [k + 2]: modules k .. k + 4 equal, from k = -2
-    std::uint64_t marks[MATRIX_SIZE];
-    const int count = size - 4;
-    for (int k = 0; k + 1 < size; ++k) changes[k] = line[k] ^ line[k + 1];
-    windows[0] = windows[1] = windows[count + 2] = windows[count + 3] = 0;
-    for (int k = 0; k < count; ++k)
-        windows[k + 2] = ~(changes[k] | changes[k + 1] | changes[k + 2] | changes[k + 3]) & valid;
-    for (int k = 0; k < count + 2; ++k) marks[k] = windows[k] | windows[k + 1] | windows[k + 2];
-    return CountBitsOf(marks, count + 2);
+    const int windowEnd = size - 4;
+    BitTally marks;
+    for (int k = 0; k < windowEnd + 2; k += STEP) {
+        // Modules j and j + 1 equal, for j from k - 2 to k + 3, in lane i at j + i.
+        const Words e0 = ~(At(line, k - 2) ^ At(line, k - 1));
+        const Words e1 = ~(At(line, k - 1) ^ At(line, k));
+        const Words e2 = ~(At(line, k) ^ At(line, k + 1));
+        const Words e3 = ~(At(line, k + 1) ^ At(line, k + 2));
+        const Words e4 = ~(At(line, k + 2) ^ At(line, k + 3));
+        const Words e5 = ~(At(line, k + 3) ^ At(line, k + 4));
+        // Five equal modules from k - 2, k - 1 and k.
+        const Words inner = e2 & e3;
+        const Words before2 = e0 & e1 & inner & WithinRange(k - 2, 0, windowEnd);
+        const Words before1 = e1 & inner & e4 & WithinRange(k - 1, 0, windowEnd);
+        const Words at = inner & e4 & e5 & WithinRange(k, 0, windowEnd);
+        marks.Add((before2 | before1 | at) & valid);
+    }
+    return marks.Total();
 }
 
 // Rule 3 on the lines of one lane; the margins and the bits past the last line are light, so
 // every neighbour test is a plain AND. The pattern with its light ends, 0 1011101 0, runs from
 // k - 1 to k + 7. Those two ends are already light, so four light modules before it or after it
-// need only k - 4 .. k - 2 or k + 8 .. k + 10 light as well.
+// need only k - 4 .. k - 2 or k + 8 .. k + 10 light as well. A pattern cannot start past size - 7:
+// its last dark module would lie in the light margin.
 std::int32_t FinderPoints(const std::uint64_t* line, int size) {
-    std::uint64_t allLight3[LINE_SLOTS];  // [LINE_MARGIN + k]: modules k .. k + 2 light, from k = -4
-    for (int k = -LINE_MARGIN; k <= size + 1; ++k) allLight3[LINE_MARGIN + k] = ~(line[k] | line[k + 1] | line[k + 2]);
-    const std::uint64_t* light3 = &allLight3[LINE_MARGIN];
-    // Branch-free, so that the compiler can handle several positions per instruction; matches
-    // are rare, so the count below skips empty words.
-    std::uint64_t found[MATRIX_SIZE];
-    const int count = size - 6;
-    for (int k = 0; k < count; ++k) {
-        const std::uint64_t dark = line[k] & line[k + 2] & line[k + 3] & line[k + 4] & line[k + 6];
-        const std::uint64_t pattern = dark & ~(line[k - 1] | line[k + 1] | line[k + 5] | line[k + 7]);
-        found[k] = pattern & (light3[k - 4] | light3[k + 8]);
+    BitTally matches;
+    for (int k = 0; k < size - 6; k += STEP) {
+        const Words dark = At(line, k) & At(line, k + 2) & At(line, k + 3) & At(line, k + 4) & At(line, k + 6);
+        const Words lightEnds = ~(At(line, k - 1) | At(line, k + 1) | At(line, k + 5) | At(line, k + 7));
+        const Words darkBefore = At(line, k - 4) | At(line, k - 3) | At(line, k - 2);
+        const Words darkAfter = At(line, k + 8) | At(line, k + 9) | At(line, k + 10);
+        matches.Add(dark & lightEnds & ~(darkBefore & darkAfter));
     }
-    std::int32_t matches = 0;
-    for (int k = 0; k < count; ++k)
-        if (found[k] != 0) matches += CountBits(found[k]);
-    return 40 * matches;
+    return 40 * matches.Total();
 }
 
 // Rule 4 from the truncated percentage of light modules.
@@ -83,44 +108,30 @@ std::int32_t BalancePoints(std::int32_t dark, int size) {
 
 // Rules 2 and 4 from the row bits of the positions, bit x of position y being module (x, y). A
 // block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x and
-// x + 1; bit 63 looks at bit 0 of the next lane.
+// x + 1; bit 63 looks at bit 0 of the next lane. Rows past the symbol are light margin.
 std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
     const int lanes = ColumnLanesInUse(size);
-    std::int32_t blocks = 0;
-    std::int32_t dark = 0;
-    std::uint64_t found[MATRIX_SIZE];
-    std::uint64_t row[MATRIX_SIZE];
+    BitTally blocks;
+    BitTally dark;
     for (int w = 0; w < lanes; ++w) {
         const std::uint64_t valid = LaneBitsBelow(w, size - 1);
         const std::uint64_t inSymbol = LaneBitsBelow(w, size);
         const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
         const std::uint64_t* next = &lines.words[w + 1 < lanes ? w + 1 : w][LINE_MARGIN];
         const std::uint64_t nextInUse = w + 1 < lanes ? ~std::uint64_t{0} : 0;
-        for (int y = 0; y + 1 < size; ++y) {
-            const std::uint64_t a = lane[y];
-            const std::uint64_t b = lane[y + 1];
-            const std::uint64_t aNext = next[y] & nextInUse;
-            const std::uint64_t bNext = next[y + 1] & nextInUse;
-            const std::uint64_t vertical = ~(a ^ b);
-            const std::uint64_t verticalRight = (vertical >> 1) | (~(aNext ^ bNext) << 63);
-            const std::uint64_t horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
-            found[y] = vertical & verticalRight & horizontal & valid;
-            row[y] = a & inSymbol;
-        }
-        row[size - 1] = lane[size - 1] & inSymbol;
-        found[size - 1] = 0;
-        if (size - 64 * w <= 32) {
-            // Both fit in half a word: one count, the halves kept apart.
-            for (int y = 0; y < size; ++y) found[y] |= row[y] << 32;
-            const std::uint64_t halves = CountHalvesOf(found, size);
-            blocks += static_cast<std::int32_t>(halves & 0xFFFFFFFF);
-            dark += static_cast<std::int32_t>(halves >> 32);
-        } else {
-            blocks += CountBitsOf(found, size - 1);
-            dark += CountBitsOf(row, size);
+        for (int y = 0; y < size; y += STEP) {
+            const Words a = At(lane, y);
+            const Words b = At(lane, y + 1);
+            const Words aNext = At(next, y) & nextInUse;
+            const Words bNext = At(next, y + 1) & nextInUse;
+            const Words vertical = ~(a ^ b);
+            const Words verticalRight = (vertical >> 1) | (~(aNext ^ bNext) << 63);
+            const Words horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
+            blocks.Add(vertical & verticalRight & horizontal & valid & WithinRange(y, 0, size - 1));
+            dark.Add(a & inSymbol);
         }
     }
-    return 3 * blocks + BalancePoints(dark, size);
+    return 3 * blocks.Total() + BalancePoints(dark.Total(), size);
 }
 
 // Rules 1 and 3 take every line, column or row, 64 at a time.
@@ -136,8 +147,7 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
 #if ZEL_WIDE_VECTOR_SCORING
 // The same code with every helper inlined and compiled for AVX2, whose registers hold four
 // words where the baseline's hold two.
-[[gnu::target("avx2,popcnt"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines,
-                                                                                    int size) {
+[[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size) {
     return ScoreLanes(lines, size);
 }
 #endif
@@ -146,7 +156,7 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
 
 bool WideVectorScoringAvailable() {
 #if ZEL_WIDE_VECTOR_SCORING
-    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool available = __builtin_cpu_supports("avx2");
     return available;
 #else
     return false;
