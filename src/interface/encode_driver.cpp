@@ -20,6 +20,15 @@ bool ArgumentsInRange(std::int32_t level, std::int32_t version, std::int32_t mas
            mask < MASK_COUNT;
 }
 
+// Every cell outside the latest symbol is 0. BuildMatrix clears only its own square, so a smaller
+// symbol than the one before clears what that one leaves outside it.
+void ClearOutsideSquare(ModuleMatrix& matrix, int previousSize, int size) {
+    for (int x = 0; x < previousSize; ++x) {
+        const int from = x < size ? size : 0;
+        if (from < previousSize) std::memset(matrix[x] + from, 0, static_cast<std::size_t>(previousSize - from));
+    }
+}
+
 }  // namespace
 
 std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int32_t allowGrowth) {
@@ -52,6 +61,7 @@ bool EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGr
     std::memset(state.codewords.bytes, 0, static_cast<std::size_t>(record.codewordCount));
     BuildCodewordSequence(state.dataBits.bytes, used, level, state.codewords, state.blockScratch);
 
+    ClearOutsideSquare(state.matrix, state.symbolSize, SymbolSize(used));
     state.symbolSize = SymbolSize(used);
     state.mask = BuildMatrix(state.matrix, state.codewords, used, level, mask);
     return true;

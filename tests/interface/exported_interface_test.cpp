@@ -103,6 +103,23 @@ TEST(ExportedInterface, ArgumentsAtTheEndsOfTheirRangesAreAccepted) {
     EXPECT_EQ(zelQrEncoder_Version(), 40);
 }
 
+// Symbols of every size in turn, smaller and larger than the one before: each leaves every cell
+// outside it reading 0 and every cell inside reading 0 or 1.
+TEST(ExportedInterface, EveryCellOutsideTheLatestSymbolReadsZero) {
+    for (int32_t version : {40, 1, 27, 26, 2, 40, 7, 6, 1, 1}) {
+        SCOPED_TRACE(version);
+        ASSERT_EQ(zelQrEncoder_Encode(0, version, 0, -1, "QR CODE"), 0);
+        const int32_t size = zelQrEncoder_SymbolSize();
+        ASSERT_EQ(size, 4 * version + 17);
+        for (int32_t x = 0; x < 177; ++x)
+            for (int32_t y = 0; y < 177; ++y) {
+                const int32_t pixel = zelQrEncoder_Pixel(x, y);
+                const bool inside = x < size && y < size;
+                ASSERT_TRUE(pixel == 0 || (inside && pixel == 1)) << x << "," << y << ": " << pixel;
+            }
+    }
+}
+
 TEST(ExportedInterface, PixelOutsideTheMatrixReadsZero) {
     encoderState.matrix[0][0] = 1;
     encoderState.matrix[176][176] = 1;

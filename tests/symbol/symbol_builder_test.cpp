@@ -129,19 +129,27 @@ TEST(BuildMatrix, AppliesARequestedMaskWithoutChoosing) {
     }
 }
 
-TEST(BuildMatrix, ClearsEverythingALargerSymbolLeft) {
+// The builder clears its own square and nothing else: what lies outside is the driver's.
+TEST(BuildMatrix, ClearsItsSquareAndLeavesTheRestAlone) {
     TestSymbol symbol;
     test::StartSymbol(symbol, 40, 0, test::NumericCodewords(std::string(3000, '7'), 40, 0));
     Build(symbol, MASK_AUTOMATIC);
-    auto outsideVersion1 = [](int x, int y, std::uint8_t cell) { return (x >= 21 || y >= 21) && cell != 0; };
-    EXPECT_GT(CountCells(symbol.matrix, outsideVersion1), 0);
-    // The same matrix for a version 1 symbol, as the driver hands it over call after call.
+    const auto large = CopyMatrix(symbol.matrix);
+    // The same matrix for a version 1 symbol.
     symbol.version = digits_example::VERSION;
     symbol.level = digits_example::LEVEL;
     test::SetCodewords(symbol.codewords, digits_example::Codewords);
     EXPECT_EQ(Build(symbol, MASK_AUTOMATIC), digits_example::CHOSEN_MASK);
-    EXPECT_EQ(CountCells(symbol.matrix, outsideVersion1), 0);
-    EXPECT_EQ(CountCells(symbol.matrix, [](int, int, std::uint8_t cell) { return cell > 1; }), 0);
+    const auto small = CopyMatrix(symbol.matrix);
+    for (int x = 0; x < MATRIX_SIZE; ++x)
+        for (int y = 0; y < MATRIX_SIZE; ++y) {
+            const std::size_t cell = static_cast<std::size_t>(x * MATRIX_SIZE + y);
+            if (x < 21 && y < 21) {
+                ASSERT_LE(small[cell], 1) << x << "," << y;
+            } else {
+                ASSERT_EQ(small[cell], large[cell]) << x << "," << y;
+            }
+        }
     EXPECT_EQ(symbol.matrix[8][13], 1);
 }
 
