@@ -10,10 +10,25 @@ std::string RepeatedText(const std::string& pattern, size_t length) {
     return text;
 }
 
-std::string ByteCapacityText(int version, int level) {
+namespace {
+
+// Bytes of one byte segment that `version` holds at `level`.
+size_t ByteCapacity(int version, int level) {
     const int countBits = version <= 9 ? 8 : 16;
-    const int bytes = (8 * zel::VersionTable[version].dataCodewordCount[level] - 4 - countBits) / 8;
-    return RepeatedText("abcdefghijklmnopqrstuvwxyz", static_cast<size_t>(bytes));
+    return static_cast<size_t>((8 * zel::VersionTable[version].dataCodewordCount[level] - 4 - countBits) / 8);
+}
+
+}  // namespace
+
+std::string ByteCapacityText(int version, int level) {
+    return RepeatedText("abcdefghijklmnopqrstuvwxyz", ByteCapacity(version, level));
+}
+
+std::string UrlText(int version, int level) {
+    const std::string address =
+        "https://www.example.com/products/garden/watering-can-classic-10l?colour=green&size=large&ref=qr-"
+        "leaflet-2026&utm_source=print&utm_medium=qr&utm_campaign=spring";
+    return address.substr(0, ByteCapacity(version, level));
 }
 
 }  // namespace zelbench

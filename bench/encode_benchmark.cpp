@@ -22,18 +22,26 @@ struct Case {
     std::string text;
     int version, level, mask;  // version 0: the smallest that holds the text
     bool expectSymbol;
+    bool withQrencode = false;  // a text that libqrencode makes the same symbol of
 };
 
 std::vector<Case> Cases() {
     static const char* const levels = "LMQH";
     std::vector<Case> cases;
+    // The sizes of most real symbols: web addresses in versions 1 to 6 at level M.
+    for (int version = 1; version <= 6; ++version)
+        for (int mask : {-1, 3}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "v%d-M-url-%s", version, mask < 0 ? "auto" : "mask3");
+            cases.push_back({name, UrlText(version, 1), version, 1, mask, true, true});
+        }
     for (int version : {1, 10, 25, 40})
         for (int level : {0, 3})
             for (int mask : {-1, 3}) {
                 char name[32];
                 std::snprintf(name, sizeof name, "v%d-%c-bytes-%s", version, levels[level],
                               mask < 0 ? "auto" : "mask3");
-                cases.push_back({name, ByteCapacityText(version, level), version, level, mask, true});
+                cases.push_back({name, ByteCapacityText(version, level), version, level, mask, true, true});
             }
     cases.push_back({"v40-L-digits-auto", RepeatedText("0123456789", 7089), 40, 0, -1, true});
     cases.push_back(
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((c.name + "/ours-version-search").c_str(), OursVersionSearch, c)
                 ->Unit(benchmark::kMicrosecond);
         if (!c.expectSymbol || c.version == 0) continue;
-        if (HaveQrencode() && c.text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+        if (HaveQrencode() && c.withQrencode)
             benchmark::RegisterBenchmark((c.name + "/libqrencode").c_str(), Qrencode, c)->Unit(benchmark::kMicrosecond);
         if (HaveZxing() && c.mask < 0)
             benchmark::RegisterBenchmark((c.name + "/zxing-cpp").c_str(), Zxing, c)->Unit(benchmark::kMicrosecond);
