@@ -3,6 +3,7 @@
 // the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
+#include <bit>
 #include <cassert>
 
 #include "ecc/version_table.h"
@@ -66,11 +67,12 @@ void PrepareFormatCells(ModuleLines& lines, const FormatTargets& targets, int si
     for (const LineBit& target : bits) lines.words[target.lane][target.slot] |= target.bit;
 }
 
-// The dark format cells of `word`, on light ones.
+// The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
+// bit would branch unpredictably on each.
 void SetFormatBits(ModuleLines& lines, const FormatTargets& targets, std::int32_t word) {
-    for (int i = 0; i < FORMAT_BITS; ++i)
-        if (((word >> i) & 1) != 0)
-            for (const LineBit& target : targets.cells[i]) lines.words[target.lane][target.slot] |= target.bit;
+    for (auto bits = static_cast<std::uint32_t>(word); bits != 0; bits &= bits - 1)
+        for (const LineBit& target : targets.cells[std::countr_zero(bits)])
+            lines.words[target.lane][target.slot] |= target.bit;
 }
 
 // The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.

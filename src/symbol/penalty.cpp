@@ -1,11 +1,6 @@
 // The penalty score on bit-packed lines, 64 lines per word operation;
 // tests/symbol/penalty_reference.h applies the four rules module by module, and the tests compare
 // the two on real symbols and on random matrices.
-
-// The vectors below never cross a function boundary that another translation unit sees, so the
-// note that the baseline passes them differently from AVX code concerns nothing here.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "symbol/penalty.h"
 
 #include <cstring>
@@ -45,8 +40,11 @@ struct BitTally {
         bytes += ByteCounts(v);
         if (++words == 31) Flush();
     }
+    // The four lanes' byte counts as 16-bit sums (at most 4 * 2 * 248), then one product adds them.
     void Flush() {
-        for (int i = 0; i < STEP; ++i) total += SumOfBytes(bytes[i]);
+        const Words pairs = (bytes & 0x00FF00FF00FF00FF) + ((bytes >> 8) & 0x00FF00FF00FF00FF);
+        const std::uint64_t sums = pairs[0] + pairs[1] + pairs[2] + pairs[3];
+        total += static_cast<std::int32_t>((sums * 0x0001000100010001) >> 48);
         bytes = Words{};
         words = 0;
     }
@@ -60,24 +58,37 @@ struct BitTally {
 // equal modules at k .. k + r - 5; marking each position that has a window at most two before it
 // marks k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least
 // five apart, so no position is marked for two runs. Windows only start at 0 .. size - 5.
+// Marks of the positions k .. k + 3; with EDGES, windows outside 0 .. windowEnd - 1 are left out,
+// which only the steps at the ends of the line need.
+template <bool EDGES>
+Words RunMarks(const std::uint64_t* line, int k, int windowEnd) {
+    // Modules j and j + 1 equal, for j from k - 2 to k + 3, in lane i at j + i.
+    const Words e0 = ~(At(line, k - 2) ^ At(line, k - 1));
+    const Words e1 = ~(At(line, k - 1) ^ At(line, k));
+    const Words e2 = ~(At(line, k) ^ At(line, k + 1));
+    const Words e3 = ~(At(line, k + 1) ^ At(line, k + 2));
+    const Words e4 = ~(At(line, k + 2) ^ At(line, k + 3));
+    const Words e5 = ~(At(line, k + 3) ^ At(line, k + 4));
+    // Five equal modules from k - 2, k - 1 and k.
+    const Words inner = e2 & e3;
+    Words before2 = e0 & e1 & inner;
+    Words before1 = e1 & inner & e4;
+    Words at = inner & e4 & e5;
+    if constexpr (EDGES) {
+        before2 &= WithinRange(k - 2, 0, windowEnd);
+        before1 &= WithinRange(k - 1, 0, windowEnd);
+        at &= WithinRange(k, 0, windowEnd);
+    }
+    return before2 | before1 | at;
+}
+
 std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid) {
     const int windowEnd = size - 4;
     BitTally marks;
-    for (int k = 0; k < windowEnd + 2; k += STEP) {
-        // Modules j and j + 1 equal, for j from k - 2 to k + 3, in lane i at j + i.
-        const Words e0 = ~(At(line, k - 2) ^ At(line, k - 1));
-        const Words e1 = ~(At(line, k - 1) ^ At(line, k));
-        const Words e2 = ~(At(line, k) ^ At(line, k + 1));
-        const Words e3 = ~(At(line, k + 1) ^ At(line, k + 2));
-        const Words e4 = ~(At(line, k + 2) ^ At(line, k + 3));
-        const Words e5 = ~(At(line, k + 3) ^ At(line, k + 4));
-        // Five equal modules from k - 2, k - 1 and k.
-        const Words inner = e2 & e3;
-        const Words before2 = e0 & e1 & inner & WithinRange(k - 2, 0, windowEnd);
-        const Words before1 = e1 & inner & e4 & WithinRange(k - 1, 0, windowEnd);
-        const Words at = inner & e4 & e5 & WithinRange(k, 0, windowEnd);
-        marks.Add((before2 | before1 | at) & valid);
-    }
+    marks.Add(RunMarks<true>(line, 0, windowEnd) & valid);
+    int k = STEP;
+    for (; k + 3 < windowEnd; k += STEP) marks.Add(RunMarks<false>(line, k, windowEnd) & valid);
+    for (; k < windowEnd + 2; k += STEP) marks.Add(RunMarks<true>(line, k, windowEnd) & valid);
     return marks.Total();
 }
 
@@ -119,6 +130,7 @@ std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
         const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
         const std::uint64_t* next = &lines.words[w + 1 < lanes ? w + 1 : w][LINE_MARGIN];
         const std::uint64_t nextInUse = w + 1 < lanes ? ~std::uint64_t{0} : 0;
+        // A block starts in rows 0 .. size - 2; only the last steps reach past them.
         for (int y = 0; y < size; y += STEP) {
             const Words a = At(lane, y);
             const Words b = At(lane, y + 1);
@@ -127,7 +139,8 @@ std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
             const Words vertical = ~(a ^ b);
             const Words verticalRight = (vertical >> 1) | (~(aNext ^ bNext) << 63);
             const Words horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
-            blocks.Add(vertical & verticalRight & horizontal & valid & WithinRange(y, 0, size - 1));
+            const Words found = vertical & verticalRight & horizontal & valid;
+            blocks.Add(y + STEP < size ? found : found & WithinRange(y, 0, size - 1));
             dark.Add(a & inSymbol);
         }
     }
