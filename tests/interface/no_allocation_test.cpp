@@ -1,6 +1,7 @@
 // Counts every heap allocation made while the library encodes: there must be none.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "QrEncoderDll.h"
@@ -19,9 +20,11 @@ TEST(NoAllocation, EncodingAllocatesNothing) {
     for (int i = 0; i < 1500; ++i) mixed += i % 2 ? 'A' : '0';
     const std::string texts[] = {"01234567", "HELLO WORLD", large, mixed, "\x93\x5f\xe4\xaa", ""};
 
-    // The probe itself must count, or the test proves nothing.
+    // The probe itself must count, or the test proves nothing. A direct call, kept through a
+    // volatile pointer: an optimiser may leave out the allocation of a string nobody reads.
     counting = true;
-    { const std::string probe(100, 'x'); }
+    void* volatile probe = ::operator new(100);
+    ::operator delete(probe);
     counting = false;
     ASSERT_GE(allocations, 1);
     allocations = 0;

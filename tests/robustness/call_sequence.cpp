@@ -43,11 +43,10 @@ std::vector<char> Text(ByteReader& in) {
         const size_t length = in.Byte() * 32u + in.Byte();
         for (size_t i = 0; i < length && !in.Done(); ++i) text.push_back(static_cast<char>(in.Byte()));
     } else {
-        char pattern[8];
-        const int patternLength = 1 + in.Byte() % 8;
-        for (int i = 0; i < patternLength; ++i) pattern[i] = static_cast<char>(in.Byte());
+        std::vector<char> pattern(1 + in.Byte() % 8);
+        for (char& c : pattern) c = static_cast<char>(in.Byte());
         const size_t repeats = (static_cast<size_t>(in.Byte()) << 8 | in.Byte()) % 12000;
-        for (size_t r = 0; r < repeats; ++r) text.insert(text.end(), pattern, pattern + patternLength);
+        for (size_t r = 0; r < repeats; ++r) text.insert(text.end(), pattern.begin(), pattern.end());
     }
     text.push_back('\0');
     return text;
