@@ -73,10 +73,19 @@ std::uint32_t Load4(const std::uint8_t* cells) {
     return v;
 }
 
-// Rows top .. top + 3 at once when all eight cells are data cells and a byte is left; false,
-// with nothing changed, otherwise.
+// What the eight cells of rows top .. top + 3 of a pair are.
+enum class BlockCells { DATA, FUNCTION, MIXED };
+
+BlockCells CellsOf(const ColumnPair& pair, int top) {
+    const std::uint32_t right = Load4(pair.right + top) & FUNCTION_IN_FOUR;
+    const std::uint32_t left = Load4(pair.left + top) & FUNCTION_IN_FOUR;
+    if ((right | left) == 0) return BlockCells::DATA;
+    return (right & left) == FUNCTION_IN_FOUR ? BlockCells::FUNCTION : BlockCells::MIXED;
+}
+
+// Rows top .. top + 3 of data cells at once when a byte is left; false, with nothing changed,
+// otherwise.
 bool PlaceBlock(CodewordBits& bits, const ColumnPair& pair, int top) {
-    if (((Load4(pair.right + top) | Load4(pair.left + top)) & FUNCTION_IN_FOUR) != 0) return false;
     if (bits.total - bits.next < 8) return false;
     const PairCells& cells = (pair.upward ? UpwardCells : DownwardCells)[TakeByte(bits)];
     std::memcpy(pair.right + top, cells.right.data(), BLOCK_ROWS);
@@ -95,13 +104,16 @@ bool PlaceRow(CodewordBits& bits, const ColumnPair& pair, int y) {
     return true;
 }
 
-// The rows of one pair in walk order, four at a time where they hold no function cell.
+// The rows of one pair in walk order, four at a time where they are all data or all function cells.
 bool PlacePair(CodewordBits& bits, const ColumnPair& pair, int size) {
     const int step = pair.upward ? -1 : 1;
     const int blockEnd = pair.upward ? BLOCK_ROWS - 1 : size - BLOCK_ROWS;  // last y whose four rows fit
     int y = pair.upward ? size - 1 : 0;
     for (; pair.upward ? y >= blockEnd : y <= blockEnd; y += step) {
-        if (PlaceBlock(bits, pair, pair.upward ? y - (BLOCK_ROWS - 1) : y)) {
+        // Four rows of function cells take nothing, as four rows of data cells take a byte.
+        const int top = pair.upward ? y - (BLOCK_ROWS - 1) : y;
+        const BlockCells cells = CellsOf(pair, top);
+        if (cells == BlockCells::FUNCTION || (cells == BlockCells::DATA && PlaceBlock(bits, pair, top))) {
             y += (BLOCK_ROWS - 1) * step;
         } else if (!PlaceRow(bits, pair, y)) {
             return false;
