@@ -67,23 +67,39 @@ void PrepareFormatCells(ModuleLines& lines, const FormatTargets& targets, int si
     for (const LineBit& target : bits) lines.words[target.lane][target.slot] |= target.bit;
 }
 
+// The words of one set of lines that hold format bit i's four cells, and the bit in each.
+struct FormatWords {
+    std::uint64_t* words[FORMAT_BITS][4];
+    std::uint64_t bits[FORMAT_BITS][4];
+};
+
+void FindFormatWords(FormatWords& format, ModuleLines& lines, const FormatTargets& targets) {
+    for (int i = 0; i < FORMAT_BITS; ++i)
+        for (int t = 0; t < 4; ++t) {
+            const LineBit& target = targets.cells[i][t];
+            format.words[i][t] = &lines.words[target.lane][target.slot];
+            format.bits[i][t] = target.bit;
+        }
+}
+
 // The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
 // bit would branch unpredictably on each.
-void SetFormatBits(ModuleLines& lines, const FormatTargets& targets, std::int32_t word) {
-    for (auto bits = static_cast<std::uint32_t>(word); bits != 0; bits &= bits - 1)
-        for (const LineBit& target : targets.cells[std::countr_zero(bits)])
-            lines.words[target.lane][target.slot] |= target.bit;
+void SetFormatBits(const FormatWords& format, std::int32_t word) {
+    for (auto bits = static_cast<std::uint32_t>(word); bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        for (int t = 0; t < 4; ++t) *format.words[i][t] |= format.bits[i][t];
+    }
 }
 
 // The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTargets& targets, std::int32_t level,
+// The margins of `lines` are already 0 and stay so.
+void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatWords& format, std::int32_t level,
                std::int32_t mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
         const std::uint64_t* period = &candidates.periods[w][MASK_PERIOD * mask];
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
-        for (int s = 1; s <= LINE_MARGIN; ++s) out[-s] = out[size - 1 + s] = 0;
         // Whole periods with a fixed count, which unrolls, then the rest.
         int start = 0;
         for (; start + MASK_PERIOD <= size; start += MASK_PERIOD)
@@ -91,7 +107,7 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatTar
                 out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
         for (int i = 0; start + i < size; ++i) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
-    SetFormatBits(lines, targets, FormatWord(level, mask));
+    SetFormatBits(format, FormatWord(level, mask));
 }
 
 }  // namespace
@@ -108,8 +124,12 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     FindFormatTargets(targets, size);
     PrepareFormatCells(candidates.colour, targets, size);
     ModuleLines lines;
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int s = 0; s < LINE_MARGIN; ++s) lines.words[w][s] = lines.words[w][LINE_MARGIN + size + s] = 0;
+    FormatWords format;
+    FindFormatWords(format, lines, targets);
     for (int k = 0; k < MASK_COUNT; ++k) {
-        MaskLines(lines, candidates, targets, level, k, size);
+        MaskLines(lines, candidates, format, level, k, size);
         scores[k] = ScoreModuleLines(lines, size);
     }
 }
