@@ -9,7 +9,7 @@ namespace zel {
 
 void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t mask) {
     assert(level >= 0 && level < LEVEL_COUNT && mask >= 0 && mask < MASK_COUNT);
-    const std::int32_t word = FormatWord(level, mask);
+    const std::int32_t word = FormatWords[level][mask];
     for (int i = 0; i < FORMAT_BITS; ++i) {
         const std::uint8_t cell = ((word >> i) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
         const ModuleCell second = FormatSecondCopy(i, size);

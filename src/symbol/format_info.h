@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "symbol/module_matrix.h"
@@ -18,6 +19,14 @@ constexpr std::int32_t FormatWord(std::int32_t level, std::int32_t mask) {
         if ((w >> b) & 1) w ^= 0x537 << (b - 10);
     return ((data << 10) + w) ^ 0x5412;
 }
+
+// Every format word, by level and mask.
+inline constexpr auto FormatWords = [] {
+    std::array<std::array<std::int32_t, 8>, 4> words{};
+    for (int level = 0; level < 4; ++level)
+        for (int mask = 0; mask < 8; ++mask) words[level][mask] = FormatWord(level, mask);
+    return words;
+}();
 
 struct ModuleCell {
     int x, y;

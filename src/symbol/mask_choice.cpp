@@ -68,12 +68,12 @@ void PrepareFormatCells(ModuleLines& lines, const FormatTargets& targets, int si
 }
 
 // The words of one set of lines that hold format bit i's four cells, and the bit in each.
-struct FormatWords {
+struct FormatCellWords {
     std::uint64_t* words[FORMAT_BITS][4];
     std::uint64_t bits[FORMAT_BITS][4];
 };
 
-void FindFormatWords(FormatWords& format, ModuleLines& lines, const FormatTargets& targets) {
+void FindFormatCellWords(FormatCellWords& format, ModuleLines& lines, const FormatTargets& targets) {
     for (int i = 0; i < FORMAT_BITS; ++i)
         for (int t = 0; t < 4; ++t) {
             const LineBit& target = targets.cells[i][t];
@@ -84,7 +84,7 @@ void FindFormatWords(FormatWords& format, ModuleLines& lines, const FormatTarget
 
 // The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
 // bit would branch unpredictably on each.
-void SetFormatBits(const FormatWords& format, std::int32_t word) {
+void SetFormatBits(const FormatCellWords& format, std::int32_t word) {
     for (auto bits = static_cast<std::uint32_t>(word); bits != 0; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
         for (int t = 0; t < 4; ++t) *format.words[i][t] |= format.bits[i][t];
@@ -93,7 +93,7 @@ void SetFormatBits(const FormatWords& format, std::int32_t word) {
 
 // The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.
 // The margins of `lines` are already 0 and stay so.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatWords& format, std::int32_t level,
+void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCellWords& format, std::int32_t level,
                std::int32_t mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
@@ -107,7 +107,7 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatWor
                 out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
         for (int i = 0; start + i < size; ++i) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
-    SetFormatBits(format, FormatWord(level, mask));
+    SetFormatBits(format, FormatWords[level][mask]);
 }
 
 }  // namespace
@@ -126,8 +126,8 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     ModuleLines lines;
     for (int w = 0; w < LineLanesInUse(size); ++w)
         for (int s = 0; s < LINE_MARGIN; ++s) lines.words[w][s] = lines.words[w][LINE_MARGIN + size + s] = 0;
-    FormatWords format;
-    FindFormatWords(format, lines, targets);
+    FormatCellWords format;
+    FindFormatCellWords(format, lines, targets);
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, format, level, k, size);
         scores[k] = ScoreModuleLines(lines, size);

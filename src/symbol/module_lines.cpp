@@ -146,6 +146,11 @@ void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, cons
         const std::uint64_t rowValid = LaneBitsBelow(w, size);
         const std::uint64_t lowValid = LaneBitsBelow(c, size);
         const std::uint64_t highValid = LaneBitsBelow(c - 1, size);
+        // Only the lanes past the first that holds rows take bits from a lower column lane.
+        if (high == NoBits) {
+            for (int p = 0; p < count; ++p) out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift);
+            continue;
+        }
         for (int p = 0; p < count; ++p) {
             const std::uint64_t fromHigh = ((high[p] & highValid) >> 1) >> (63 - shift);  // no shift by 64
             out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift) | fromHigh;
