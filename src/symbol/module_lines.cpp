@@ -57,27 +57,29 @@ void PackColumnLane(BitSquare* columns, const ModuleMatrix& matrix, const std::u
 // Bits whose index modulo 2 j is below j.
 constexpr std::uint64_t LowHalvesOfGroups(int j) { return ~std::uint64_t{0} / ((std::uint64_t{1} << j) + 1); }
 
-// One stage of the transpose: in every pair of words j apart, the high j bits of each group of
-// 2 j bits in the first word change places with the low j bits in the second.
-void SwapBitGroups(std::uint64_t* a, int n, int j) {
-    const std::uint64_t low = LowHalvesOfGroups(j);
-    for (int k = 0; k < n; k += 2 * j)
-        for (int i = k; i < k + j; ++i) {
-            const std::uint64_t t = ((a[i] >> j) ^ a[i + j]) & low;
-            a[i] ^= t << j;
-            a[i + j] ^= t;
+// One stage of the transpose: in every pair of words J apart, the high J bits of each group of
+// 2 J bits in the first word change places with the low J bits in the second.
+template <int N, int J>
+void SwapBitGroups(std::uint64_t* a) {
+    constexpr std::uint64_t LOW = LowHalvesOfGroups(J);
+    for (int k = 0; k < N; k += 2 * J)
+        for (int i = k; i < k + J; ++i) {
+            const std::uint64_t t = ((a[i] >> J) ^ a[i + J]) & LOW;
+            a[i] ^= t << J;
+            a[i + J] ^= t;
         }
 }
 
-// Transposes the n x n bit block in words 0..n-1 (n 32 or 64, higher bits 0): bit j of word i
-// and bit i of word j change places. Constant group widths let each stage unroll.
-void TransposeBlock(std::uint64_t* a, int n) {
-    if (n == 64) SwapBitGroups(a, n, 32);
-    SwapBitGroups(a, n, 16);
-    SwapBitGroups(a, n, 8);
-    SwapBitGroups(a, n, 4);
-    SwapBitGroups(a, n, 2);
-    SwapBitGroups(a, n, 1);
+// Transposes the N x N bit block in words 0..N-1 (N 32 or 64, higher bits 0): bit j of word i
+// and bit i of word j change places. Constant sizes and group widths let each stage unroll.
+template <int N>
+void TransposeBlock(std::uint64_t* a) {
+    if constexpr (N == 64) SwapBitGroups<N, 32>(a);
+    SwapBitGroups<N, 16>(a);
+    SwapBitGroups<N, 8>(a);
+    SwapBitGroups<N, 4>(a);
+    SwapBitGroups<N, 2>(a);
+    SwapBitGroups<N, 1>(a);
 }
 
 // Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
@@ -89,7 +91,11 @@ void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
     for (int w = 0; w < lanes; ++w)
         for (int v = 0; v < lanes; ++v) {
             std::memcpy(block, &columns.words[w][BLOCK_BITS * v], n * sizeof block[0]);
-            TransposeBlock(block, n);
+            if (n == 32) {
+                TransposeBlock<32>(block);
+            } else {
+                TransposeBlock<BLOCK_BITS>(block);
+            }
             std::memcpy(&rows.words[v][BLOCK_BITS * w], block, n * sizeof block[0]);
         }
 }
