@@ -37,37 +37,42 @@ void SpreadMaskColumns(MaskColumnBytes& bytes, int size, std::int32_t mask) {
 
 // Eight cells at once, each byte on its own (the shifts carry nothing into bit 0 of a byte
 // from another byte): the new CELL_MASKED_DARK is CELL_DATA_DARK exclusive-or the mask, and
-// function cells keep theirs. With `collapse` each cell then becomes 1 if dark, else 0.
-std::uint64_t MaskCells(std::uint64_t cells, std::uint64_t invert, bool collapse) {
+// function cells keep theirs. With COLLAPSE each cell then becomes 1 if dark, else 0.
+template <bool COLLAPSE>
+std::uint64_t MaskCells(std::uint64_t cells, std::uint64_t invert) {
     const std::uint64_t change = (cells ^ (cells >> 1) ^ invert) & ~(cells >> 5) & BYTE_LOW_BITS;
     const std::uint64_t masked = cells ^ change;
-    return collapse ? (masked | (masked >> 4)) & BYTE_LOW_BITS : masked;
+    if constexpr (COLLAPSE) return (masked | (masked >> 4)) & BYTE_LOW_BITS;
+    return masked;
 }
 
 // Each cell's result depends on that cell alone, so the last eight, which may overlap the others,
 // are computed from the cells as they were and stored last.
-void MaskColumn(std::uint8_t* column, const std::uint8_t* invert, int size, bool collapse) {
+template <bool COLLAPSE>
+void MaskColumn(std::uint8_t* column, const std::uint8_t* invert, int size) {
     if (size < 8) {
-        for (int y = 0; y < size; ++y) column[y] = static_cast<std::uint8_t>(MaskCells(column[y], invert[y], collapse));
+        for (int y = 0; y < size; ++y) column[y] = static_cast<std::uint8_t>(MaskCells<COLLAPSE>(column[y], invert[y]));
         return;
     }
-    const std::uint64_t last = MaskCells(LoadCells(column + size - 8), LoadCells(invert + size - 8), collapse);
+    const std::uint64_t last = MaskCells<COLLAPSE>(LoadCells(column + size - 8), LoadCells(invert + size - 8));
     for (int y = 0; y + 8 <= size; y += 8)
-        StoreCells(column + y, MaskCells(LoadCells(column + y), LoadCells(invert + y), collapse));
+        StoreCells(column + y, MaskCells<COLLAPSE>(LoadCells(column + y), LoadCells(invert + y)));
     StoreCells(column + size - 8, last);
 }
 
-void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask, bool collapse) {
+template <bool COLLAPSE>
+void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask) {
     assert(mask >= 0 && mask < MASK_COUNT && size <= MATRIX_SIZE);
     MaskColumnBytes pattern;
     SpreadMaskColumns(pattern, size, mask);
-    for (int x = 0; x < size; ++x) MaskColumn(matrix[x], pattern[x % MASK_COLUMN_PERIOD], size, collapse);
+    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_COLUMN_PERIOD ? 0 : j + 1)
+        MaskColumn<COLLAPSE>(matrix[x], pattern[j], size);
 }
 
 }  // namespace
 
-void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol(matrix, size, mask, false); }
+void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol<false>(matrix, size, mask); }
 
-void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol(matrix, size, mask, true); }
+void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol<true>(matrix, size, mask); }
 
 }  // namespace zel
