@@ -37,49 +37,35 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
-// Where both cells of format bit i lie, each in its column line and in its row line; the same
-// in every set of lines of this size.
-struct FormatTargets {
-    LineBit cells[FORMAT_BITS][4];
-};
-
-void FindFormatTargets(FormatTargets& targets, int size) {
-    for (int i = 0; i < FORMAT_BITS; ++i) {
-        const ModuleCell first = FormatFirstCopy[i];
-        const ModuleCell second = FormatSecondCopy(i, size);
-        LineBit bits[2];
-        FindModuleBits(bits, size, first.x, first.y);
-        targets.cells[i][0] = bits[0];
-        targets.cells[i][1] = bits[1];
-        FindModuleBits(bits, size, second.x, second.y);
-        targets.cells[i][2] = bits[0];
-        targets.cells[i][3] = bits[1];
-    }
-}
-
-// Every format cell light and the fixed dark module dark, as before any format word is drawn.
-void PrepareFormatCells(ModuleLines& lines, const FormatTargets& targets, int size) {
-    for (const auto& cell : targets.cells)
-        for (const LineBit& target : cell) lines.words[target.lane][target.slot] &= ~target.bit;
-    const ModuleCell fixed = FixedDarkModule(size);
-    LineBit bits[2];
-    FindModuleBits(bits, size, fixed.x, fixed.y);
-    for (const LineBit& target : bits) lines.words[target.lane][target.slot] |= target.bit;
-}
-
-// The words of one set of lines that hold format bit i's four cells, and the bit in each.
+// The words of one set of lines that hold the four cells of format bit i, both copies each in
+// its column line and in its row line, and the bit in each.
 struct FormatCellWords {
     std::uint64_t* words[FORMAT_BITS][4];
     std::uint64_t bits[FORMAT_BITS][4];
 };
 
-void FindFormatCellWords(FormatCellWords& format, ModuleLines& lines, const FormatTargets& targets) {
-    for (int i = 0; i < FORMAT_BITS; ++i)
-        for (int t = 0; t < 4; ++t) {
-            const LineBit& target = targets.cells[i][t];
-            format.words[i][t] = &lines.words[target.lane][target.slot];
-            format.bits[i][t] = target.bit;
-        }
+// Finds the format cells' words in `lines` and makes them light in `colour`, with the fixed dark
+// module dark, as before any format word is drawn. Both sets of lines have the same layout.
+void FindFormatCells(FormatCellWords& format, ModuleLines& lines, ModuleLines& colour, int size) {
+    const auto note = [&](int i, int t, const LineBit& bit) {
+        format.words[i][t] = &lines.words[bit.lane][bit.slot];
+        format.bits[i][t] = bit.bit;
+        colour.words[bit.lane][bit.slot] &= ~bit.bit;
+    };
+    for (int i = 0; i < FORMAT_BITS; ++i) {
+        const ModuleCell second = FormatSecondCopy(i, size);
+        LineBit bits[2];
+        FindModuleBits(bits, size, FormatFirstCopy[i].x, FormatFirstCopy[i].y);
+        note(i, 0, bits[0]);
+        note(i, 1, bits[1]);
+        FindModuleBits(bits, size, second.x, second.y);
+        note(i, 2, bits[0]);
+        note(i, 3, bits[1]);
+    }
+    const ModuleCell fixed = FixedDarkModule(size);
+    LineBit bits[2];
+    FindModuleBits(bits, size, fixed.x, fixed.y);
+    for (const LineBit& target : bits) colour.words[target.lane][target.slot] |= target.bit;
 }
 
 // The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
@@ -120,14 +106,11 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.colour, CELL_FUNCTION,
                     candidates.function);
     JoinMaskPeriods(candidates, size);
-    FormatTargets targets;
-    FindFormatTargets(targets, size);
-    PrepareFormatCells(candidates.colour, targets, size);
     ModuleLines lines;
     for (int w = 0; w < LineLanesInUse(size); ++w)
         for (int s = 0; s < LINE_MARGIN; ++s) lines.words[w][s] = lines.words[w][LINE_MARGIN + size + s] = 0;
     FormatCellWords format;
-    FindFormatCellWords(format, lines, targets);
+    FindFormatCells(format, lines, candidates.colour, size);
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, format, level, k, size);
         scores[k] = ScoreModuleLines(lines, size);
