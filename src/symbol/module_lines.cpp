@@ -102,11 +102,8 @@ void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
 
 constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
 
-// The lines from the columns: the rows are the transposed columns, then both orientations are
-// joined and the margins cleared.
-void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
-    BitSquare rows;
-    TransposeSquare(rows, columns, size);
+// The lines of one plane: both orientations joined and the margins cleared.
+void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size) {
     const std::uint64_t* rowLanes[COLUMN_LANES];
     const std::uint64_t* columnLanes[COLUMN_LANES];
     std::uint64_t* lineLanes[LINE_LANES];
@@ -120,6 +117,29 @@ void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
         for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
 }
 
+// The lines from the columns: the rows are the transposed columns.
+void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
+    BitSquare rows;
+    TransposeSquare(rows, columns, size);
+    JoinPlane(lines, rows, columns, size);
+}
+
+// Two planes of a symbol of up to 32 modules, side by side in the halves of one block: the stages
+// of a 32 x 32 transpose never move a bit across bit 32, so one transpose serves both.
+void LinesFromPairedColumns(ModuleLines& first, const BitSquare& firstColumns, ModuleLines& second,
+                            const BitSquare& secondColumns, int size) {
+    std::uint64_t block[32];
+    for (int x = 0; x < 32; ++x) block[x] = firstColumns.words[0][x] | secondColumns.words[0][x] << 32;
+    TransposeBlock<32>(block);
+    BitSquare rows[2];
+    for (int y = 0; y < 32; ++y) {
+        rows[0].words[0][y] = block[y] & 0xFFFFFFFF;
+        rows[1].words[0][y] = block[y] >> 32;
+    }
+    JoinPlane(first, rows[0], firstColumns, size);
+    JoinPlane(second, rows[1], secondColumns, size);
+}
+
 // The columns of the blocks past the square's last column are 0, for the transpose.
 template <int PLANES>
 void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags, ModuleLines* const* lines) {
@@ -129,11 +149,16 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
     for (int x = 0; x < size; ++x)
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
             PackColumnLane<PLANES>(columns, matrix, replicated, x, w, size);
-    for (int p = 0; p < PLANES; ++p) {
+    for (int p = 0; p < PLANES; ++p)
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
             for (int x = size; x < BLOCK_BITS * ColumnLanesInUse(size); ++x) columns[p].words[w][x] = 0;
-        LinesFromColumns(*lines[p], columns[p], size);
+    if constexpr (PLANES == 2) {
+        if (size <= 32) {
+            LinesFromPairedColumns(*lines[0], columns[0], *lines[1], columns[1], size);
+            return;
+        }
     }
+    for (int p = 0; p < PLANES; ++p) LinesFromColumns(*lines[p], columns[p], size);
 }
 
 }  // namespace
