@@ -34,23 +34,25 @@ Words WithinRange(int p, int first, int end) {
 struct BitTally {
     Words bytes{};
     int words = 0;
-    std::int32_t total = 0;
+    std::int32_t low = 0;   // the bits in the low halves of the words
+    std::int32_t high = 0;  // and in the high halves
 
     void Add(Words v) {
         bytes += ByteCounts(v);
         if (++words == 31) Flush();
     }
-    // The four lanes' byte counts as 16-bit sums (at most 4 * 2 * 248), then one product adds them.
+    // The four lanes' byte counts as 16-bit sums, at most 4 * 2 * 248, two for each half.
     void Flush() {
         const Words pairs = (bytes & 0x00FF00FF00FF00FF) + ((bytes >> 8) & 0x00FF00FF00FF00FF);
         const std::uint64_t sums = pairs[0] + pairs[1] + pairs[2] + pairs[3];
-        total += static_cast<std::int32_t>((sums * 0x0001000100010001) >> 48);
+        low += static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
+        high += static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48));
         bytes = Words{};
         words = 0;
     }
     std::int32_t Total() {
         Flush();
-        return total;
+        return low + high;
     }
 };
 
@@ -117,34 +119,50 @@ std::int32_t BalancePoints(std::int32_t dark, int size) {
     return 10 * (deviation / 5);
 }
 
-// Rules 2 and 4 from the row bits of the positions, bit x of position y being module (x, y). A
-// block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x and
-// x + 1; bit 63 looks at bit 0 of the next lane. Rows past the symbol are light margin.
+// Rules 2 and 4 on lane w of the row bits of the positions, bit x of position y being module
+// (x, y). A block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x
+// and x + 1; bit 63 looks at bit 0 of the next lane, if there is one (NEXT). Rows past the
+// symbol are light margin. A lane of at most 32 modules counts the blocks and the dark modules
+// in one word, the dark ones moved to the high half.
+template <bool NEXT>
+void TallyBlocksAndDark(const ModuleLines& lines, int w, int size, BitTally& blocks, BitTally& dark, BitTally& paired) {
+    const std::uint64_t valid = LaneBitsBelow(w, size - 1);
+    const std::uint64_t inSymbol = LaneBitsBelow(w, size);
+    const bool halves = size - 64 * w <= 32;
+    const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
+    const std::uint64_t* next = &lines.words[NEXT ? w + 1 : w][LINE_MARGIN];
+    // A block starts in rows 0 .. size - 2; only the last steps reach past them.
+    for (int y = 0; y < size; y += STEP) {
+        const Words a = At(lane, y);
+        const Words b = At(lane, y + 1);
+        const Words vertical = ~(a ^ b);
+        Words verticalRight = vertical >> 1;
+        Words horizontal = ~(a ^ (a >> 1));
+        if constexpr (NEXT) {
+            const Words aNext = At(next, y);
+            verticalRight |= ~(aNext ^ At(next, y + 1)) << 63;
+            horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
+        }
+        Words found = vertical & verticalRight & horizontal & valid;
+        if (y + STEP >= size) found &= WithinRange(y, 0, size - 1);
+        if (halves) {
+            paired.Add(found | (a & inSymbol) << 32);
+        } else {
+            blocks.Add(found);
+            dark.Add(a & inSymbol);
+        }
+    }
+}
+
 std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
     const int lanes = ColumnLanesInUse(size);
     BitTally blocks;
     BitTally dark;
-    for (int w = 0; w < lanes; ++w) {
-        const std::uint64_t valid = LaneBitsBelow(w, size - 1);
-        const std::uint64_t inSymbol = LaneBitsBelow(w, size);
-        const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
-        const std::uint64_t* next = &lines.words[w + 1 < lanes ? w + 1 : w][LINE_MARGIN];
-        const std::uint64_t nextInUse = w + 1 < lanes ? ~std::uint64_t{0} : 0;
-        // A block starts in rows 0 .. size - 2; only the last steps reach past them.
-        for (int y = 0; y < size; y += STEP) {
-            const Words a = At(lane, y);
-            const Words b = At(lane, y + 1);
-            const Words aNext = At(next, y) & nextInUse;
-            const Words bNext = At(next, y + 1) & nextInUse;
-            const Words vertical = ~(a ^ b);
-            const Words verticalRight = (vertical >> 1) | (~(aNext ^ bNext) << 63);
-            const Words horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
-            const Words found = vertical & verticalRight & horizontal & valid;
-            blocks.Add(y + STEP < size ? found : found & WithinRange(y, 0, size - 1));
-            dark.Add(a & inSymbol);
-        }
-    }
-    return 3 * blocks.Total() + BalancePoints(dark.Total(), size);
+    BitTally paired;  // blocks in the low halves, dark modules in the high halves
+    for (int w = 0; w + 1 < lanes; ++w) TallyBlocksAndDark<true>(lines, w, size, blocks, dark, paired);
+    TallyBlocksAndDark<false>(lines, lanes - 1, size, blocks, dark, paired);
+    paired.Flush();
+    return 3 * (blocks.Total() + paired.low) + BalancePoints(dark.Total() + paired.high, size);
 }
 
 // Rules 1 and 3 take every line, column or row, 64 at a time.
