@@ -43,6 +43,7 @@ struct BitTally {
     }
     // The four lanes' byte counts as 16-bit sums, at most 4 * 2 * 248, two for each half.
     void Flush() {
+        if (words == 0) return;
         const Words pairs = (bytes & 0x00FF00FF00FF00FF) + ((bytes >> 8) & 0x00FF00FF00FF00FF);
         const std::uint64_t sums = pairs[0] + pairs[1] + pairs[2] + pairs[3];
         low += static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
