@@ -1,7 +1,7 @@
 #pragma once
 
 // Word-parallel helpers shared by the Reed-Solomon division and the symbol's bit-packed passes: a
-// 64-bit word read as eight byte lanes, and bit counts per byte that add up without carries.
+// 64-bit word read as eight byte lanes, and bit counts per byte.
 
 #include <bit>
 #include <cstdint>
@@ -42,12 +42,6 @@ constexpr Word ByteCounts(Word v) {
     v = v - ((v >> 1) & 0x5555555555555555);
     v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
     return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
-}
-
-// The sum of the eight bytes of v.
-constexpr std::int32_t SumOfBytes(std::uint64_t v) {
-    v = (v & 0x00FF00FF00FF00FF) + ((v >> 8) & 0x00FF00FF00FF00FF);
-    return static_cast<std::int32_t>((v * 0x0001000100010001) >> 48);
 }
 
 }  // namespace zel
