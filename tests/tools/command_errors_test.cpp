@@ -140,8 +140,9 @@ TEST(Command, InfoGoesToStandardOutputWhenTheSymbolGoesToAFile) {
 TEST(Command, HelpListsEveryOptionAndExitsWithZero) {
     const zeltest::RunResult run = RunZelqr({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--level", "--symbol-version", "--strict", "--mask", "--output", "--type", "--margin",
-                               "--scale", "--dark", "--light", "--invert", "--keep-newline", "--info", "--help"})
+    for (const char* option :
+         {"--level", "--symbol-version", "--strict", "--mask", "--output", "--type", "--margin", "--scale", "--dark",
+          "--light", "--invert", "--keep-newline", "--encoding", "--info", "--help"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format_choice.h"
@@ -80,6 +81,21 @@ TEST(Options, ParsesColoursInLongAndShortHexadecimal) {
     EXPECT_EQ(parsed.options.light.blue, 0xaa);
 }
 
+TEST(Options, TakesTheTextEncodingAutoUnlessTold) {
+    using zel::cli::TextEncoding;
+    const std::pair<std::vector<const char*>, TextEncoding> cases[] = {
+        {{"x"}, TextEncoding::Auto},
+        {{"-e", "sjis", "x"}, TextEncoding::Sjis},
+        {{"-ebytes", "x"}, TextEncoding::Bytes},
+        {{"--encoding=bytes", "--encoding", "auto", "x"}, TextEncoding::Auto},
+    };
+    for (const auto& [arguments, encoding] : cases) {
+        const ParseResult parsed = Parse(arguments);
+        ASSERT_EQ(parsed.error, "") << arguments[0];
+        EXPECT_EQ(parsed.options.encoding, encoding) << arguments[0];
+    }
+}
+
 struct BadLine {
     std::vector<const char*> arguments;
     const char* error;
@@ -95,6 +111,8 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
          "bad value '7x' for --symbol-version: give 0 (the smallest that fits) or 1 to 40"},
         {{"-m", "8", "t"}, "bad value '8' for -m: give auto or 0 to 7"},
         {{"-t", "jpeg", "t"}, "bad value 'jpeg' for -t: give utf8, ascii, png, svg or pbm"},
+        {{"-e", "utf8", "t"}, "bad value 'utf8' for -e: give auto, sjis or bytes"},
+        {{"--encoding="}, "bad value '' for --encoding: give auto, sjis or bytes"},
         {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 to 32"},
         {{"--margin", "33", "t"}, "bad value '33' for --margin: give modules of quiet zone, 0 to 32"},
         {{"--dark", "#12345g", "t"}, "bad value '#12345g' for --dark: give a colour as #RRGGBB or #RGB"},

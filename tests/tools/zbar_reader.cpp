@@ -4,13 +4,15 @@
 
 namespace zeltest {
 
-// Binary mode hands over the bytes as they are, without guessing a character set.
-bool ReadWithZbar(const GrayImage& image, std::string& bytes) {
+namespace {
+
+// Binary mode hands over the bytes as they are; otherwise ZBar converts the text to UTF-8.
+bool Read(const GrayImage& image, bool binary, std::string& bytes) {
     using namespace zbar;  // the C interface lives in this namespace when compiled as C++
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
+    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, binary ? 1 : 0);
     zbar_image_t* picture = zbar_image_create();
     zbar_image_set_format(picture, zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(picture, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
@@ -25,5 +27,10 @@ bool ReadWithZbar(const GrayImage& image, std::string& bytes) {
     zbar_image_scanner_destroy(scanner);
     return found;
 }
+
+}  // namespace
+
+bool ReadWithZbar(const GrayImage& image, std::string& bytes) { return Read(image, true, bytes); }
+bool ReadTextWithZbar(const GrayImage& image, std::string& text) { return Read(image, false, text); }
 
 }  // namespace zeltest

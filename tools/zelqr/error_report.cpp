@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* HELP_TEXT = R"(Usage: zelqr [OPTION]... [TEXT]
 Encode TEXT as a QR Code symbol. With no TEXT, or with -, read the text from standard
-input as bytes (Shift JIS Kanji included) and drop one final line break.
+input and drop one final line break.
 
 Symbol:
   -l, --level L|M|Q|H        error correction level (default M)
@@ -30,6 +30,14 @@ Output:
   -i, --invert               text output: draw the dark modules instead of the light
                              ones (for a terminal with a light background)
   -k, --keep-newline         keep the final line break of standard input in the text
+  -e, --encoding auto|sjis|bytes
+                             how the text is taken (default auto): auto turns UTF-8 text
+                             beyond ASCII into Shift JIS when every character has a form
+                             there that readers show as typed, so that Japanese becomes
+                             Kanji segments; otherwise it goes as UTF-8, with a warning
+                             when readers may take its bytes for Kanji; other text, such
+                             as Shift JIS, goes as it is. sjis: the text is Shift JIS
+                             already; bytes: take the bytes as they are, no warning
   -V, --info                 print the version, level, mask and size of the symbol made
                              (on standard error when the symbol goes to standard output)
   -h, --help                 show this help

@@ -8,9 +8,11 @@
 #include "render.h"
 #include "standard_streams.h"
 #include "symbol_encoding.h"
+#include "text_encoding.h"
 #include "text_input.h"
+#include "zelqr_main.h"
 
-using namespace zel::cli;
+namespace zel::cli {
 
 namespace {
 
@@ -57,6 +59,13 @@ int ReadText(const Options& options, std::string& text) {
     return 0;
 }
 
+// The library reads Kanji as Shift JIS, so typed UTF-8 text is handed over in that form.
+std::string TextForTheLibrary(const Options& options, const std::string& text) {
+    PreparedText prepared = PrepareText(text, options.encoding);
+    if (prepared.readersMayMisread) std::fprintf(stderr, "zelqr: %s\n", DescribeMisreading(prepared).c_str());
+    return std::move(prepared.bytes);
+}
+
 int EncodeAndWrite(const Options& options, const std::string& text) {
     const EncodeRequest request{options.level, options.version, options.strict, options.mask};
     const EncodeOutcome outcome = EncodeText(text, request);
@@ -74,7 +83,7 @@ int EncodeAndWrite(const Options& options, const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ZelqrMain(int argc, const char* const* argv) {
     PrepareStandardStreams();
     ParseResult parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) return ReportError(EXIT_USAGE, parsed.error);
@@ -88,5 +97,7 @@ int main(int argc, char** argv) {
 
     std::string text;
     const int status = ReadText(options, text);
-    return status != 0 ? status : EncodeAndWrite(options, text);
+    return status != 0 ? status : EncodeAndWrite(options, TextForTheLibrary(options, text));
 }
+
+}  // namespace zel::cli

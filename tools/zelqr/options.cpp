@@ -13,6 +13,7 @@ enum class OptionId {
     Strict,
     Mask,
     Type,
+    Encoding,
     Output,
     Scale,
     Margin,
@@ -37,6 +38,7 @@ constexpr OptionEntry OptionTable[] = {
     {OptionId::Strict, 0, "strict", nullptr},
     {OptionId::Mask, 'm', "mask", "auto or 0 to 7"},
     {OptionId::Type, 't', "type", "utf8, ascii, png, svg or pbm"},
+    {OptionId::Encoding, 'e', "encoding", "auto, sjis or bytes"},
     {OptionId::Output, 'o', "output", "a file name, or - for standard output"},
     {OptionId::Scale, 's', "scale", "pixels per module, 1 to 32"},
     {OptionId::Margin, 0, "margin", "modules of quiet zone, 0 to 32"},
@@ -120,6 +122,14 @@ bool ParseFormat(std::string_view text, Format& format) {
     return true;
 }
 
+bool ParseEncoding(std::string_view text, TextEncoding& encoding) {
+    if (text == "auto") encoding = TextEncoding::Auto;
+    else if (text == "sjis") encoding = TextEncoding::Sjis;
+    else if (text == "bytes") encoding = TextEncoding::Bytes;
+    else return false;
+    return true;
+}
+
 // Stores one option's value; false when the value is not one the option takes.
 bool ApplyValue(OptionId id, std::string_view value, Options& options) {
     switch (id) {
@@ -133,6 +143,8 @@ bool ApplyValue(OptionId id, std::string_view value, Options& options) {
             return true;
         case OptionId::Type:
             return ParseFormat(value, options.format);
+        case OptionId::Encoding:
+            return ParseEncoding(value, options.encoding);
         case OptionId::Output:
             options.outputPath = value;
             return !value.empty();

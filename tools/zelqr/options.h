@@ -7,6 +7,9 @@ namespace zel::cli {
 
 enum class Format { Auto, Utf8, Ascii, Png, Svg, Pbm };
 
+// How the text's bytes reach the library: see text_encoding.h.
+enum class TextEncoding { Auto, Sjis, Bytes };
+
 struct Colour {
     std::uint8_t red, green, blue;
 };
@@ -22,6 +25,7 @@ struct Options {
     bool strict = false;
     int mask = -1;
     Format format = Format::Auto;
+    TextEncoding encoding = TextEncoding::Auto;
     std::string outputPath;  // empty or "-" for standard output
     int scale = DEFAULT_SCALE;
     int margin = DEFAULT_MARGIN;
