@@ -121,6 +121,29 @@ TEST(CommandErrors, AFileThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(taken));
 }
 
+// A light-on-dark symbol is still made, with a warning; the usual colours give none.
+TEST(Command, WarnsWhenTheDarkColourIsNotTheDarkerOne) {
+    zeltest::ScratchDirectory scratch;
+    struct Case {
+        std::string dark, light;
+        bool warns;
+    };
+    const Case cases[] = {{"#000000", "#ffffff", false},
+                          {"#1a237e", "#ffffff", false},
+                          {"#ffffff", "#000000", true},
+                          {"#808080", "#808080", true},
+                          {"#ffff00", "#0000ff", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark + " on " + c.light);
+        const std::string path = scratch.path + "/colours.svg";
+        const zeltest::RunResult run = RunZelqr({"--dark", c.dark, "--light", c.light, "-o", path, "HELLO"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err.find("zelqr: warning: the dark colour is not darker") != std::string::npos, c.warns)
+            << run.err;
+        EXPECT_NE(zeltest::ReadFile(path).find("<svg"), std::string::npos);
+    }
+}
+
 TEST(Command, GrowsPastTheRequestedVersionWithoutStrict) {
     const zeltest::RunResult run = RunZelqr({"-V", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
     EXPECT_EQ(run.status, 0);

@@ -77,4 +77,13 @@ std::string ResolveFormat(Options& options, bool stdoutIsTerminal) {
     return CheckOptionsFitFormat(options);
 }
 
+// Relative luminance in the weights of ITU-R BT.709, as whole numbers.
+std::int32_t Luminance(Colour colour) { return 2126 * colour.red + 7152 * colour.green + 722 * colour.blue; }
+
+std::string DescribeColourProblem(const Options& options) {
+    if (Luminance(options.dark) < Luminance(options.light)) return {};
+    return "warning: the dark colour is not darker than the light one; the symbol is made as asked, but many "
+           "readers cannot read light modules on a dark ground";
+}
+
 }  // namespace zel::cli

@@ -12,6 +12,10 @@ namespace zel::cli {
 std::string ResolveFormat(Options& options, bool stdoutIsTerminal);
 
 bool WritesToStdout(const Options& options);
+
+// A warning when the dark colour is not darker than the light one, which many readers cannot
+// read; empty otherwise.
+std::string DescribeColourProblem(const Options& options);
 const char* FormatName(Format format);
 
 }  // namespace zel::cli

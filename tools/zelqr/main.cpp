@@ -94,6 +94,8 @@ int ZelqrMain(int argc, const char* const* argv) {
     }
     const std::string formatError = ResolveFormat(options, StdoutIsTerminal());
     if (!formatError.empty()) return ReportError(EXIT_USAGE, formatError);
+    const std::string colourProblem = DescribeColourProblem(options);
+    if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());
 
     std::string text;
     const int status = ReadText(options, text);
