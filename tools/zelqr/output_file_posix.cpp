@@ -68,9 +68,36 @@ std::string FinishTemporary(int fd, const std::string& path, const std::string& 
     return {};
 }
 
+// The file that `path` names once every symbolic link on the way is followed, as open() would,
+// also where the last link points to a file not yet made. Loops end after 40 links, as the
+// system's own limit does.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int links = 0; links < 40; ++links) {
+        struct stat entry;
+        if (lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return current;
+        std::vector<char> target(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : 4096) + 1);
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
+        if (length < 0) return current;
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
+    }
+    return current;
+}
+
+// A folder that takes no new file can still hold a file that we may write.
+bool WritableInPlace(const std::string& path, int createError) {
+    struct stat existing;
+    const bool refused = createError == EACCES || createError == EPERM || createError == EROFS;
+    return refused && stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+           access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
+// A link is followed and the file it names replaced, so the link stays a link.
+std::string WriteFileAtomically(const std::string& requested, const std::string& bytes) {
+    const std::string path = FollowLinks(requested);
     struct stat existing;
     if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
         return WriteDevice(path, bytes);
@@ -84,6 +111,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
+        if (WritableInPlace(path, error)) return WriteDevice(path, bytes);
         return Failure(path, "cannot create a file in '" + directory + "': ", error);
     }
 
