@@ -107,8 +107,7 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
                     candidates.function);
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
-    for (int w = 0; w < LineLanesInUse(size); ++w)
-        for (int s = 0; s < LINE_MARGIN; ++s) lines.words[w][s] = lines.words[w][LINE_MARGIN + size + s] = 0;
+    ClearMargins(lines, size);
     FormatCellWords format;
     FindFormatCells(format, lines, candidates.colour, size);
     for (int k = 0; k < MASK_COUNT; ++k) {

@@ -113,8 +113,7 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
     }
     for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
     JoinLines(lineLanes, rowLanes, columnLanes, size, size);
-    for (int w = 0; w < LineLanesInUse(size); ++w)
-        for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
+    ClearMargins(lines, size);
 }
 
 // The lines from the columns: the rows are the transposed columns.

@@ -31,6 +31,12 @@ constexpr std::uint64_t LaneBitsBelow(int w, int limit) {
     return bits <= 0 ? 0 : (std::uint64_t{1} << bits) - 1;
 }
 
+// Clears the margins of every lane in use, which the passes over the lines read as light.
+inline void ClearMargins(ModuleLines& lines, int size) {
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
+}
+
 // Sets every lane in use, margins included, to the modules of the symbol's square whose cell has
 // any of `flags`; reads no cell outside the square.
 void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t flags, ModuleLines& lines);
