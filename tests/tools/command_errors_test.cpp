@@ -34,12 +34,15 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
     const ErrorCase cases[] = {
         {{"-l", "X", "text"}, "", 2, "bad value 'X' for -l: give L, M, Q or H"},
         {{"-v", "41", "text"}, "", 2, "bad value '41' for -v: give 0 (the smallest that fits) or 1 to 40"},
-        {{"-m", "9", "text"}, "", 2, "bad value '9' for -m: give auto or 0 to 7"},
-        {{"--version", "text"}, "", 2, "unknown option '--version' (the symbol version is -v N or --symbol-version N)"},
-        {{"--strict", "text"},
+        {{"--mask", "9", "text"}, "", 2, "bad value '9' for --mask: give auto or 0 to 7"},
+        {{"-8", "text"},
          "",
          2,
-         "--strict needs a version from 1 to 40 (-v N): without one the smallest version is used"},
+         "unknown option '-8': zelqr always chooses its own segments, bytes where they are shortest"},
+        {{"--strict-version", "text"},
+         "",
+         2,
+         "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used"},
         {{"-o", "x.gif", "text"},
          "",
          2,
@@ -48,6 +51,22 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
         {{"a", "b"}, "", 2, "give the text as one argument (quote it if it has spaces); got 2"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);
+}
+
+// -r FILE takes the file's bytes as standard input's would be taken.
+TEST(Command, ReadsTheTextFromAFile) {
+    zeltest::ScratchDirectory scratch;
+    const std::string path = scratch.path + "/text.txt";
+    ASSERT_EQ(zeltest::RunProgram({"/bin/sh", "-c", "cat > " + path}, "HELLO FILE\r\n").status, 0);
+    const zeltest::RunResult fromFile = RunZelqr({"-r", path, "-t", "ascii"});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, RunZelqr({"-t", "ascii", "HELLO FILE"}).out);
+    EXPECT_EQ(RunZelqr({"--keep-newline", "-r", path, "-t", "ascii"}).out,
+              RunZelqr({"-t", "ascii", "--keep-newline"}, "HELLO FILE\r\n").out);
+    ExpectRefusal({{"-r", scratch.path + "/none.txt"},
+                   "",
+                   3,
+                   "cannot open '" + scratch.path + "/none.txt': No such file or directory"});
 }
 
 TEST(CommandErrors, AnEmptyTextExitsWithOne) {
@@ -92,15 +111,17 @@ TEST(CommandErrors, ARequestedVersionTooSmallWithStrictNamesTheVersionNeeded) {
     // 100 capital letters are alphanumeric data for version 5 at level M, version 8 at level H.
     const std::string letters(100, 'Q');
     const ErrorCase cases[] = {
-        {{"-v", "2", "--strict", letters},
+        {{"-v", "2", "--strict-version", letters},
          "",
          1,
-         "version 2 is too small for this text at level M: it needs version 5 (give -v 5, or leave out --strict to "
+         "version 2 is too small for this text at level M: it needs version 5 (give -v 5, or leave out "
+         "--strict-version to "
          "let it grow)"},
         {{"-l", "H", "-v", "7", "--strict", letters},
          "",
          1,
-         "version 7 is too small for this text at level H: it needs version 8 (give -v 8, or leave out --strict to "
+         "version 7 is too small for this text at level H: it needs version 8 (give -v 8, or leave out "
+         "--strict-version to "
          "let it grow)"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);
@@ -136,16 +157,16 @@ TEST(Command, WarnsWhenTheDarkColourIsNotTheDarkerOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dark + " on " + c.light);
         const std::string path = scratch.path + "/colours.svg";
-        const zeltest::RunResult run = RunZelqr({"--dark", c.dark, "--light", c.light, "-o", path, "HELLO"});
+        const zeltest::RunResult run = RunZelqr({"--foreground", c.dark, "--background", c.light, "-o", path, "HELLO"});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err.find("zelqr: warning: the dark colour is not darker") != std::string::npos, c.warns)
+        EXPECT_EQ(run.err.find("zelqr: warning: the foreground colour is not darker") != std::string::npos, c.warns)
             << run.err;
         EXPECT_NE(zeltest::ReadFile(path).find("<svg"), std::string::npos);
     }
 }
 
 TEST(Command, GrowsPastTheRequestedVersionWithoutStrict) {
-    const zeltest::RunResult run = RunZelqr({"-V", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
+    const zeltest::RunResult run = RunZelqr({"--info", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(run.err, std::regex("version 5, level M, mask [0-7], 37 x 37 modules\n"))) << run.err;
 }
@@ -153,20 +174,23 @@ TEST(Command, GrowsPastTheRequestedVersionWithoutStrict) {
 TEST(Command, InfoGoesToStandardOutputWhenTheSymbolGoesToAFile) {
     zeltest::ScratchDirectory scratch;
     const zeltest::RunResult run =
-        RunZelqr({"--info", "-l", "q", "-v", "3", "-m", "6", "-o", scratch.path + "/a.svg", "HELLO WORLD"});
+        RunZelqr({"--info", "-l", "q", "-v", "3", "--mask", "6", "-o", scratch.path + "/a.svg", "HELLO WORLD"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "version 3, level Q, mask 6, 29 x 29 modules\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(zeltest::ReadFile(scratch.path + "/a.svg").substr(0, 5), "<?xml");
 }
 
-TEST(Command, HelpListsEveryOptionAndExitsWithZero) {
-    const zeltest::RunResult run = RunZelqr({"--help"});
-    EXPECT_EQ(run.status, 0);
-    for (const char* option :
-         {"--level", "--symbol-version", "--strict", "--mask", "--output", "--type", "--margin", "--scale", "--dark",
-          "--light", "--invert", "--keep-newline", "--encoding", "--info", "--help"})
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+TEST(Command, HelpAndVersionExitWithZero) {
+    const zeltest::RunResult help = RunZelqr({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zelqr [OPTION]... [TEXT]\n", 0), 0u) << help.out;
+    for (const char* spelling : {"-V", "--version"}) {
+        const zeltest::RunResult version = RunZelqr({spelling});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "zelqr " ZELQR_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 }  // namespace

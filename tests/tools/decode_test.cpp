@@ -27,10 +27,11 @@ std::vector<Sample> Samples() {
         {"kanji", "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8e\x9a", {"-l", "H"}},
         {"mixed kanji", "ABC 123 \x93\xfa\x96\x7b 456789012345", {}},
         {"binary", "\x01\x02\x7f\x80\xfe\xff\xe0\x40 bytes", {}},
-        {"url", "https://example.com/path?query=1&x=%20", {"-l", "L", "-m", "5"}},
+        {"url", "https://example.com/path?query=1&x=%20", {"-l", "L", "--mask", "5"}},
         {"large", std::string(1200, 'z') + std::string(1200, '9'), {"-l", "L", "-s", "3"}},
-        {"version and mask", "fixed version 10", {"-l", "H", "-v", "10", "-m", "3", "--margin", "2", "-s", "3"}},
-        {"colours", "colours", {"--dark", "#203040", "--light", "#f0f0e0"}},
+        {"version and mask", "fixed version 10", {"-l", "H", "-v", "10", "--mask", "3", "-m", "2", "-s", "3"}},
+        {"colours", "colours", {"--foreground", "203040", "--background", "#f0f0e0"}},
+        {"translucent", "translucent", {"--foreground", "000000c0", "--background", "ffffff00"}},
     };
 }
 
@@ -64,7 +65,7 @@ TEST(Decode, PngOutputReadsBackAsTheText) {
 TEST(Decode, PbmOutputReadsBackAsTheText) {
     zeltest::ScratchDirectory scratch;
     for (Sample sample : Samples()) {
-        if (sample.name == std::string("colours")) sample.options.clear();
+        if (sample.name == std::string("colours") || sample.name == std::string("translucent")) sample.options.clear();
         GrayImage image;
         ASSERT_TRUE(zeltest::DecodePbm(Produce(sample, scratch.path + "/symbol.pbm"), image)) << sample.name;
         ExpectBothReadersRead(image, sample, "pbm");
@@ -112,7 +113,9 @@ std::vector<std::string> ModulesFromHalfBlocks(const std::string& text, bool dra
 
 TEST(Decode, TextOutputsReadBackAsTheText) {
     for (const Sample& sample : Samples()) {
-        if (sample.name == std::string("colours") || sample.name == std::string("large")) continue;
+        if (sample.name == std::string("colours") || sample.name == std::string("translucent") ||
+            sample.name == std::string("large"))
+            continue;
         std::vector<std::string> options = sample.options;
         const auto scaleAt = std::find(options.begin(), options.end(), "-s");
         if (scaleAt != options.end()) options.erase(scaleAt, scaleAt + 2);
@@ -158,7 +161,7 @@ TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
     zeltest::ScratchDirectory scratch;
     const Sample fixed = Samples()[8];
     const zeltest::RunResult run =
-        zeltest::RunZelqr({"-V", "-l", "H", "-v", "10", "-m", "3", "-o", scratch.path + "/s.png", fixed.text});
+        zeltest::RunZelqr({"--info", "-l", "H", "-v", "10", "--mask", "3", "-o", scratch.path + "/s.png", fixed.text});
     EXPECT_EQ(run.out, "version 10, level H, mask 3, 57 x 57 modules\n");
     GrayImage image;
     ASSERT_TRUE(zeltest::DecodePngGray(zeltest::ReadFile(scratch.path + "/s.png"), image));

@@ -36,9 +36,9 @@ TEST(Options, DefaultsReadStandardInputAtLevelMWithTheSmallestVersionAndAutomati
 
 TEST(Options, AcceptsEveryWayOfGivingAValue) {
     const std::vector<std::vector<const char*>> spellings = {
-        {"-l", "q", "-v", "7", "-m", "3", "TEXT"},
-        {"-lQ", "-v7", "-m3", "TEXT"},
-        {"--level", "Q", "--symbol-version", "7", "--mask", "3", "TEXT"},
+        {"-l", "q", "-v", "7", "--mask", "3", "TEXT"},
+        {"-lQ", "-v7", "--mask=3", "TEXT"},
+        {"--level", "Q", "--symversion", "7", "--mask", "3", "TEXT"},
         {"--level=Q", "--symbol-version=7", "--mask=3", "--", "TEXT"},
     };
     for (const auto& spelling : spellings) {
@@ -53,11 +53,65 @@ TEST(Options, AcceptsEveryWayOfGivingAValue) {
 }
 
 TEST(Options, ReadsFlagsOneByOneOrClustered) {
-    for (const auto& spelling : std::vector<std::vector<const char*>>{{"-V", "-k", "-i"}, {"-Vki"}, {"-kiV", "-"}}) {
+    for (const auto& spelling : std::vector<std::vector<const char*>>{{"-k", "-i", "--info", "--keep-newline"},
+                                                                      {"-ki", "--info", "--keep-newline"},
+                                                                      {"--keep-newline", "-ik", "--info", "-"}}) {
         const ParseResult parsed = Parse(spelling);
         ASSERT_EQ(parsed.error, "") << spelling[0];
         EXPECT_TRUE(parsed.options.info && parsed.options.keepNewline && parsed.options.invert);
+        EXPECT_EQ(parsed.options.encoding, zel::cli::TextEncoding::Sjis);
         EXPECT_FALSE(parsed.options.textGiven);
+    }
+}
+
+// The letters and names of qrencode mean what they mean there, and values are taken in any case.
+TEST(Options, SpeaksQrencodesOptions) {
+    struct Case {
+        std::vector<const char*> arguments;
+        int margin, scale, level;
+        Format format;
+        bool invert;
+    };
+    const Case cases[] = {
+        {{"-m", "2", "-s", "5", "-l", "h", "-t", "PNG", "x"}, 2, 5, 3, Format::Png, false},
+        {{"--margin=0", "--size=1", "--level=l", "--type=svg", "x"}, 0, 1, 0, Format::Svg, false},
+        {{"-t", "UTF8", "x"}, 4, 8, 1, Format::Utf8, false},
+        {{"-t", "UTF8i", "x"}, 4, 8, 1, Format::Utf8, true},
+        {{"-tASCII", "x"}, 4, 8, 1, Format::Ascii, false},
+        {{"--type", "ASCIIi", "x"}, 4, 8, 1, Format::Ascii, true},
+        {{"--scale", "3", "-t", "Pbm", "x"}, 4, 3, 1, Format::Pbm, false},
+    };
+    for (const Case& c : cases) {
+        const ParseResult parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.error, "") << c.arguments[1];
+        EXPECT_EQ(parsed.options.margin, c.margin) << c.arguments[1];
+        EXPECT_EQ(parsed.options.scale, c.scale) << c.arguments[1];
+        EXPECT_EQ(parsed.options.level, c.level) << c.arguments[1];
+        EXPECT_EQ(parsed.options.format, c.format) << c.arguments[1];
+        EXPECT_EQ(parsed.options.invert, c.invert) << c.arguments[1];
+    }
+    const ParseResult strict = Parse({"--strict-version", "-v", "3", "--mask", "AUTO", "-e", "SJIS", "x"});
+    ASSERT_EQ(strict.error, "");
+    EXPECT_TRUE(strict.options.strict);
+    EXPECT_EQ(strict.options.mask, -1);
+    EXPECT_EQ(strict.options.encoding, zel::cli::TextEncoding::Sjis);
+    const ParseResult older = Parse({"--strict", "-v", "3", "x"});
+    EXPECT_TRUE(older.options.strict);
+}
+
+TEST(Options, TakesTheTextFromAFileOrABatchAndAnswersVersion) {
+    const ParseResult file = Parse({"-r", "in.txt", "--keep-newline"});
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.options.inputPath, "in.txt");
+    EXPECT_FALSE(file.options.textGiven);
+    const ParseResult batch = Parse({"--batch", "-", "-o", "out/%03d.svg"});
+    ASSERT_EQ(batch.error, "");
+    EXPECT_EQ(batch.options.batchPath, "-");
+    EXPECT_EQ(batch.options.outputPath, "out/%03d.svg");
+    for (const char* spelling : {"-V", "--version"}) {
+        const ParseResult version = Parse({spelling, "--strict"});
+        EXPECT_EQ(version.error, "");
+        EXPECT_TRUE(version.options.printVersion);
     }
 }
 
@@ -70,15 +124,25 @@ TEST(Options, TakesTextThatLooksLikeAnOptionAfterTheDoubleDash) {
     EXPECT_EQ(Parse({"-m", "auto", "-v", "40", "-l", "h", "x"}).options.mask, -1);
 }
 
-TEST(Options, ParsesColoursInLongAndShortHexadecimal) {
-    const ParseResult parsed = Parse({"--dark", "#1a2B3c", "--light=f0a", "x"});
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.dark.red, 0x1a);
-    EXPECT_EQ(parsed.options.dark.green, 0x2b);
-    EXPECT_EQ(parsed.options.dark.blue, 0x3c);
-    EXPECT_EQ(parsed.options.light.red, 0xff);
-    EXPECT_EQ(parsed.options.light.green, 0x00);
-    EXPECT_EQ(parsed.options.light.blue, 0xaa);
+TEST(Options, ParsesColoursWithAndWithoutOpacity) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::uint32_t dark, light;  // RRGGBBAA
+    };
+    const Case cases[] = {
+        {{"--foreground", "1a2B3c", "--background=f0a", "x"}, 0x1a2b3cff, 0xff00aaff},
+        {{"--foreground=#00000080", "--background", "#FFFFFF00", "x"}, 0x00000080, 0xffffff00},
+        {{"--dark", "#123", "--light", "fedcba", "x"}, 0x112233ff, 0xfedcbaff},
+    };
+    const auto pack = [](zel::cli::Colour c) {
+        return static_cast<std::uint32_t>(c.red) << 24 | c.green << 16 | c.blue << 8 | c.alpha;
+    };
+    for (const Case& c : cases) {
+        const ParseResult parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.error, "") << c.arguments[1];
+        EXPECT_EQ(pack(parsed.options.dark), c.dark) << c.arguments[1];
+        EXPECT_EQ(pack(parsed.options.light), c.light) << c.arguments[1];
+    }
 }
 
 TEST(Options, TakesTheTextEncodingAutoUnlessTold) {
@@ -98,10 +162,11 @@ TEST(Options, TakesTheTextEncodingAutoUnlessTold) {
 
 struct BadLine {
     std::vector<const char*> arguments;
-    const char* error;
+    std::string error;
 };
 
 TEST(Options, NamesTheMistakeInABadCommandLine) {
+    const std::string colourHint = "give a colour as RRGGBB, RRGGBBAA or RGB, with or without #";
     const BadLine cases[] = {
         {{"-l", "X", "t"}, "bad value 'X' for -l: give L, M, Q or H"},
         {{"-l", "LM", "t"}, "bad value 'LM' for -l: give L, M, Q or H"},
@@ -109,24 +174,35 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"-v", "-1", "t"}, "bad value '-1' for -v: give 0 (the smallest that fits) or 1 to 40"},
         {{"--symbol-version=7x", "t"},
          "bad value '7x' for --symbol-version: give 0 (the smallest that fits) or 1 to 40"},
-        {{"-m", "8", "t"}, "bad value '8' for -m: give auto or 0 to 7"},
-        {{"-t", "jpeg", "t"}, "bad value 'jpeg' for -t: give utf8, ascii, png, svg or pbm"},
+        {{"--mask", "8", "t"}, "bad value '8' for --mask: give auto or 0 to 7"},
+        {{"-t", "jpeg", "t"}, "bad value 'jpeg' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
+        {{"-t", "ANSI", "t"}, "bad value 'ANSI' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
         {{"-e", "utf8", "t"}, "bad value 'utf8' for -e: give auto, sjis or bytes"},
         {{"--encoding="}, "bad value '' for --encoding: give auto, sjis or bytes"},
         {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 to 32"},
-        {{"--margin", "33", "t"}, "bad value '33' for --margin: give modules of quiet zone, 0 to 32"},
-        {{"--dark", "#12345g", "t"}, "bad value '#12345g' for --dark: give a colour as #RRGGBB or #RGB"},
-        {{"--light", "white", "t"}, "bad value 'white' for --light: give a colour as #RRGGBB or #RGB"},
+        {{"-m", "33", "t"}, "bad value '33' for -m: give modules of quiet zone, 0 to 32"},
+        {{"--margin", "-1", "t"}, "bad value '-1' for --margin: give modules of quiet zone, 0 to 32"},
+        {{"--foreground", "#12345g", "t"}, "bad value '#12345g' for --foreground: " + colourHint},
+        {{"--background", "white", "t"}, "bad value 'white' for --background: " + colourHint},
+        {{"--dark", "1234567", "t"}, "bad value '1234567' for --dark: " + colourHint},
         {{"-o", "", "t"}, "bad value '' for -o: give a file name, or - for standard output"},
+        {{"-r", ""}, "bad value '' for -r: give a file name"},
         {{"t", "-l"}, "option -l needs a value: L, M, Q or H"},
         {{"--mask"}, "option --mask needs a value: auto or 0 to 7"},
-        {{"--strict=yes", "-v", "2", "t"}, "option --strict takes no value"},
+        {{"--strict-version=yes", "-v", "2", "t"}, "option --strict-version takes no value"},
         {{"-x", "t"}, "unknown option '-x'"},
         {{"--colour=red", "t"}, "unknown option '--colour'"},
-        {{"--version", "3", "t"}, "unknown option '--version' (the symbol version is -v N or --symbol-version N)"},
+        {{"-8", "t"}, "unknown option '-8': zelqr always chooses its own segments, bytes where they are shortest"},
+        {{"--micro", "t"}, "unknown option '--micro': zelqr makes QR Code symbols, not Micro QR"},
         {{"one", "two"}, "give the text as one argument (quote it if it has spaces); got 2"},
-        {{"--strict", "t"}, "--strict needs a version from 1 to 40 (-v N): without one the smallest version is used"},
-        {{"-k", "t"}, "--keep-newline applies only to text read from standard input"},
+        {{"--strict-version", "t"},
+         "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used"},
+        {{"--keep-newline", "t"}, "--keep-newline applies only to text read from standard input or with -r"},
+        {{"--keep-newline", "--batch", "f", "-o", "%d.png"},
+         "--keep-newline applies only to text read from standard input or with -r"},
+        {{"-r", "in.txt", "t"}, "give the text as an argument or with -r FILE, not both"},
+        {{"--batch", "f", "t"}, "--batch takes its texts from its file, one per line: give no TEXT and no -r"},
+        {{"--batch", "f", "-r", "g"}, "--batch takes its texts from its file, one per line: give no TEXT and no -r"},
     };
     for (const BadLine& bad : cases) EXPECT_EQ(Parse(bad.arguments).error, bad.error) << bad.arguments[0];
 }
@@ -181,14 +257,14 @@ TEST(OutputFormat, ComesFromTheTypeTheExtensionOrTheTerminal) {
          true,
          Format::Pbm,
          "will not write pbm data to a terminal: give -o FILE or redirect standard output"},
-        {{"--dark", "#000", "x"},
+        {{"--foreground", "#000", "x"},
          true,
          Format::Utf8,
-         "--dark and --light apply only to PNG and SVG output, not to utf8"},
-        {{"--light", "#fff", "-o", "a.pbm", "x"},
+         "--foreground and --background apply only to PNG and SVG output, not to utf8"},
+        {{"--background", "#fff", "-o", "a.pbm", "x"},
          true,
          Format::Pbm,
-         "--dark and --light apply only to PNG and SVG output, not to pbm"},
+         "--foreground and --background apply only to PNG and SVG output, not to pbm"},
         {{"-s", "2", "-t", "ascii", "x"},
          true,
          Format::Ascii,
@@ -196,7 +272,7 @@ TEST(OutputFormat, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"-i", "-o", "a.svg", "x"},
          true,
          Format::Svg,
-         "-i applies only to text output, not to svg (use --dark and --light for colours)"},
+         "-i applies only to text output, not to svg (use --foreground and --background for colours)"},
     };
     for (const FormatCase& c : cases) {
         ParseResult parsed = Parse(c.arguments);

@@ -31,8 +31,20 @@ bool DecodePngRgb(const std::string& png, RgbImage& image) {
     return DecodePng(png, PNG_FORMAT_RGB, 3, image.width, image.height, image.pixels);
 }
 
+bool DecodePngRgba(const std::string& png, RgbImage& image) {
+    return DecodePng(png, PNG_FORMAT_RGBA, 4, image.width, image.height, image.pixels);
+}
+
+// Grey and alpha, composed here over white, as a translucent symbol printed on paper looks.
 bool DecodePngGray(const std::string& png, GrayImage& image) {
-    return DecodePng(png, PNG_FORMAT_GRAY, 1, image.width, image.height, image.pixels);
+    std::vector<std::uint8_t> greyAlpha;
+    if (!DecodePng(png, PNG_FORMAT_GA, 2, image.width, image.height, greyAlpha)) return false;
+    image.pixels.resize(greyAlpha.size() / 2);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const int grey = greyAlpha[2 * i], alpha = greyAlpha[2 * i + 1];
+        image.pixels[i] = static_cast<std::uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+    }
+    return true;
 }
 
 bool DecodePbm(const std::string& pbm, GrayImage& image) {

@@ -20,6 +20,9 @@ struct GrayImage {
 };
 
 bool DecodePngRgb(const std::string& png, RgbImage& image);
+// Red, green, blue and alpha for each pixel, as stored.
+bool DecodePngRgba(const std::string& png, RgbImage& image);
+// Pixels that are not opaque are composed over white.
 bool DecodePngGray(const std::string& png, GrayImage& image);
 
 // Binary PBM (P4) with single-space separated header fields, as the tool writes it.

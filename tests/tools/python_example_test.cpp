@@ -25,7 +25,7 @@ zeltest::RunResult RunExample(const std::vector<std::string>& arguments) {
 TEST(PythonExample, PrintsTheSameSymbolAsTheCommand) {
     for (const std::string text : {"Hello from Python", "0123456789", "\x93\xfa\x96\x7b"}) {
         const zeltest::RunResult example = RunExample({QRENCODERDLL_PATH, text});
-        const zeltest::RunResult command = zeltest::RunZelqr({"-t", "ascii", "--margin", "0", "-V", text});
+        const zeltest::RunResult command = zeltest::RunZelqr({"-t", "ascii", "--margin", "0", "--info", text});
         ASSERT_EQ(example.status, 0) << example.err;
         ASSERT_EQ(command.status, 0) << command.err;
         EXPECT_EQ(example.out, command.out + command.err) << text;

@@ -121,4 +121,23 @@ TEST(PngRender, PaintsWithTheChosenColours) {
     EXPECT_EQ((lightModule.red << 16) | (lightModule.green << 8) | lightModule.blue, 0xf0e0d0);
 }
 
+// RRGGBBAA colours keep their opacity: a tRNS chunk in PNG, fill-opacity in SVG.
+TEST(ImageRender, KeepsTheOpacityOfEachColour) {
+    const Colour dark{0x10, 0x20, 0x30, 0xc0};
+    const Colour light{0xff, 0xff, 0xff, 0x00};
+    std::string bytes;
+    ASSERT_TRUE(zel::cli::RenderPng(SmallSymbol(), ImageStyle{1, 2, dark, light}, bytes));
+    zeltest::RgbImage image;
+    ASSERT_TRUE(zeltest::DecodePngRgba(bytes, image));
+    const auto alphaAt = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(4 * (y * 10 + x) + 3)]; };
+    EXPECT_EQ(alphaAt(0, 0), 0x00);
+    EXPECT_EQ(alphaAt(2, 2), 0xc0);
+
+    const std::string svg = zel::cli::RenderSvg(SmallSymbol(), ImageStyle{1, 2, dark, light});
+    EXPECT_NE(svg.find("fill=\"#ffffff\" fill-opacity=\"0\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<path fill=\"#102030\" fill-opacity=\"0.753\" d="), std::string::npos) << svg;
+    const std::string opaque = zel::cli::RenderSvg(SmallSymbol(), ImageStyle{1, 2, Colour{0, 0, 0}, light});
+    EXPECT_NE(opaque.find("<path fill=\"#000000\" d="), std::string::npos) << opaque;
+}
+
 }  // namespace

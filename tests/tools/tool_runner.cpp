@@ -69,8 +69,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& in
     return result;
 }
 
+const char* ZelqrPath() { return ZELQR_TOOL_PATH; }
+
 RunResult RunZelqr(const std::vector<std::string>& arguments, const std::string& input) {
-    std::vector<std::string> argv{ZELQR_TOOL_PATH};
+    std::vector<std::string> argv{ZelqrPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return RunProgram(argv, input);
 }

@@ -17,6 +17,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& in
                      const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // The command-line encoder built with the tests.
+const char* ZelqrPath();
 RunResult RunZelqr(const std::vector<std::string>& arguments, const std::string& input = "");
 
 // A fresh empty directory under the test's working directory, removed with its contents.

@@ -13,4 +13,7 @@ int ReportError(int status, const std::string& message);
 
 void PrintHelp();
 
+// "zelqr 1.2.3": the project's version, which the build passes in as ZELQR_VERSION.
+void PrintVersion();
+
 }  // namespace zel::cli

@@ -33,11 +33,11 @@ bool IsText(Format format) { return format == Format::Utf8 || format == Format::
 std::string CheckOptionsFitFormat(const Options& options) {
     const std::string name = FormatName(options.format);
     if (options.colourGiven && options.format != Format::Png && options.format != Format::Svg)
-        return "--dark and --light apply only to PNG and SVG output, not to " + name;
+        return "--foreground and --background apply only to PNG and SVG output, not to " + name;
     if (options.scaleGiven && IsText(options.format))
         return "-s applies only to PNG, SVG and PBM output, not to " + name + " (text has one character per module)";
     if (options.invert && !IsText(options.format))
-        return "-i applies only to text output, not to " + name + " (use --dark and --light for colours)";
+        return "-i applies only to text output, not to " + name + " (use --foreground and --background for colours)";
     return {};
 }
 
@@ -82,7 +82,8 @@ std::int32_t Luminance(Colour colour) { return 2126 * colour.red + 7152 * colour
 
 std::string DescribeColourProblem(const Options& options) {
     if (Luminance(options.dark) < Luminance(options.light)) return {};
-    return "warning: the dark colour is not darker than the light one; the symbol is made as asked, but many "
+    return "warning: the foreground colour is not darker than the background one; the symbol is made as asked, but "
+           "many "
            "readers cannot read light modules on a dark ground";
 }
 

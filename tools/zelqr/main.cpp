@@ -1,14 +1,13 @@
 // zelqr: encodes one text as a QR Code symbol with QrEncoderDll and draws or saves it.
 #include <cstdio>
 
+#include "batch.h"
 #include "error_report.h"
 #include "format_choice.h"
+#include "make_symbol.h"
 #include "options.h"
 #include "output_file.h"
-#include "render.h"
 #include "standard_streams.h"
-#include "symbol_encoding.h"
-#include "text_encoding.h"
 #include "text_input.h"
 #include "zelqr_main.h"
 
@@ -16,36 +15,19 @@ namespace zel::cli {
 
 namespace {
 
-bool Render(const Symbol& symbol, const Options& options, std::string& out) {
-    const ImageStyle style{options.margin, options.scale, options.dark, options.light};
-    switch (options.format) {
-        case Format::Utf8:
-            out = RenderUtf8(symbol, options.margin, options.invert);
-            return true;
-        case Format::Ascii:
-            out = RenderAscii(symbol, options.margin, options.invert);
-            return true;
-        case Format::Svg:
-            out = RenderSvg(symbol, style);
-            return true;
-        case Format::Pbm:
-            out = RenderPbm(symbol, style);
-            return true;
-        case Format::Png:
-            return RenderPng(symbol, style, out);
-        default:
-            return false;
-    }
-}
-
 void PrintInfo(const Symbol& symbol, bool symbolOnStdout) {
-    std::fprintf(symbolOnStdout ? stderr : stdout, "version %d, level %c, mask %d, %d x %d modules\n", symbol.version,
-                 LevelLetter(symbol.level), symbol.mask, symbol.size, symbol.size);
+    std::fprintf(symbolOnStdout ? stderr : stdout, "%s\n", DescribeSymbol(symbol).c_str());
 }
 
 int ReadText(const Options& options, std::string& text) {
     if (options.textGiven) {
         text = options.text;
+        return 0;
+    }
+    if (!options.inputPath.empty()) {
+        TextInput input = ReadTextFile(options.inputPath, options.keepNewline);
+        if (!input.error.empty()) return ReportError(EXIT_IO, input.error);
+        text = std::move(input.text);
         return 0;
     }
     if (StdinIsTerminal())
@@ -59,25 +41,16 @@ int ReadText(const Options& options, std::string& text) {
     return 0;
 }
 
-// The library reads Kanji as Shift JIS, so typed UTF-8 text is handed over in that form.
-std::string TextForTheLibrary(const Options& options, const std::string& text) {
-    PreparedText prepared = PrepareText(text, options.encoding);
-    if (prepared.readersMayMisread) std::fprintf(stderr, "zelqr: %s\n", DescribeMisreading(prepared).c_str());
-    return std::move(prepared.bytes);
-}
-
 int EncodeAndWrite(const Options& options, const std::string& text) {
-    const EncodeRequest request{options.level, options.version, options.strict, options.mask};
-    const EncodeOutcome outcome = EncodeText(text, request);
-    if (outcome.failure != EncodeFailure::None)
-        return ReportError(EXIT_ENCODE_FAILED, DescribeFailure(outcome, request, text.size()));
-
-    std::string out;
-    if (!Render(outcome.symbol, options, out)) return ReportError(EXIT_IO, "cannot make the PNG image");
+    std::string warning;
+    const MadeSymbol made = MakeSymbol(options, TextForTheLibrary(options, text, warning));
+    if (!warning.empty()) std::fprintf(stderr, "zelqr: %s\n", warning.c_str());
+    if (made.status != 0) return ReportError(made.status, made.error);
     const bool toStdout = WritesToStdout(options);
-    const std::string error = toStdout ? WriteToStdout(out) : WriteFileAtomically(options.outputPath, out);
+    const std::string error =
+        toStdout ? WriteToStdout(made.image) : WriteFileAtomically(options.outputPath, made.image);
     if (!error.empty()) return ReportError(EXIT_IO, error);
-    if (options.info) PrintInfo(outcome.symbol, toStdout);
+    if (options.info) PrintInfo(made.symbol, toStdout);
     return 0;
 }
 
@@ -88,8 +61,8 @@ int ZelqrMain(int argc, const char* const* argv) {
     ParseResult parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) return ReportError(EXIT_USAGE, parsed.error);
     Options& options = parsed.options;
-    if (options.help) {
-        PrintHelp();
+    if (options.help || options.printVersion) {
+        options.help ? PrintHelp() : PrintVersion();
         return 0;
     }
     const std::string formatError = ResolveFormat(options, StdoutIsTerminal());
@@ -97,9 +70,10 @@ int ZelqrMain(int argc, const char* const* argv) {
     const std::string colourProblem = DescribeColourProblem(options);
     if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());
 
+    if (!options.batchPath.empty()) return RunBatch(options);
     std::string text;
     const int status = ReadText(options, text);
-    return status != 0 ? status : EncodeAndWrite(options, TextForTheLibrary(options, text));
+    return status != 0 ? status : EncodeAndWrite(options, text);
 }
 
 }  // namespace zel::cli

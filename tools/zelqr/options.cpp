@@ -14,40 +14,64 @@ enum class OptionId {
     Mask,
     Type,
     Encoding,
+    Kanji,
     Output,
-    Scale,
+    ReadFrom,
+    Batch,
+    Size,
     Margin,
-    Dark,
-    Light,
+    Foreground,
+    Background,
     Invert,
     KeepNewline,
     Info,
+    ProgramVersion,
     Help
 };
 
 struct OptionEntry {
     OptionId id;
-    char shortName;  // 0 when there is only the long name
-    const char* longName;
+    char shortName;         // 0 when there is only the long name
+    const char* longName;   // the name qrencode users know, where it has one
+    const char* aliasName;  // an older spelling that still works, or nullptr
     const char* valueHint;  // nullptr for a flag
 };
 
+// The letters and long names follow qrencode wherever it has the same option.
 constexpr OptionEntry OptionTable[] = {
-    {OptionId::Level, 'l', "level", "L, M, Q or H"},
-    {OptionId::Version, 'v', "symbol-version", "0 (the smallest that fits) or 1 to 40"},
-    {OptionId::Strict, 0, "strict", nullptr},
-    {OptionId::Mask, 'm', "mask", "auto or 0 to 7"},
-    {OptionId::Type, 't', "type", "utf8, ascii, png, svg or pbm"},
-    {OptionId::Encoding, 'e', "encoding", "auto, sjis or bytes"},
-    {OptionId::Output, 'o', "output", "a file name, or - for standard output"},
-    {OptionId::Scale, 's', "scale", "pixels per module, 1 to 32"},
-    {OptionId::Margin, 0, "margin", "modules of quiet zone, 0 to 32"},
-    {OptionId::Dark, 0, "dark", "a colour as #RRGGBB or #RGB"},
-    {OptionId::Light, 0, "light", "a colour as #RRGGBB or #RGB"},
-    {OptionId::Invert, 'i', "invert", nullptr},
-    {OptionId::KeepNewline, 'k', "keep-newline", nullptr},
-    {OptionId::Info, 'V', "info", nullptr},
-    {OptionId::Help, 'h', "help", nullptr},
+    {OptionId::Level, 'l', "level", nullptr, "L, M, Q or H"},
+    {OptionId::Version, 'v', "symversion", "symbol-version", "0 (the smallest that fits) or 1 to 40"},
+    {OptionId::Strict, 0, "strict-version", "strict", nullptr},
+    {OptionId::Mask, 0, "mask", nullptr, "auto or 0 to 7"},
+    {OptionId::Type, 't', "type", nullptr, "utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
+    {OptionId::Encoding, 'e', "encoding", nullptr, "auto, sjis or bytes"},
+    {OptionId::Kanji, 'k', "kanji", nullptr, nullptr},
+    {OptionId::Output, 'o', "output", nullptr, "a file name, or - for standard output"},
+    {OptionId::ReadFrom, 'r', "read-from", nullptr, "a file name"},
+    {OptionId::Batch, 0, "batch", nullptr, "a file of lines, or - for standard input"},
+    {OptionId::Size, 's', "size", "scale", "pixels per module, 1 to 32"},
+    {OptionId::Margin, 'm', "margin", nullptr, "modules of quiet zone, 0 to 32"},
+    {OptionId::Foreground, 0, "foreground", "dark", "a colour as RRGGBB, RRGGBBAA or RGB, with or without #"},
+    {OptionId::Background, 0, "background", "light", "a colour as RRGGBB, RRGGBBAA or RGB, with or without #"},
+    {OptionId::Invert, 'i', "invert", nullptr, nullptr},
+    {OptionId::KeepNewline, 0, "keep-newline", nullptr, nullptr},
+    {OptionId::Info, 0, "info", nullptr, nullptr},
+    {OptionId::ProgramVersion, 'V', "version", nullptr, nullptr},
+    {OptionId::Help, 'h', "help", nullptr, nullptr},
+};
+
+// qrencode options that have no counterpart here, with the reason.
+struct MissingOption {
+    const char* spelling;
+    const char* reason;
+};
+constexpr MissingOption MissingOptions[] = {
+    {"-8", "zelqr always chooses its own segments, bytes where they are shortest"},
+    {"--8bit", "zelqr always chooses its own segments, bytes where they are shortest"},
+    {"-M", "zelqr makes QR Code symbols, not Micro QR"},
+    {"--micro", "zelqr makes QR Code symbols, not Micro QR"},
+    {"-S", "zelqr makes one symbol per text; --batch makes one per line"},
+    {"--structured", "zelqr makes one symbol per text; --batch makes one per line"},
 };
 
 const OptionEntry* FindShort(char name) {
@@ -58,7 +82,7 @@ const OptionEntry* FindShort(char name) {
 
 const OptionEntry* FindLong(std::string_view name) {
     for (const OptionEntry& entry : OptionTable)
-        if (name == entry.longName) return &entry;
+        if (name == entry.longName || (entry.aliasName != nullptr && name == entry.aliasName)) return &entry;
     return nullptr;
 }
 
@@ -79,6 +103,13 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
     return true;
 }
 
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -86,48 +117,63 @@ int HexDigit(char c) {
     return -1;
 }
 
+// RRGGBB, RRGGBBAA or the short RGB, each channel two hexadecimal digits (one, doubled, in RGB).
 bool ParseColour(std::string_view text, Colour& colour) {
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 3 && text.size() != 6) return false;
-    int channels[3];
-    const std::size_t width = text.size() / 3;
-    for (std::size_t i = 0; i < 3; ++i) {
+    if (text.size() != 3 && text.size() != 6 && text.size() != 8) return false;
+    const std::size_t width = text.size() == 3 ? 1 : 2;
+    std::uint8_t channels[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i * width < text.size(); ++i) {
         const int high = HexDigit(text[i * width]);
         const int low = HexDigit(text[i * width + width - 1]);
         if (high < 0 || low < 0) return false;
-        channels[i] = width == 1 ? high * 17 : high * 16 + low;
+        channels[i] = static_cast<std::uint8_t>(width == 1 ? high * 17 : high * 16 + low);
     }
-    colour = {static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
-              static_cast<std::uint8_t>(channels[2])};
+    colour = {channels[0], channels[1], channels[2], channels[3]};
     return true;
 }
 
 bool ParseLevel(std::string_view text, int& level) {
-    constexpr std::string_view LevelLetters = "LMQH";
-    if (text.size() != 1) return false;
-    const char upper = text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
-    const std::size_t index = LevelLetters.find(upper);
+    constexpr std::string_view LevelLetters = "lmqh";
+    const std::size_t index = text.size() == 1 ? LevelLetters.find(LowerCase(text)[0]) : std::string_view::npos;
     if (index == std::string_view::npos) return false;
     level = static_cast<int>(index);
     return true;
 }
 
-bool ParseFormat(std::string_view text, Format& format) {
-    if (text == "utf8" || text == "utf-8" || text == "text") format = Format::Utf8;
-    else if (text == "ascii") format = Format::Ascii;
-    else if (text == "png") format = Format::Png;
-    else if (text == "svg") format = Format::Svg;
-    else if (text == "pbm") format = Format::Pbm;
+// qrencode's type names too: its UTF8 draws the light modules and its ASCII the dark ones, as
+// ours do, and an "i" at the end draws the others.
+bool ParseFormat(std::string_view text, Options& options) {
+    const std::string name = LowerCase(text);
+    const bool inverted = name == "utf8i" || name == "asciii";
+    if (name == "utf8" || name == "utf-8" || name == "text" || name == "utf8i") options.format = Format::Utf8;
+    else if (name == "ascii" || name == "asciii") options.format = Format::Ascii;
+    else if (name == "png") options.format = Format::Png;
+    else if (name == "svg") options.format = Format::Svg;
+    else if (name == "pbm") options.format = Format::Pbm;
     else return false;
+    if (inverted) options.invert = true;
     return true;
 }
 
 bool ParseEncoding(std::string_view text, TextEncoding& encoding) {
-    if (text == "auto") encoding = TextEncoding::Auto;
-    else if (text == "sjis") encoding = TextEncoding::Sjis;
-    else if (text == "bytes") encoding = TextEncoding::Bytes;
+    const std::string name = LowerCase(text);
+    if (name == "auto") encoding = TextEncoding::Auto;
+    else if (name == "sjis") encoding = TextEncoding::Sjis;
+    else if (name == "bytes") encoding = TextEncoding::Bytes;
     else return false;
     return true;
+}
+
+bool ParseMask(std::string_view text, int& mask) {
+    if (LowerCase(text) != "auto") return ParseNumber(text, 0, 7, mask);
+    mask = -1;
+    return true;
+}
+
+bool ParseFileName(std::string_view text, std::string& path) {
+    path = text;
+    return !text.empty();
 }
 
 // Stores one option's value; false when the value is not one the option takes.
@@ -138,25 +184,26 @@ bool ApplyValue(OptionId id, std::string_view value, Options& options) {
         case OptionId::Version:
             return ParseNumber(value, 0, 40, options.version);
         case OptionId::Mask:
-            if (value != "auto") return ParseNumber(value, 0, 7, options.mask);
-            options.mask = -1;
-            return true;
+            return ParseMask(value, options.mask);
         case OptionId::Type:
-            return ParseFormat(value, options.format);
+            return ParseFormat(value, options);
         case OptionId::Encoding:
             return ParseEncoding(value, options.encoding);
         case OptionId::Output:
-            options.outputPath = value;
-            return !value.empty();
-        case OptionId::Scale:
+            return ParseFileName(value, options.outputPath);
+        case OptionId::ReadFrom:
+            return ParseFileName(value, options.inputPath);
+        case OptionId::Batch:
+            return ParseFileName(value, options.batchPath);
+        case OptionId::Size:
             options.scaleGiven = true;
             return ParseNumber(value, 1, SCALE_MAX, options.scale);
         case OptionId::Margin:
             return ParseNumber(value, 0, MARGIN_MAX, options.margin);
-        case OptionId::Dark:
+        case OptionId::Foreground:
             options.colourGiven = true;
             return ParseColour(value, options.dark);
-        case OptionId::Light:
+        case OptionId::Background:
             options.colourGiven = true;
             return ParseColour(value, options.light);
         default:
@@ -169,6 +216,9 @@ void ApplyFlag(OptionId id, Options& options) {
         case OptionId::Strict:
             options.strict = true;
             break;
+        case OptionId::Kanji:
+            options.encoding = TextEncoding::Sjis;
+            break;
         case OptionId::Invert:
             options.invert = true;
             break;
@@ -177,6 +227,9 @@ void ApplyFlag(OptionId id, Options& options) {
             break;
         case OptionId::Info:
             options.info = true;
+            break;
+        case OptionId::ProgramVersion:
+            options.printVersion = true;
             break;
         case OptionId::Help:
             options.help = true;
@@ -188,7 +241,8 @@ void ApplyFlag(OptionId id, Options& options) {
 
 std::string UnknownOption(std::string_view argument) {
     std::string message = "unknown option '" + std::string(argument) + "'";
-    if (argument == "--version") message += " (the symbol version is -v N or --symbol-version N)";
+    for (const MissingOption& missing : MissingOptions)
+        if (argument == missing.spelling) message += std::string(": ") + missing.reason;
     return message;
 }
 
@@ -274,6 +328,20 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
     return {};
 }
 
+// Options that each make sense but not together.
+std::string CheckCombination(const Options& options) {
+    if (options.printVersion) return {};
+    if (options.strict && options.version == 0)
+        return "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used";
+    if (!options.batchPath.empty() && (options.textGiven || !options.inputPath.empty()))
+        return "--batch takes its texts from its file, one per line: give no TEXT and no -r";
+    if (!options.inputPath.empty() && options.textGiven)
+        return "give the text as an argument or with -r FILE, not both";
+    if (options.keepNewline && (options.textGiven || !options.batchPath.empty()))
+        return "--keep-newline applies only to text read from standard input or with -r";
+    return {};
+}
+
 // A request for help is answered whatever else the command line holds.
 bool AsksForHelp(int argc, const char* const* argv) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
@@ -290,10 +358,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     result.error = ParseArguments(argc, argv, result.options);
     const Options& options = result.options;
     if (!result.error.empty() || options.help) return result;
-    if (options.strict && options.version == 0)
-        result.error = "--strict needs a version from 1 to 40 (-v N): without one the smallest version is used";
-    else if (options.keepNewline && options.textGiven)
-        result.error = "--keep-newline applies only to text read from standard input";
+    result.error = CheckCombination(options);
     return result;
 }
 

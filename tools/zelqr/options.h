@@ -12,6 +12,7 @@ enum class TextEncoding { Auto, Sjis, Bytes };
 
 struct Colour {
     std::uint8_t red, green, blue;
+    std::uint8_t alpha = 255;  // 255 is opaque; PNG and SVG honour it
 };
 
 inline constexpr int DEFAULT_SCALE = 8;
@@ -26,7 +27,9 @@ struct Options {
     int mask = -1;
     Format format = Format::Auto;
     TextEncoding encoding = TextEncoding::Auto;
-    std::string outputPath;  // empty or "-" for standard output
+    std::string outputPath;  // empty or "-" for standard output; with --batch, a name pattern
+    std::string inputPath;   // -r FILE: the text is that file's bytes
+    std::string batchPath;   // --batch FILE: one symbol per line ("-" for standard input)
     int scale = DEFAULT_SCALE;
     int margin = DEFAULT_MARGIN;
     Colour dark{0, 0, 0};
@@ -37,6 +40,7 @@ struct Options {
     bool keepNewline = false;
     bool info = false;
     bool help = false;
+    bool printVersion = false;
     bool textGiven = false;  // false, or the argument "-", reads standard input
     std::string text;
 };

@@ -61,10 +61,10 @@ std::string WriteDevice(const std::string& path, const std::string& bytes) {
 }
 
 // Fills the open temporary file and moves it into place; the caller removes it on failure.
-std::string FinishTemporary(int fd, const std::string& path, const std::string& bytes) {
+std::string FinishTemporary(int fd, const std::string& path, const std::string& bytes, Durability durability) {
     if (!WriteAll(fd, bytes)) return Failure(path, "", errno);
     if (fchmod(fd, ModeFor(path)) != 0) return Failure(path, "", errno);
-    if (fsync(fd) != 0) return Failure(path, "", errno);
+    if (durability == Durability::EachFile && fsync(fd) != 0) return Failure(path, "", errno);
     return {};
 }
 
@@ -96,7 +96,7 @@ bool WritableInPlace(const std::string& path, int createError) {
 }  // namespace
 
 // A link is followed and the file it names replaced, so the link stays a link.
-std::string WriteFileAtomically(const std::string& requested, const std::string& bytes) {
+std::string WriteFileAtomically(const std::string& requested, const std::string& bytes, Durability durability) {
     const std::string path = FollowLinks(requested);
     struct stat existing;
     if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
@@ -115,11 +115,23 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
         return Failure(path, "cannot create a file in '" + directory + "': ", error);
     }
 
-    std::string error = FinishTemporary(fd, path, bytes);
+    std::string error = FinishTemporary(fd, path, bytes, durability);
     if (close(fd) != 0 && error.empty()) error = Failure(path, "", errno);
     if (error.empty() && rename(temporary.data(), path.c_str()) != 0) error = Failure(path, "", errno);
     if (!error.empty()) unlink(temporary.data());
     return error;
+}
+
+void FlushWrittenFiles(const std::string& path) {
+#ifdef __linux__
+    const int fd = open(DirectoryOf(FollowLinks(path)).c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0 && syncfs(fd) == 0) {
+        close(fd);
+        return;
+    }
+    if (fd >= 0) close(fd);
+#endif
+    sync();
 }
 
 }  // namespace zel::cli

@@ -50,7 +50,8 @@ std::string WriteTemporary(const wchar_t* temporary, const std::string& path, co
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
+// The rename writes through in either case; Windows has no cheaper flush for many files.
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability) {
     if (path.find_last_of("/\\") == path.size() - 1)
         return "cannot write '" + path + "': the name ends in a separator, so it names a directory";
     const std::string directory = DirectoryOf(path);
@@ -64,5 +65,7 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
     if (!error.empty()) DeleteFileW(temporary);
     return error;
 }
+
+void FlushWrittenFiles(const std::string&) {}
 
 }  // namespace zel::cli

@@ -18,6 +18,9 @@ void WriteHeader(png_structp png, png_infop info, const ImageStyle& style, int e
     png_color palette[2] = {{style.light.red, style.light.green, style.light.blue},
                             {style.dark.red, style.dark.green, style.dark.blue}};
     png_set_PLTE(png, info, palette, 2);
+    // Palette alpha goes in a tRNS chunk, written only when a colour is not opaque.
+    png_byte alpha[2] = {style.light.alpha, style.dark.alpha};
+    if (alpha[0] != 255 || alpha[1] != 255) png_set_tRNS(png, info, alpha, 2, nullptr);
     png_write_info(png, info);
 }
 

@@ -35,6 +35,7 @@ void PrepareStandardStreams() {
 
 bool StdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 bool StdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 #else
 
@@ -42,6 +43,7 @@ void PrepareStandardStreams() {}
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 #endif
 

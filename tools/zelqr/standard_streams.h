@@ -10,6 +10,7 @@ void PrepareStandardStreams();
 
 bool StdinIsTerminal();
 bool StdoutIsTerminal();
+bool StderrIsTerminal();
 
 // Returns an error message, empty on success.
 std::string WriteToStdout(const std::string& bytes);

@@ -13,9 +13,13 @@ void Append(std::string& out, std::initializer_list<std::string_view> parts) {
     for (std::string_view part : parts) out += part;
 }
 
-std::string HexColour(Colour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+// The fill attribute and, for a colour that is not opaque, its opacity.
+std::string Fill(Colour colour) {
+    char text[48];
+    const int length =
+        std::snprintf(text, sizeof text, "fill=\"#%02x%02x%02x\"", colour.red, colour.green, colour.blue);
+    if (colour.alpha != 255)
+        std::snprintf(text + length, sizeof text - length, " fill-opacity=\"%.3g\"", colour.alpha / 255.0);
     return text;
 }
 
@@ -48,9 +52,8 @@ std::string RenderSvg(const Symbol& symbol, const ImageStyle& style) {
     Append(svg, {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
                  pixels, "\" height=\"", pixels, "\" viewBox=\"0 0 ", extent, " ", extent,
                  "\" shape-rendering=\"crispEdges\">\n"});
-    Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" fill=\"", HexColour(style.light), "\"/>\n"});
-    Append(svg,
-           {"<path fill=\"", HexColour(style.dark), "\" d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
+    Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" ", Fill(style.light), "/>\n"});
+    Append(svg, {"<path ", Fill(style.dark), " d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
     return svg;
 }
 

@@ -96,7 +96,8 @@ std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& r
         case EncodeFailure::VersionTooSmall:
             return "version " + std::to_string(request.version) + " is too small for this text at level " +
                    LevelLetter(request.level) + ": it needs version " + std::to_string(outcome.neededVersion) +
-                   " (give -v " + std::to_string(outcome.neededVersion) + ", or leave out --strict to let it grow)";
+                   " (give -v " + std::to_string(outcome.neededVersion) +
+                   ", or leave out --strict-version to let it grow)";
         case EncodeFailure::Unexplained:
             return std::string("the library could not encode the text at level ") + LevelLetter(request.level) +
                    ", and gives no reason";

@@ -14,7 +14,11 @@ struct TextInput {
 };
 
 // Reads all of `stream` as bytes; drops one final line break (LF or CR LF) unless asked
-// to keep it. A NUL byte is an error: the library would stop the text there.
-TextInput ReadTextStream(std::FILE* stream, bool keepNewline);
+// to keep it. A NUL byte is an error: the library would stop the text there. `source` names
+// the stream in messages.
+TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source = "standard input");
+
+// The same for the file at `path` (-r FILE).
+TextInput ReadTextFile(const std::string& path, bool keepNewline);
 
 }  // namespace zel::cli
