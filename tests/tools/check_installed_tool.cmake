@@ -13,3 +13,22 @@ execute_process(COMMAND ${TOOL} -t ascii HELLO OUTPUT_VARIABLE built_out COMMAND
 if(NOT installed_status EQUAL 0 OR NOT installed_out STREQUAL built_out)
   message(FATAL_ERROR "installed zelqr exited with ${installed_status}: ${installed_err}")
 endif()
+
+# Where help2man was found, the manual page is installed beside the tool, and it names every
+# long option that the installed zelqr's --help names.
+if(MANUAL)
+  set(page ${WORK}/prefix/${MANDIR}/man1/zelqr.1)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "cmake --install did not install the manual page ${page}")
+  endif()
+  file(READ ${page} manual)
+  string(REPLACE "\\-" "-" manual "${manual}")
+  execute_process(COMMAND ${installed} --help OUTPUT_VARIABLE help COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "--[a-z0-9-]+" options "${help}")
+  foreach(option IN LISTS options)
+    string(FIND "${manual}" "${option}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "the manual page lacks ${option}")
+    endif()
+  endforeach()
+endif()
