@@ -11,6 +11,9 @@ set(CPACK_PACKAGE_VENDOR "The QrEncoderDll authors")
 set(CPACK_PACKAGE_CONTACT "The QrEncoderDll authors" CACHE STRING "Maintainer named in the packages")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+# The package presets build as the default preset does, with debug information, which the
+# packaged binaries leave out.
+set(CPACK_STRIP_FILES ON)
 if(WIN32)
   # QrEncoderDll-1.0.0-win32.zip, and win64: one folder of that name holding bin, include and lib.
   set(CPACK_GENERATOR ZIP)
