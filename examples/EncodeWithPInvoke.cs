@@ -1,0 +1,86 @@
+// Encodes a text with QrEncoderDll through P/Invoke and prints the symbol as text, as
+// encode_with_ctypes.py does.
+//
+// Usage: EncodeWithPInvoke.exe TEXT
+//   The library is found by name: QrEncoderDll.dll beside the program on Windows,
+//   libQrEncoderDll.so on the library path (LD_LIBRARY_PATH) on Linux with Mono.
+//   TEXT is passed to the library as UTF-8.
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+
+// 32-bit Windows: standard-call functions under their decorated export names.
+static class Win32Exports {
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_Encode@20", CallingConvention = CallingConvention.StdCall)]
+    public static extern int Encode(int level, int version, int allowGrowth, int mask, byte[] text);
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_ErrorCorrectionLevel@0",
+               CallingConvention = CallingConvention.StdCall)]
+    public static extern int ErrorCorrectionLevel();
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_Masking@0", CallingConvention = CallingConvention.StdCall)]
+    public static extern int Masking();
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_Pixel@8", CallingConvention = CallingConvention.StdCall)]
+    public static extern int Pixel(int x, int y);
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_SymbolSize@0",
+               CallingConvention = CallingConvention.StdCall)]
+    public static extern int SymbolSize();
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_Version@0", CallingConvention = CallingConvention.StdCall)]
+    public static extern int Version();
+}
+
+// 64-bit Windows and Linux: the plain C names in the platform's one calling convention.
+static class PlainExports {
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_Encode", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int Encode(int level, int version, int allowGrowth, int mask, byte[] text);
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_ErrorCorrectionLevel",
+               CallingConvention = CallingConvention.Cdecl)]
+    public static extern int ErrorCorrectionLevel();
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_Masking", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int Masking();
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_Pixel", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int Pixel(int x, int y);
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_SymbolSize", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int SymbolSize();
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_Version", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int Version();
+}
+
+static class EncodeWithPInvoke {
+    const string LEVELS = "LMQH";
+    static readonly bool Win32 = Environment.OSVersion.Platform == PlatformID.Win32NT && IntPtr.Size == 4;
+
+    static int Encode(int level, int version, int allowGrowth, int mask, byte[] text) {
+        return Win32 ? Win32Exports.Encode(level, version, allowGrowth, mask, text)
+                     : PlainExports.Encode(level, version, allowGrowth, mask, text);
+    }
+    static int ErrorCorrectionLevel() {
+        return Win32 ? Win32Exports.ErrorCorrectionLevel() : PlainExports.ErrorCorrectionLevel();
+    }
+    static int Masking() { return Win32 ? Win32Exports.Masking() : PlainExports.Masking(); }
+    static int Pixel(int x, int y) { return Win32 ? Win32Exports.Pixel(x, y) : PlainExports.Pixel(x, y); }
+    static int SymbolSize() { return Win32 ? Win32Exports.SymbolSize() : PlainExports.SymbolSize(); }
+    static int Version() { return Win32 ? Win32Exports.Version() : PlainExports.Version(); }
+
+    static int Main(string[] arguments) {
+        if (arguments.Length != 1) {
+            Console.Error.WriteLine("Usage: EncodeWithPInvoke.exe TEXT");
+            return 2;
+        }
+        // The library reads bytes up to a NUL, which the array must therefore end with.
+        byte[] text = Encoding.UTF8.GetBytes(arguments[0] + "\0");
+        // level M, smallest version, growth allowed, mask chosen by penalty score
+        if (Encode(1, 0, 1, -1, text) != 0) {
+            Console.Error.WriteLine("the library could not encode the text");
+            return 1;
+        }
+        int size = SymbolSize();
+        var rows = new StringBuilder();
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) rows.Append(Pixel(x, y) != 0 ? "##" : "  ");
+            rows.Append('\n');
+        }
+        Console.Out.Write(rows.ToString());
+        Console.Out.Write("version {0}, level {1}, mask {2}, {3} x {3} modules\n", Version(),
+                          LEVELS[ErrorCorrectionLevel()], Masking(), size);
+        return 0;
+    }
+}
