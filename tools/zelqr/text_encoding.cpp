@@ -133,9 +133,15 @@ PreparedText PrepareText(const std::string& text, TextEncoding encoding) {
 std::string DescribeMisreading(const PreparedText& prepared) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(prepared.unconvertible));
-    return "warning: '" + Utf8(prepared.unconvertible) + "' (" + code +
-           ") has no Shift JIS form that QR readers show as typed, so the text goes as UTF-8; its bytes hold pairs "
-           "that readers take as Kanji, so readers may show other characters";
+    // Appended in place: GCC 12 at -O2 and above sees false overlaps in a chain of + on short strings.
+    std::string message = "warning: '";
+    message += Utf8(prepared.unconvertible);
+    message += "' (";
+    message += code;
+    message +=
+        ") has no Shift JIS form that QR readers show as typed, so the text goes as UTF-8; its bytes hold pairs "
+        "that readers take as Kanji, so readers may show other characters";
+    return message;
 }
 
 }  // namespace zel::cli
