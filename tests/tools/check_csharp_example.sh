@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPInvoke.cs with Mono's compiler and runs it against the Linux
-# library: for each text it must print what `zelqr -t ascii --margin 0 -V` prints, and it
+# library: for each text it must print what `zelqr -t ascii --margin 0 --info` prints, and it
 # must report a text the library cannot encode.
 # Usage: check_csharp_example.sh LINUX_BUILD_DIR
 set -euo pipefail
@@ -13,7 +13,7 @@ mcs -warn:4 -warnaserror -out:"$work/EncodeWithPInvoke.exe" "$here/../../example
 export LD_LIBRARY_PATH=$build/src
 for text in 'Hello from C#' 0123456789 'HTTPS://EXAMPLE.COM/QR'; do
   mono "$work/EncodeWithPInvoke.exe" "$text" >"$work/example.txt"
-  "$build/tools/zelqr" -t ascii --margin 0 -V "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
+  "$build/tools/zelqr" -t ascii --margin 0 --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
   cat "$work/zelqr.err" >>"$work/zelqr.txt"
   if ! grep -q '##' "$work/zelqr.txt" || ! cmp -s "$work/zelqr.txt" "$work/example.txt"; then
     echo "FAIL: the C# example and zelqr differ for '$text':" >&2

@@ -20,7 +20,7 @@ timeout 900 wineboot --init >/dev/null 2>&1
 timeout 300 wineserver --wait
 
 text='Linked with lld'
-"$linux/tools/zelqr" -t ascii --margin 0 -V "$text" >"$work/linux.out" 2>"$work/linux.err"
+"$linux/tools/zelqr" -t ascii --margin 0 --info "$text" >"$work/linux.out" 2>"$work/linux.err"
 cat "$work/linux.out" "$work/linux.err" >"$work/expected.txt"
 
 failed=0

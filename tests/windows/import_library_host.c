@@ -1,6 +1,6 @@
 /* A program linked against QrEncoderDll's import library rather than loading the DLL itself:
  * it encodes its argument as the examples do (level M, smallest version, mask by score) and
- * prints the symbol and its summary the way `zelqr -t ascii --margin 0 -V` does. */
+ * prints the symbol and its summary the way `zelqr -t ascii --margin 0 --info` does. */
 #include <stdio.h>
 
 #include "QrEncoderDll.h"
