@@ -18,7 +18,7 @@ failed=0
 for path in usr/bin/zelqr usr/include/QrEncoderDll.h "usr/lib/$multiarch/libQrEncoderDll.so.$version" \
   "usr/lib/$multiarch/libQrEncoderDll.so.${version%%.*}" "usr/lib/$multiarch/libQrEncoderDll.so" \
   "usr/lib/$multiarch/pkgconfig/QrEncoderDll.pc" "usr/lib/$multiarch/cmake/QrEncoderDll/QrEncoderDllConfig.cmake" \
-  "usr/lib/$multiarch/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake" usr/share/man/man1/zelqr.1 \
+  "usr/lib/$multiarch/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake" usr/share/man/man1/zelqr.1.gz \
   usr/share/doc/QrEncoderDll/LICENSE usr/share/doc/QrEncoderDll/README.md; do
   grep -qxF "$path" <<<"$listing" || { echo "FAIL: $deb lacks $path" >&2; failed=1; }
 done
