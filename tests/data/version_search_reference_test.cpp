@@ -11,6 +11,7 @@
 #include "data_test_support.h"
 #include "ecc/version_table.h"
 #include "random_segment_texts.h"
+#include "version_search_reference.h"
 
 namespace zel {
 namespace {
@@ -24,21 +25,10 @@ struct SearchResult {
     SegmentTable table;
 };
 
-// The search as the rules state it: every group from the requested one up is built, and its
-// versions are tried from the group's first one.
+// The search as the rules state it, on the plain segmentation and writer.
 void PlainSearch(int32_t version, int32_t level, const std::string& text, SearchResult& result) {
-    const int32_t first[] = {1, 10, 27}, last[] = {9, 26, 40};
-    const VersionGroup start = version >= 27 ? 2 : version >= 10 ? 1 : 0;
-    result.version = 0;
-    for (VersionGroup group = start; group < VERSION_GROUP_COUNT; ++group) {
-        if (!BuildDataStream(text.data(), Length(text), group, result.table, result.stream)) continue;
-        const int32_t needed = (result.stream.bitCount + 7) / 8;
-        for (int32_t v = first[group]; v <= last[group]; ++v)
-            if (VersionTable[v].dataCodewordCount[level] >= needed) {
-                result.version = v;
-                return;
-            }
-    }
+    result.version =
+        reference::FindSmallestVersion(version, level, text.data(), Length(text), result.table, result.stream);
 }
 
 // The plain search's result and the library's, in buffers of their own.

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "masking_reference.h"
 #include "symbol_fixtures.h"
 
 namespace zel {
@@ -22,13 +23,7 @@ void RandomCells(ModuleMatrix& matrix, std::mt19937& random) {
         for (int y = 0; y < MATRIX_SIZE; ++y) matrix[x][y] = MixedCells[random() % 6];
 }
 
-// What the mask makes of one cell: function cells keep their byte, data cells get their data bit
-// exclusive-or the mask, other bits kept.
-std::uint8_t MaskedCell(std::uint8_t was, int mask, int x, int y) {
-    if ((was & CELL_FUNCTION) != 0) return was;
-    const bool dark = ((was & CELL_DATA_DARK) != 0) != MaskCondition(mask, y, x);
-    return static_cast<std::uint8_t>((was & ~CELL_MASKED_DARK) | (dark ? CELL_MASKED_DARK : 0));
-}
+using reference::MaskedCell;
 
 // Every symbol size, for the cells that eight at a time and the last few one by one; nothing
 // outside the square changes.

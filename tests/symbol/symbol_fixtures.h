@@ -11,6 +11,7 @@
 
 #include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
+#include "masking_reference.h"
 #include "penalty_reference.h"
 #include "support/gf256_reference.h"
 #include "symbol/format_info.h"
@@ -95,7 +96,7 @@ inline std::array<std::int32_t, MASK_COUNT> ReferenceMaskScores(const ModuleMatr
     std::memcpy(trial, laid, sizeof trial);
     std::array<std::int32_t, MASK_COUNT> scores{};
     for (int k = 0; k < MASK_COUNT; ++k) {
-        ApplyMask(trial, size, k);
+        reference::ApplyMask(trial, size, k);
         DrawFormatBits(trial, size, level, k);
         scores[static_cast<size_t>(k)] = reference::ScorePenalty(trial, size);
     }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/bit_stream.h"
+#include "data/segmentation.h"
+
+// The version search as the rules state it, on the plain segmentation and stream writer: every
+// group from the requested one up is built, and its versions are tried from the group's first one.
+namespace zel::reference {
+
+// Same contract as zel::FindSmallestVersion; a text that fits nowhere leaves the last group's
+// attempt behind.
+std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
+                                 SegmentTable& table, DataBitBuffer& data);
+
+}  // namespace zel::reference

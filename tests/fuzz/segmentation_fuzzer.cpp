@@ -1,0 +1,59 @@
+// The segmentation's three steps against their plain forms on any text of up to the longest
+// length, in every version group: each fast step starts from the plain table of the step before,
+// so a difference is pinned to the step that made it.
+#include <cstring>
+#include <string>
+
+#include "data/segmentation.h"
+#include "data/segmentation_reference.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using zel::SegmentTable;
+
+SegmentTable fastTable;
+SegmentTable plainTable;
+
+std::string Describe(const SegmentTable& table) {
+    std::string text = std::to_string(table.count) + " segments:";
+    for (std::int32_t e = 0; e < table.count; ++e)
+        text += " " + std::string(1, "NABK"[table.modes[e]]) + std::to_string(table.lengths[e]);
+    return text;
+}
+
+void CompareTables(const char* step) {
+    const bool same =
+        fastTable.count == plainTable.count &&
+        std::memcmp(fastTable.modes, plainTable.modes, static_cast<std::size_t>(plainTable.count)) == 0 &&
+        std::memcmp(fastTable.lengths, plainTable.lengths, sizeof plainTable.lengths[0] * plainTable.count) == 0;
+    if (!same) zelfuzz::ReportDifference(step, Describe(fastTable), Describe(plainTable));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    const zel::VersionGroup group = input.ConsumeIntegralInRange(0, zel::VERSION_GROUP_COUNT - 1);
+    const std::string text = input.ConsumeBytesAsString(zel::SEGMENT_TABLE_SIZE);
+    const auto length = static_cast<std::int32_t>(text.size());
+
+    zel::ClassifyRuns(text.data(), length, fastTable);
+    zel::reference::ClassifyRuns(text.data(), length, plainTable);
+    CompareTables("ClassifyRuns");
+
+    fastTable = plainTable;
+    zel::MergeAlphanumericPass(group, fastTable);
+    zel::reference::MergeAlphanumericPass(group, plainTable);
+    CompareTables("MergeAlphanumericPass");
+
+    fastTable = plainTable;
+    zel::MergeBytePass(group, fastTable);
+    zel::reference::MergeBytePass(group, plainTable);
+    CompareTables("MergeBytePass");
+
+    zel::SegmentText(text.data(), length, group, fastTable);
+    zel::reference::SegmentText(text.data(), length, group, plainTable);
+    CompareTables("SegmentText");
+    return 0;
+}

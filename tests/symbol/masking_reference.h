@@ -1,0 +1,34 @@
+#pragma once
+
+// The mask applied cell by cell from its condition: the model the fast ApplyMask and
+// ApplyMaskAndCollapse must match.
+
+#include <cstdint>
+
+#include "symbol/masking.h"
+#include "symbol/module_matrix.h"
+
+namespace zel::reference {
+
+// What the mask makes of one cell: function cells keep their byte, data cells get their data bit
+// exclusive-or the mask, other bits kept.
+inline std::uint8_t MaskedCell(std::uint8_t was, int mask, int x, int y) {
+    if ((was & CELL_FUNCTION) != 0) return was;
+    const bool dark = ((was & CELL_DATA_DARK) != 0) != MaskCondition(mask, y, x);
+    return static_cast<std::uint8_t>((was & ~CELL_MASKED_DARK) | (dark ? CELL_MASKED_DARK : 0));
+}
+
+inline void ApplyMask(ModuleMatrix& matrix, int size, int mask) {
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) matrix[x][y] = MaskedCell(matrix[x][y], mask, x, y);
+}
+
+// Then every cell of the square 1 if dark by its function or its masked colour, 0 if light.
+inline void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, int mask) {
+    ApplyMask(matrix, size, mask);
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            matrix[x][y] = (matrix[x][y] & (CELL_FUNCTION_DARK | CELL_MASKED_DARK)) != 0 ? 1 : 0;
+}
+
+}  // namespace zel::reference
