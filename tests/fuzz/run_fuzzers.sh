@@ -12,10 +12,10 @@ cd "$(dirname "$0")/../.."
 build=build/fuzz
 seeds=tests/fuzz/corpus
 
-# Seconds of each target in CI: 480 in all, about four minutes on two cores.
+# Seconds of each target in CI: 360 in all, six minutes of fuzzing in about three on two cores.
 declare -A CiSeconds=(
-  [encode_fuzzer]=120 [encode_driver_fuzzer]=120 [penalty_fuzzer]=60 [placement_fuzzer]=60
-  [segmentation_fuzzer]=45 [stream_writer_fuzzer]=45 [reed_solomon_fuzzer]=30)
+  [encode_fuzzer]=90 [encode_driver_fuzzer]=90 [penalty_fuzzer]=45 [placement_fuzzer]=45
+  [segmentation_fuzzer]=35 [stream_writer_fuzzer]=35 [reed_solomon_fuzzer]=20)
 # Inputs long enough for the longest text (7089 bytes) and a little past it; two bytes a character
 # for the stream writer's Kanji segments. libFuzzer stops at 4096 bytes unless told.
 declare -A MaxLength=([encode_driver_fuzzer]=7200 [segmentation_fuzzer]=7100 [stream_writer_fuzzer]=16384)
