@@ -8,16 +8,8 @@ set -euo pipefail
 here=$(dirname "$0")
 linux=$1 mingw32=$2 mingw64=$3
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-timeout 900 wineboot --init >/dev/null 2>&1
-timeout 300 wineserver --wait
+source "$here/wine_prefix.sh"
+create_wine_prefix
 
 text='Linked with lld'
 "$linux/tools/zelqr" -t ascii --margin 0 --info "$text" >"$work/linux.out" 2>"$work/linux.err"

@@ -6,22 +6,13 @@
 set -euo pipefail
 linux=$1 mingw32=$2 mingw64=$3
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-unset DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/wine_prefix.sh"
 
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 start=$(now)
-# Creating the prefix takes long on a fresh machine; the programs themselves need no set-up.
-timeout 900 wineboot --init >/dev/null 2>&1
-timeout 300 wineserver --wait
+create_wine_prefix
 echo "wine prefix created in $(seconds "$start" "$(now)") s"
 
 "$linux/tests/windows/library_host" >"$work/linux.txt"
