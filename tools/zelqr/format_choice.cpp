@@ -2,18 +2,12 @@
 
 #include <string_view>
 
+#include "ascii_case.h"
 #include "render.h"
 
 namespace zel::cli {
 
 namespace {
-
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 Format FormatFromExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');

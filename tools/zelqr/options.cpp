@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "ascii_case.h"
+
 namespace zel::cli {
 
 namespace {
@@ -62,16 +64,14 @@ constexpr OptionEntry OptionTable[] = {
 
 // qrencode options that have no counterpart here, with the reason.
 struct MissingOption {
-    const char* spelling;
+    const char* shortSpelling;
+    const char* longSpelling;
     const char* reason;
 };
 constexpr MissingOption MissingOptions[] = {
-    {"-8", "zelqr always chooses its own segments, bytes where they are shortest"},
-    {"--8bit", "zelqr always chooses its own segments, bytes where they are shortest"},
-    {"-M", "zelqr makes QR Code symbols, not Micro QR"},
-    {"--micro", "zelqr makes QR Code symbols, not Micro QR"},
-    {"-S", "zelqr makes one symbol per text; --batch makes one per line"},
-    {"--structured", "zelqr makes one symbol per text; --batch makes one per line"},
+    {"-8", "--8bit", "zelqr always chooses its own segments, bytes where they are shortest"},
+    {"-M", "--micro", "zelqr makes QR Code symbols, not Micro QR"},
+    {"-S", "--structured", "zelqr makes one symbol per text; --batch makes one per line"},
 };
 
 const OptionEntry* FindShort(char name) {
@@ -101,13 +101,6 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
     if (number < low || number > high) return false;
     value = number;
     return true;
-}
-
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 int HexDigit(char c) {
@@ -242,7 +235,8 @@ void ApplyFlag(OptionId id, Options& options) {
 std::string UnknownOption(std::string_view argument) {
     std::string message = "unknown option '" + std::string(argument) + "'";
     for (const MissingOption& missing : MissingOptions)
-        if (argument == missing.spelling) message += std::string(": ") + missing.reason;
+        if (argument == missing.shortSpelling || argument == missing.longSpelling)
+            message += std::string(": ") + missing.reason;
     return message;
 }
 
