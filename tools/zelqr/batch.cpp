@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "make_symbol.h"
 #include "output_file.h"
 #include "standard_streams.h"
+#include "text_input.h"
 
 namespace zel::cli {
 
@@ -30,20 +32,14 @@ std::size_t ReadField(const std::string& text, std::size_t at, NamePattern& patt
     return next + 1;
 }
 
+// A batch has no size limit: its lines are encoded one at a time.
 std::string ReadBatchInput(const std::string& path, std::string& bytes) {
-    const bool fromStdin = path == "-";
-    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (path == "-") return ReadStream(stdin, "standard input", SIZE_MAX, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return "cannot open '" + path + "': " + std::strerror(errno);
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    if (!fromStdin) std::fclose(file);
-    if (failed)
-        return "cannot read " + (fromStdin ? std::string("standard input") : "'" + path + "'") + ": " +
-               std::strerror(error);
-    return {};
+    const std::string error = ReadStream(file, "'" + path + "'", SIZE_MAX, bytes);
+    std::fclose(file);
+    return error;
 }
 
 // A bar on standard error, redrawn in place; an error line first clears it.

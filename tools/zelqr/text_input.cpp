@@ -15,20 +15,21 @@ void DropFinalLineBreak(std::string& text) {
 
 }  // namespace
 
-TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source) {
-    TextInput input;
+std::string ReadStream(std::FILE* stream, const std::string& source, std::size_t limit, std::string& bytes) {
     char buffer[8192];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-        input.text.append(buffer, got);
-        if (input.text.size() > STDIN_LIMIT) {
-            input.error =
-                source + " has more than " + std::to_string(STDIN_LIMIT) + " bytes; no QR Code symbol holds even 8000";
-            return input;
-        }
-    }
-    if (std::ferror(stream)) {
-        input.error = "cannot read " + source + ": " + std::strerror(errno);
+    while (bytes.size() <= limit && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
+    if (std::ferror(stream)) return "cannot read " + source + ": " + std::strerror(errno);
+    return {};
+}
+
+TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source) {
+    TextInput input;
+    input.error = ReadStream(stream, source, STDIN_LIMIT, input.text);
+    if (!input.error.empty()) return input;
+    if (input.text.size() > STDIN_LIMIT) {
+        input.error =
+            source + " has more than " + std::to_string(STDIN_LIMIT) + " bytes; no QR Code symbol holds even 8000";
         return input;
     }
     if (!keepNewline) DropFinalLineBreak(input.text);

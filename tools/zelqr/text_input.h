@@ -13,6 +13,10 @@ struct TextInput {
     std::string error;  // empty when the text was read
 };
 
+// Appends `stream`'s bytes to `bytes` until its end, or until more than `limit` are held. Returns
+// an error message naming `source`, empty on success.
+std::string ReadStream(std::FILE* stream, const std::string& source, std::size_t limit, std::string& bytes);
+
 // Reads all of `stream` as bytes; drops one final line break (LF or CR LF) unless asked
 // to keep it. A NUL byte is an error: the library would stop the text there. `source` names
 // the stream in messages.
