@@ -27,7 +27,7 @@ void Take(const ZXing::Result& result, const ReadOptions& options, ReadBack& rea
 }  // namespace
 
 ReadBack ReadWithZxing(const GreyImage& image, const ReadOptions& options) {
-    ZXing::DecodeHints hints;
+    ZXing::DecodeHints hints;  // zxing-cpp's own tryHarder, a slower and more thorough scan, is on either way
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryRotate(options.tryHarder);
     hints.setTryDownscale(options.tryHarder);
