@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "QrEncoderDll.h"
 #include "case_texts.h"
-#include "grey_image.h"
-#include "symbol_readers.h"
+#include "readers/qr_readers.h"
 
 namespace {
+
+using zeltest::PIXELS_PER_MODULE;
+using zeltest::ReadBack;
 
 constexpr const char LevelNames[4][2] = {"L", "M", "Q", "H"};
 int symbolsReadBack = 0;
@@ -33,15 +37,23 @@ void ExpectReader(const char* reader, const ReadBack& read, const SymbolCase& c)
         ADD_FAILURE() << reader << " found " << read.symbolCount << " QR Code symbols; " << DescribeCase(c);
         return;
     }
-    if (read.bytes != c.text) {
-        ADD_FAILURE() << reader << " misread: " << DescribeDifference(c.text, read.bytes) << "; " << DescribeCase(c);
+    if (read.content != c.text) {
+        ADD_FAILURE() << reader << " misread: " << DescribeDifference(c.text, read.content) << "; " << DescribeCase(c);
     }
     if (!read.level.empty() && read.level != LevelNames[c.level]) {
         ADD_FAILURE() << reader << " read level " << read.level << "; " << DescribeCase(c);
     }
-    if (read.symbolSize != 0 && read.symbolSize != 4 * zelQrEncoder_Version() + 17) {
-        ADD_FAILURE() << reader << " measured " << read.symbolSize << " modules per side; " << DescribeCase(c);
+    const long modules = std::lround(read.sidePixels / PIXELS_PER_MODULE);
+    if (read.sidePixels != 0 && modules != 4 * zelQrEncoder_Version() + 17) {
+        ADD_FAILURE() << reader << " measured " << modules << " modules per side; " << DescribeCase(c);
     }
+}
+
+// The last symbol built, as zelQrEncoder_Pixel reports it, with a light quiet zone.
+zeltest::GreyImage RenderSymbol() {
+    const int size = zelQrEncoder_SymbolSize();
+    return zeltest::RenderModules(size, size, PIXELS_PER_MODULE, zeltest::QUIET_ZONE_MODULES,
+                                  [](int x, int y) { return zelQrEncoder_Pixel(x, y) != 0; });
 }
 
 }  // namespace
@@ -66,9 +78,9 @@ int ExpectReadBack(const SymbolCase& c) {
         }
     }
 
-    const GreyImage image = RenderSymbol();
-    ExpectReader("zxing-cpp", ReadWithZxing(image, PIXELS_PER_MODULE), c);
-    ExpectReader("ZBar", ReadWithZbar(image), c);
+    const zeltest::GreyImage image = RenderSymbol();
+    ExpectReader("zxing-cpp", zeltest::ReadWithZxing(image), c);
+    ExpectReader("ZBar", zeltest::ReadWithZbar(image), c);
     ++symbolsReadBack;
     return version;
 }

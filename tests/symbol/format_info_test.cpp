@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "support/symbol_reader.h"
 #include "symbol/function_patterns.h"
 #include "symbol_fixtures.h"
 
@@ -82,7 +83,7 @@ TEST(DrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
                 const std::int32_t first = ReadFirstCopy(matrix);
                 EXPECT_EQ(first, FormatWord(level, mask));
                 EXPECT_EQ(ReadSecondCopy(matrix, size), first);
-                EXPECT_EQ(((first ^ 0x5412) >> 10) & 7, mask);
+                EXPECT_EQ(zeltest::DecodeFormatWord(static_cast<std::uint32_t>(first)).mask, mask);
                 EXPECT_EQ(matrix[8][size - 8], FUNCTION_DARK);
                 EXPECT_EQ(matrix[8][6], FUNCTION_DARK);
                 EXPECT_EQ(matrix[6][8], FUNCTION_DARK);

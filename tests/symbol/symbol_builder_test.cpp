@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/digits_example.h"
+#include "support/symbol_reader.h"
 #include "symbol/format_info.h"
 #include "symbol/masking.h"
 #include "symbol/penalty.h"
@@ -89,7 +90,7 @@ void ExpectMaskedWith(const TestSymbol& symbol, int mask, const std::vector<std:
         word |= symbol.matrix[c.x][c.y] << i;
     }
     EXPECT_EQ(word, FormatWord(symbol.level, mask));
-    EXPECT_EQ(((word ^ 0x5412) >> 10) & 7, mask);
+    EXPECT_EQ(zeltest::DecodeFormatWord(static_cast<std::uint32_t>(word)).mask, mask);
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) {
             const std::uint8_t before = unmasked[static_cast<size_t>(x * MATRIX_SIZE + y)];

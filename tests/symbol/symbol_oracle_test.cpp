@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <qrencode.h>
-#include <zbar.h>
 
 #include <string>
-#include <vector>
 
+#include "readers/qr_readers.h"
 #include "support/digits_example.h"
+#include "support/symbol_reader.h"
 #include "symbol/masking.h"
 #include "symbol/symbol_builder.h"
 #include "symbol_fixtures.h"
@@ -33,40 +33,13 @@ std::int32_t BuildSymbol(TestSymbol& symbol, const std::string& text, int versio
     return BuildMatrix(symbol.matrix, symbol.codewords, version, level, mask);
 }
 
-// The symbol as an 8-bit grey image with a quiet zone of four modules, `scale` pixels a module.
-std::vector<unsigned char> Render(const TestSymbol& symbol, int scale) {
+// What ZBar reads in the symbol drawn with a quiet zone.
+zeltest::ReadBack ReadSymbolWithZbar(const TestSymbol& symbol) {
     const int size = SizeOf(symbol);
-    const int width = (size + 8) * scale;
-    std::vector<unsigned char> pixels(static_cast<size_t>(width * width), 255);
-    for (int py = 0; py < width; ++py)
-        for (int px = 0; px < width; ++px) {
-            const int x = px / scale - 4;
-            const int y = py / scale - 4;
-            if (x >= 0 && y >= 0 && x < size && y < size && symbol.matrix[x][y] == 1)
-                pixels[static_cast<size_t>(py * width + px)] = 0;
-        }
-    return pixels;
-}
-
-std::vector<std::string> Decode(const TestSymbol& symbol) {
-    const int scale = 3;
-    std::vector<unsigned char> pixels = Render(symbol, scale);
-    const unsigned width = static_cast<unsigned>((SizeOf(symbol) + 8) * scale);
-    zbar::zbar_image_scanner_t* scanner = zbar::zbar_image_scanner_create();
-    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    zbar::zbar_image_scanner_set_config(scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    zbar::zbar_image_t* image = zbar::zbar_image_create();
-    zbar::zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image, width, width);
-    zbar::zbar_image_set_data(image, pixels.data(), pixels.size(), nullptr);
-    std::vector<std::string> texts;
-    if (zbar::zbar_scan_image(scanner, image) > 0)
-        for (const zbar::zbar_symbol_t* s = zbar::zbar_image_first_symbol(image); s != nullptr;
-             s = zbar::zbar_symbol_next(s))
-            texts.emplace_back(zbar::zbar_symbol_get_data(s), zbar::zbar_symbol_get_data_length(s));
-    zbar::zbar_image_destroy(image);
-    zbar::zbar_image_scanner_destroy(scanner);
-    return texts;
+    const zeltest::GreyImage image =
+        zeltest::RenderModules(size, size, zeltest::PIXELS_PER_MODULE, zeltest::QUIET_ZONE_MODULES,
+                               [&symbol](int x, int y) { return symbol.matrix[x][y] == 1; });
+    return zeltest::ReadWithZbar(image, {.text = true});
 }
 
 // The test's own encoder reproduces the worked codeword sequence of 01234567 at level M.
@@ -84,7 +57,9 @@ TEST(SymbolOracle, ZbarReadsEveryVersionAndLevel) {
             const std::string text = DigitsFor(version, level);
             TestSymbol symbol;
             BuildSymbol(symbol, text, version, level, MASK_AUTOMATIC);
-            EXPECT_EQ(Decode(symbol), std::vector<std::string>{text});
+            const zeltest::ReadBack read = ReadSymbolWithZbar(symbol);
+            EXPECT_EQ(read.symbolCount, 1);
+            EXPECT_EQ(read.content, text);
         }
 }
 
@@ -95,18 +70,20 @@ TEST(SymbolOracle, ZbarReadsEveryMask) {
             const std::string text = DigitsFor(version, 1);
             TestSymbol symbol;
             EXPECT_EQ(BuildSymbol(symbol, text, version, 1, mask), mask);
-            EXPECT_EQ(Decode(symbol), std::vector<std::string>{text});
+            const zeltest::ReadBack read = ReadSymbolWithZbar(symbol);
+            EXPECT_EQ(read.symbolCount, 1);
+            EXPECT_EQ(read.content, text);
         }
 }
 
 // The mask number that a finished symbol's first format copy names.
 int MaskOfFormat(const QRcode* code) {
-    int word = 0;
+    std::uint32_t word = 0;
     for (int i = 0; i < 15; ++i) {
         const test::Cell c = test::FirstFormatCells[i];
-        word |= (code->data[c.y * code->width + c.x] & 1) << i;
+        word |= (code->data[c.y * code->width + c.x] & 1u) << i;
     }
-    return ((word ^ 0x5412) >> 10) & 7;
+    return zeltest::DecodeFormatWord(word).mask;
 }
 
 TEST(SymbolOracle, LibqrencodeDrawsTheSameModulesWithTheSameMask) {

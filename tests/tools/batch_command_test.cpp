@@ -5,23 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "barcode_readers.h"
 #include "png_reading.h"
+#include "readers/qr_readers.h"
 #include "tool_runner.h"
 
 namespace {
 
-using zeltest::GrayImage;
+using zeltest::GreyImage;
 
 // The text that both readers show for the PNG file at `path`.
 void ExpectReadsAs(const std::string& path, const std::string& text) {
-    GrayImage image;
-    ASSERT_TRUE(zeltest::DecodePngGray(zeltest::ReadFile(path), image)) << path;
-    std::string zxing, zbar;
-    ASSERT_TRUE(zeltest::ReadTextWithZxing(image, zxing)) << path;
-    ASSERT_TRUE(zeltest::ReadTextWithZbar(image, zbar)) << path;
-    EXPECT_EQ(zxing, text) << path;
-    EXPECT_EQ(zbar, text) << path;
+    GreyImage image;
+    ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image)) << path;
+    const zeltest::ReadBack zxing = zeltest::ReadWithZxing(image, {.text = true, .tryHarder = true});
+    const zeltest::ReadBack zbar = zeltest::ReadWithZbar(image, {.text = true});
+    ASSERT_NE(zxing.symbolCount, 0) << path;
+    ASSERT_NE(zbar.symbolCount, 0) << path;
+    EXPECT_EQ(zxing.content, text) << path;
+    EXPECT_EQ(zbar.content, text) << path;
 }
 
 TEST(Batch, WritesOneFilePerLineAndNamesEachLineThatFails) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "barcode_readers.h"
 #include "png_reading.h"
+#include "readers/qr_readers.h"
 #include "tool_runner.h"
 
 namespace {
 
-using zeltest::GrayImage;
+using zeltest::GreyImage;
 
 struct Sample {
     const char* name;
@@ -45,19 +45,20 @@ std::string Produce(const Sample& sample, const std::string& path, std::vector<s
     return zeltest::ReadFile(path);
 }
 
-void ExpectBothReadersRead(const GrayImage& image, const Sample& sample, const char* format) {
-    std::string zxing, zbar;
-    ASSERT_TRUE(zeltest::ReadWithZxing(image, zxing)) << sample.name << " " << format;
-    EXPECT_EQ(zxing, sample.text) << sample.name << " " << format << " (zxing)";
-    ASSERT_TRUE(zeltest::ReadWithZbar(image, zbar)) << sample.name << " " << format;
-    EXPECT_EQ(zbar, sample.text) << sample.name << " " << format << " (zbar)";
+void ExpectBothReadersRead(const GreyImage& image, const Sample& sample, const char* format) {
+    const zeltest::ReadBack zxing = zeltest::ReadWithZxing(image, {.tryHarder = true});
+    ASSERT_NE(zxing.symbolCount, 0) << sample.name << " " << format;
+    EXPECT_EQ(zxing.content, sample.text) << sample.name << " " << format << " (zxing)";
+    const zeltest::ReadBack zbar = zeltest::ReadWithZbar(image);
+    ASSERT_NE(zbar.symbolCount, 0) << sample.name << " " << format;
+    EXPECT_EQ(zbar.content, sample.text) << sample.name << " " << format << " (zbar)";
 }
 
 TEST(Decode, PngOutputReadsBackAsTheText) {
     zeltest::ScratchDirectory scratch;
     for (const Sample& sample : Samples()) {
-        GrayImage image;
-        ASSERT_TRUE(zeltest::DecodePngGray(Produce(sample, scratch.path + "/symbol.png"), image)) << sample.name;
+        GreyImage image;
+        ASSERT_TRUE(zeltest::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png"), image)) << sample.name;
         ExpectBothReadersRead(image, sample, "png");
     }
 }
@@ -66,7 +67,7 @@ TEST(Decode, PbmOutputReadsBackAsTheText) {
     zeltest::ScratchDirectory scratch;
     for (Sample sample : Samples()) {
         if (sample.name == std::string("colours") || sample.name == std::string("translucent")) sample.options.clear();
-        GrayImage image;
+        GreyImage image;
         ASSERT_TRUE(zeltest::DecodePbm(Produce(sample, scratch.path + "/symbol.pbm"), image)) << sample.name;
         ExpectBothReadersRead(image, sample, "pbm");
     }
@@ -126,9 +127,9 @@ TEST(Decode, TextOutputsReadBackAsTheText) {
             EXPECT_EQ(result.status, 0) << sample.name << ": " << result.err;
             return result.out;
         };
-        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromAscii(run({"-t", "ascii"})), 4), sample, "ascii");
-        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromHalfBlocks(run({}), false), 4), sample, "utf8");
-        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
+        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromAscii(run({"-t", "ascii"})), 4), sample, "ascii");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromHalfBlocks(run({}), false), 4), sample, "utf8");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
                               "utf8 inverted");
     }
 }
@@ -153,7 +154,7 @@ TEST(Decode, SvgPathReadsBackAsTheText) {
     for (const Sample& sample : Samples()) {
         const std::string svg = Produce(sample, scratch.path + "/symbol.svg");
         EXPECT_EQ(std::regex_search(svg, std::regex("<path ")), true);
-        ExpectBothReadersRead(zeltest::ImageFromModules(ModulesFromSvg(svg), 4), sample, "svg");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromSvg(svg), 4), sample, "svg");
     }
 }
 
@@ -163,8 +164,8 @@ TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
     const zeltest::RunResult run =
         zeltest::RunZelqr({"--info", "-l", "H", "-v", "10", "--mask", "3", "-o", scratch.path + "/s.png", fixed.text});
     EXPECT_EQ(run.out, "version 10, level H, mask 3, 57 x 57 modules\n");
-    GrayImage image;
-    ASSERT_TRUE(zeltest::DecodePngGray(zeltest::ReadFile(scratch.path + "/s.png"), image));
+    GreyImage image;
+    ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(scratch.path + "/s.png"), image));
     EXPECT_EQ(image.width, (57 + 8) * 8);
 }
 

@@ -36,7 +36,7 @@ bool DecodePngRgba(const std::string& png, RgbImage& image) {
 }
 
 // Grey and alpha, composed here over white, as a translucent symbol printed on paper looks.
-bool DecodePngGray(const std::string& png, GrayImage& image) {
+bool DecodePngGrey(const std::string& png, GreyImage& image) {
     std::vector<std::uint8_t> greyAlpha;
     if (!DecodePng(png, PNG_FORMAT_GA, 2, image.width, image.height, greyAlpha)) return false;
     image.pixels.resize(greyAlpha.size() / 2);
@@ -47,7 +47,7 @@ bool DecodePngGray(const std::string& png, GrayImage& image) {
     return true;
 }
 
-bool DecodePbm(const std::string& pbm, GrayImage& image) {
+bool DecodePbm(const std::string& pbm, GreyImage& image) {
     int width = 0, height = 0, used = 0;
     if (std::sscanf(pbm.c_str(), "P4 %d %d%n", &width, &height, &used) != 2 || width <= 0 || height <= 0) return false;
     const std::size_t rowBytes = static_cast<std::size_t>((width + 7) / 8);

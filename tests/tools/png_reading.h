@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/grey_image.h"
+
 namespace zeltest {
 
 struct RgbImage {
@@ -13,19 +15,13 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels;  // red, green, blue for each pixel, row by row
 };
 
-struct GrayImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // 0 black to 255 white
-};
-
 bool DecodePngRgb(const std::string& png, RgbImage& image);
 // Red, green, blue and alpha for each pixel, as stored.
 bool DecodePngRgba(const std::string& png, RgbImage& image);
 // Pixels that are not opaque are composed over white.
-bool DecodePngGray(const std::string& png, GrayImage& image);
+bool DecodePngGrey(const std::string& png, GreyImage& image);
 
 // Binary PBM (P4) with single-space separated header fields, as the tool writes it.
-bool DecodePbm(const std::string& pbm, GrayImage& image);
+bool DecodePbm(const std::string& pbm, GreyImage& image);
 
 }  // namespace zeltest

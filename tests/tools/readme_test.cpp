@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "barcode_readers.h"
+#include "readers/qr_readers.h"
 #include "tool_runner.h"
 
 namespace {
@@ -93,9 +93,9 @@ TEST(Readme, CProgramPrintsASymbol) {
         for (std::size_t x = 0; x + 1 < line.size(); x += 2) row += line[x] == '#' ? '#' : '.';
         rows.push_back(row);
     }
-    std::string text;
-    ASSERT_TRUE(zeltest::ReadWithZxing(zeltest::ImageFromModules(rows, 4), text));
-    EXPECT_EQ(text, "HELLO WORLD");
+    const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
+    ASSERT_NE(read.symbolCount, 0);
+    EXPECT_EQ(read.content, "HELLO WORLD");
     EXPECT_TRUE(std::regex_search(run.out, std::regex("\nversion 1, mask [0-7]\n$")));
 }
 

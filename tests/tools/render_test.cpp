@@ -82,11 +82,11 @@ TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
     const Symbol symbol = RandomSymbol(25, 7);
     for (const ImageStyle style :
          {ImageStyle{0, 1, BLACK, WHITE}, ImageStyle{4, 3, BLACK, WHITE}, ImageStyle{3, 5, BLACK, WHITE}}) {
-        zeltest::GrayImage pbm, png;
+        zeltest::GreyImage pbm, png;
         ASSERT_TRUE(zeltest::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
         std::string pngBytes;
         ASSERT_TRUE(zel::cli::RenderPng(symbol, style, pngBytes));
-        ASSERT_TRUE(zeltest::DecodePngGray(pngBytes, png));
+        ASSERT_TRUE(zeltest::DecodePngGrey(pngBytes, png));
         const int extent = (25 + 2 * style.margin) * style.scale;
         ASSERT_EQ(pbm.width, extent);
         ASSERT_EQ(png.width, extent);

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "barcode_readers.h"
 #include "png_reading.h"
+#include "readers/qr_readers.h"
 #include "tool_runner.h"
 
 namespace {
 
-using zeltest::GrayImage;
+using zeltest::GreyImage;
 
 constexpr const char* WARNING_REASON =
     " has no Shift JIS form that QR readers show as typed, so the text goes as UTF-8; its bytes hold pairs that "
@@ -53,12 +53,13 @@ std::vector<Reading> ReadBack(const std::string& text, const std::vector<std::st
         arguments.insert(arguments.end(), {"-o", path, fromStdin ? "-" : text});
         const zeltest::RunResult run = zeltest::RunZelqr(arguments, fromStdin ? text : "");
         EXPECT_EQ(run.status, 0) << run.err;
-        Reading reading{"", "", run.err};
-        GrayImage image;
-        EXPECT_TRUE(zeltest::DecodePngGray(zeltest::ReadFile(path), image));
-        EXPECT_TRUE(zeltest::ReadTextWithZxing(image, reading.zxing));
-        EXPECT_TRUE(zeltest::ReadTextWithZbar(image, reading.zbar));
-        readings.push_back(reading);
+        GreyImage image;
+        EXPECT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image));
+        const zeltest::ReadBack zxing = zeltest::ReadWithZxing(image, {.text = true, .tryHarder = true});
+        const zeltest::ReadBack zbar = zeltest::ReadWithZbar(image, {.text = true});
+        EXPECT_NE(zxing.symbolCount, 0);
+        EXPECT_NE(zbar.symbolCount, 0);
+        readings.push_back({zxing.content, zbar.content, run.err});
     }
     return readings;
 }
@@ -94,13 +95,14 @@ TEST(TypedText, ShiftJisTextIsTakenAsItIs) {
         arguments.insert(arguments.end(), {"-o", scratch.path + "/s.png"});
         const zeltest::RunResult run = zeltest::RunZelqr(arguments, shiftJis);
         EXPECT_EQ(run.err, "");
-        GrayImage image;
-        ASSERT_TRUE(zeltest::DecodePngGray(zeltest::ReadFile(scratch.path + "/s.png"), image));
-        std::string bytes, text;
-        ASSERT_TRUE(zeltest::ReadWithZxing(image, bytes));
-        EXPECT_EQ(bytes, shiftJis);
-        ASSERT_TRUE(zeltest::ReadTextWithZbar(image, text));
-        EXPECT_EQ(text, "こんにちは");
+        GreyImage image;
+        ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(scratch.path + "/s.png"), image));
+        const zeltest::ReadBack bytes = zeltest::ReadWithZxing(image, {.tryHarder = true});
+        ASSERT_NE(bytes.symbolCount, 0);
+        EXPECT_EQ(bytes.content, shiftJis);
+        const zeltest::ReadBack text = zeltest::ReadWithZbar(image, {.text = true});
+        ASSERT_NE(text.symbolCount, 0);
+        EXPECT_EQ(text.content, "こんにちは");
     }
 }
 
