@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "ecc/codeword_sequence.h"
+#include "ecc/version_table.h"
 #include "word_lanes.h"
 
 namespace zel {

@@ -10,7 +10,6 @@
 #include <set>
 #include <vector>
 
-#include "ecc/codeword_sequence.h"
 #include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
 #include "support/digits_example.h"
