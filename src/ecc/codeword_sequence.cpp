@@ -1,5 +1,5 @@
 // Block division and interleaving, each codeword written straight to its interleaved place;
-// tests/ecc/reed_solomon_reference.h builds the blocks first and interleaves them afterwards.
+// tests/reference/codeword_sequence.h builds the blocks first and interleaves them afterwards.
 #include "ecc/codeword_sequence.h"
 
 #include <cassert>
