@@ -6,8 +6,9 @@
 #include "ecc/version_table.h"
 #include "reference/reed_solomon.h"
 
-// The block division and interleaving in two steps: every block built whole with its error
-// correction from the plain division, then its codewords dealt to their interleaved places.
+// The block division and interleaving one block after another: its data codewords dealt to their
+// interleaved places, the longer blocks' last ones counted out after all the shared ones, and its
+// error correction from the plain division.
 namespace zel::reference {
 
 // The interleaved sequence of `data` for a version and level, written to `out` (its total of
