@@ -10,7 +10,7 @@
 
 #include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
-#include "penalty_reference.h"
+#include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/mask_choice.h"

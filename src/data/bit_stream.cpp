@@ -1,5 +1,5 @@
 // The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator and
-// byte payloads are shifted into place a whole byte at a time; tests/data/bit_stream_reference.cpp
+// byte payloads are shifted into place a whole byte at a time; tests/reference/bit_stream.cpp
 // writes the same streams one field at a time through AppendBits, and the tests compare the two.
 #include "data/bit_stream.h"
 

@@ -1,5 +1,5 @@
 // The segmentation in three streamed passes over one table, each entry read and written once
-// per pass; tests/data/segmentation_reference.cpp takes the same steps with a block move per
+// per pass; tests/reference/segmentation.cpp takes the same steps with a block move per
 // removal, and the tests compare the tables after each step.
 #include "data/segmentation.h"
 

@@ -1,6 +1,6 @@
 // The version search, skipping a group whose capacity even the cheapest encoding of the text's
-// characters passes; the plain search of tests/data/version_search_reference_test.cpp builds every
-// group from the requested one up, and the tests compare the two.
+// characters passes; the plain search of tests/reference/version_search.cpp builds every group
+// from the requested one up, and the tests compare the two.
 #include "data/version_search.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Block division and interleaving, each codeword written straight to its interleaved place;
-// tests/ecc/reed_solomon_reference.h builds the blocks first and interleaves them afterwards.
+// tests/reference/codeword_sequence.h counts the places out block by block and takes each
+// block's error correction from the plain division, and the tests compare every version and level.
 #include "ecc/codeword_sequence.h"
 
 #include <cassert>

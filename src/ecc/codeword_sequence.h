@@ -2,12 +2,9 @@
 
 #include <cstdint>
 
-namespace zel {
+#include "ecc/version_table.h"
 
-// Total codewords of version 40, the largest symbol.
-inline constexpr int CODEWORD_LIMIT = 3706;
-// Most codewords, data and error correction together, in one block of any version and level.
-inline constexpr int BLOCK_LIMIT = 153;
+namespace zel {
 
 struct CodewordSequence {
     std::int32_t count;

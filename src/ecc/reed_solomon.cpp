@@ -1,5 +1,5 @@
 // Reed-Solomon division with the remainder in 64-bit words and each product looked up by
-// nibble; tests/ecc/reed_solomon_reference.h divides in place a byte at a time from the
+// nibble; tests/reference/reed_solomon.h divides in place a byte at a time from the
 // exponent tables, and the tests compare the two on every block length and count.
 #include "ecc/reed_solomon.h"
 
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "ecc/codeword_sequence.h"
+#include "ecc/version_table.h"
 #include "word_lanes.h"
 
 namespace zel {

@@ -8,6 +8,10 @@ inline constexpr int VERSION_MIN = 1;
 inline constexpr int VERSION_MAX = 40;
 inline constexpr int LEVEL_COUNT = 4;  // 0 = L, 1 = M, 2 = Q, 3 = H
 inline constexpr int ALIGNMENT_COORDINATE_LIMIT = 6;
+// Total codewords of version 40, the largest symbol.
+inline constexpr int CODEWORD_LIMIT = 3706;
+// Most codewords, data and error correction together, in one block of any version and level.
+inline constexpr int BLOCK_LIMIT = 153;
 
 struct BlockGroup {
     std::int32_t blockCount;

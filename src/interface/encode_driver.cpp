@@ -8,7 +8,7 @@
 #include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 #include "interface/text_length.h"
-#include "symbol/masking.h"
+#include "symbol/module_matrix.h"
 #include "symbol/symbol_builder.h"
 
 namespace zel {

@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "ecc/version_table.h"
-#include "symbol/masking.h"
 
 namespace zel {
 

@@ -1,5 +1,5 @@
 // All eight masks scored from one packing of the matrix, each candidate two word operations per
-// 64 modules; tests/symbol/mask_choice_test.cpp masks, draws the format and scores each mask by
+// 64 modules; tests/reference/mask_choice.h masks, draws the format and scores each mask by
 // the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 

@@ -1,5 +1,5 @@
 // Masking eight cells per word operation, the mask's column pattern spread to one byte per cell;
-// tests/symbol/masking_test.cpp masks cell by cell from the eight conditions and compares.
+// tests/reference/masking.h masks cell by cell from the eight conditions, and the tests compare.
 #include "symbol/masking.h"
 
 #include <cassert>

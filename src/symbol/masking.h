@@ -7,9 +7,6 @@
 
 namespace zel {
 
-inline constexpr std::int32_t MASK_COUNT = 8;
-inline constexpr std::int32_t MASK_AUTOMATIC = -1;
-
 // Whether mask m (0 to 7) inverts the module in row i, column j.
 constexpr bool MaskCondition(std::int32_t m, int i, int j) {
     // One line per mask, as the standard lists them.

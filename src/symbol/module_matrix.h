@@ -24,4 +24,8 @@ inline constexpr std::uint8_t FUNCTION_DARK = CELL_FUNCTION | CELL_FUNCTION_DARK
 
 inline constexpr bool IsDark(std::uint8_t cell) { return (cell & (CELL_FUNCTION_DARK | CELL_MASKED_DARK)) != 0; }
 
+// The masks are numbered 0 to 7; MASK_AUTOMATIC asks the symbol builder to choose one.
+inline constexpr std::int32_t MASK_COUNT = 8;
+inline constexpr std::int32_t MASK_AUTOMATIC = -1;
+
 }  // namespace zel

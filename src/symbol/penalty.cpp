@@ -1,5 +1,5 @@
 // The penalty score on bit-packed lines, 64 lines per word operation;
-// tests/symbol/penalty_reference.h applies the four rules module by module, and the tests compare
+// tests/reference/penalty.h applies the four rules module by module, and the tests compare
 // the two on real symbols and on random matrices.
 #include "symbol/penalty.h"
 

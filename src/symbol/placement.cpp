@@ -1,5 +1,5 @@
 // Codeword placement a byte at a time where four rows of a column pair are all data cells;
-// tests/symbol/placement_reference.h walks the zigzag one cell at a time, and the tests compare
+// tests/reference/placement.h walks the zigzag one cell at a time, and the tests compare
 // the two on every version.
 #include "symbol/placement.h"
 

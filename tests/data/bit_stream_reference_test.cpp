@@ -1,5 +1,3 @@
-#include "bit_stream_reference.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "data/segmentation.h"
 #include "data_test_support.h"
 #include "random_segment_texts.h"
+#include "reference/bit_stream.h"
 
 namespace zel {
 namespace {

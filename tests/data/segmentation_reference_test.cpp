@@ -1,5 +1,3 @@
-#include "segmentation_reference.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +7,7 @@
 #include "data/segmentation.h"
 #include "data_test_support.h"
 #include "random_segment_texts.h"
+#include "reference/segmentation.h"
 
 namespace zel {
 namespace {

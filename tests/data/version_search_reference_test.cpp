@@ -11,7 +11,7 @@
 #include "data_test_support.h"
 #include "ecc/version_table.h"
 #include "random_segment_texts.h"
-#include "version_search_reference.h"
+#include "reference/version_search.h"
 
 namespace zel {
 namespace {

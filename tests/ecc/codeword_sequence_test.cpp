@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "data/bit_stream.h"
-#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
+#include "reference/codeword_sequence.h"
+#include "reference/gf256.h"
 #include "support/digits_example.h"
-#include "support/gf256_reference.h"
 
 namespace zel {
 namespace {
@@ -98,7 +98,7 @@ void ExpectEveryBlockRecovered(int version, int level, const std::uint8_t* data,
     for (size_t b = 0; b < blocks.size(); ++b) {
         Bytes codeword(data + blocks[b].first, data + blocks[b].first + blocks[b].dataCount);
         for (int p : eccPositions[b]) codeword.push_back(codewords.bytes[p]);
-        ASSERT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, blocks[b].eccCount)) << "block " << b;
+        ASSERT_TRUE(reference::VanishesAtGeneratorRoots(codeword, blocks[b].eccCount)) << "block " << b;
     }
     for (int p = TotalCount(version); p < CODEWORD_LIMIT; ++p) ASSERT_EQ(codewords.bytes[p], UNTOUCHED) << p;
     EXPECT_EQ(codewords.count, TotalCount(version));
@@ -116,7 +116,7 @@ TEST(BuildCodewordSequence, VersionOneIsTheDataThenTheBlocksCorrection) {
         Bytes codeword = data;
         const Bytes ecc = Sequence(codewords, dataCount, 26);
         codeword.insert(codeword.end(), ecc.begin(), ecc.end());
-        EXPECT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, 26 - dataCount));
+        EXPECT_TRUE(reference::VanishesAtGeneratorRoots(codeword, 26 - dataCount));
         EXPECT_EQ(codewords.bytes[26], UNTOUCHED);
     }
 }
@@ -153,7 +153,7 @@ TEST(BuildCodewordSequence, VersionFiveQInterleavesFourBlocksOfTwoLengths) {
     for (int b = 0; b < 4; ++b) {
         Bytes codeword(data.begin() + firsts[b], data.begin() + firsts[b] + (b < 2 ? 15 : 16));
         for (int j = 0; j < 18; ++j) codeword.push_back(out[62 + b + 4 * j]);
-        EXPECT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, 18)) << "block " << b;
+        EXPECT_TRUE(reference::VanishesAtGeneratorRoots(codeword, 18)) << "block " << b;
     }
     EXPECT_EQ(out[134], UNTOUCHED);
 }
@@ -171,7 +171,7 @@ TEST(BuildCodewordSequence, VersionFortyLPutsTheExtraDataCodewordsBeforeTheCorre
         Bytes codeword(data.begin() + first, data.begin() + first + dataCount);
         for (int i = 0; i < 118; ++i) ASSERT_EQ(out[b + 25 * i], codeword[i]) << "block " << b << " codeword " << i;
         for (int j = 0; j < 30; ++j) codeword.push_back(out[2956 + b + 25 * j]);
-        EXPECT_TRUE(gf256_reference::VanishesAtGeneratorRoots(codeword, 30)) << "block " << b;
+        EXPECT_TRUE(reference::VanishesAtGeneratorRoots(codeword, 30)) << "block " << b;
     }
 }
 
@@ -238,7 +238,7 @@ TEST(BuildCodewordSequence, MatchesTheReferenceFormForEveryVersionAndLevel) {
                 if (sparse)
                     for (auto& b : data) b = rng() % 4 == 0 ? b : 0;
                 Bytes want(CODEWORD_LIMIT, UNTOUCHED);
-                rs_reference::BuildCodewordSequence(version, level, data.data(), want.data());
+                reference::BuildCodewordSequence(version, level, data.data(), want.data());
                 CodewordSequence codewords{};
                 Build(data.data(), version, level, codewords);
                 ASSERT_EQ(Sequence(codewords, 0, CODEWORD_LIMIT), want);

@@ -10,17 +10,15 @@
 #include <set>
 #include <vector>
 
-#include "ecc/codeword_sequence.h"
-#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
+#include "reference/gf256.h"
+#include "reference/reed_solomon.h"
 #include "support/digits_example.h"
-#include "support/gf256_reference.h"
 
 namespace zel {
 namespace {
 
 namespace digits = zeltest::digits_example;
-namespace ref = gf256_reference;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -51,7 +49,7 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 TEST(AlphaPowers, AreRepeatedDoublingReducedByTheFieldPolynomial) {
     std::uint8_t expected = 1;
-    for (int i = 0; i < 256; ++i, expected = ref::Multiply(expected, 2))
+    for (int i = 0; i < 256; ++i, expected = reference::Multiply(expected, 2))
         EXPECT_EQ(AlphaPowers[i], expected) << "alpha^" << i;
     EXPECT_EQ(AlphaPowers[255], 1);
 }
@@ -82,14 +80,14 @@ TEST(GeneratorTable, HoldsPolynomialsForExactlyTheListedCounts) {
 TEST(GeneratorTable, EntriesAreTheProductOfTheRootFactors) {
     Bytes product = {1};  // highest degree first
     for (int n = 1; n <= GENERATOR_LIMIT; ++n) {
-        const std::uint8_t root = ref::Power(n - 1);
+        const std::uint8_t root = reference::Power(n - 1);
         product.push_back(0);
-        for (size_t k = product.size() - 1; k >= 1; --k) product[k] ^= ref::Multiply(product[k - 1], root);
+        for (size_t k = product.size() - 1; k >= 1; --k) product[k] ^= reference::Multiply(product[k - 1], root);
         if (!FilledCounts.count(n)) continue;
         SCOPED_TRACE(testing::Message() << "n = " << n);
         for (int j = 0; j < n; ++j) {
             ASSERT_NE(product[j + 1], 0) << "coefficient " << j;
-            EXPECT_EQ(ref::Power(GeneratorTable[n].exponents[j]), product[j + 1]) << "coefficient " << j;
+            EXPECT_EQ(reference::Power(GeneratorTable[n].exponents[j]), product[j + 1]) << "coefficient " << j;
         }
     }
     const Bytes seven(GeneratorTable[7].exponents, GeneratorTable[7].exponents + 7);
@@ -132,7 +130,7 @@ TEST(ComputeEccBytes, TheLargestBlockFillsAllOfBlockScratch) {
     std::copy(data.begin(), data.end(), scratch);
     ComputeEccBytes(scratch, 123, 30);
     const Bytes ecc(scratch, scratch + 30);
-    EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), 30));
+    EXPECT_TRUE(reference::VanishesAtGeneratorRoots(Concat(data, ecc), 30));
     for (int i = 30; i < BLOCK_LIMIT; ++i) EXPECT_EQ(scratch[i], 0) << "position " << i;
 }
 
@@ -169,7 +167,7 @@ TEST(ComputeEccBytes, EveryCodewordVanishesAtTheGeneratorRoots) {
         for (int dataCount : lengths)
             for (int trial = 0; trial < 3; ++trial) {
                 const Bytes data = RandomBytes(rng, dataCount);
-                ASSERT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, Ecc(data, eccCount)), eccCount))
+                ASSERT_TRUE(reference::VanishesAtGeneratorRoots(Concat(data, Ecc(data, eccCount)), eccCount))
                     << dataCount << " data codewords, " << eccCount << " error correction codewords";
             }
     }
@@ -204,7 +202,7 @@ TEST(ComputeEccBytes, MatchesTheShiftingFormOnEveryBlockLength) {
                 std::copy(data.begin(), data.end(), fast.begin() + GUARD + offset);
                 auto literal = fast;
                 ComputeEccBytes(fast.data() + GUARD + offset, dataCount, eccCount);
-                rs_reference::ComputeEccBytes(literal.data() + GUARD + offset, dataCount, eccCount);
+                reference::ComputeEccBytes(literal.data() + GUARD + offset, dataCount, eccCount);
                 ASSERT_EQ(fast, literal) << dataCount << " data, " << eccCount << " error correction, kind " << kind;
             }
 }
@@ -217,9 +215,10 @@ TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
             const Bytes data = RandomBytes(rng, dataCount);
             std::array<std::uint8_t, BLOCK_LIMIT> block{};
             std::copy(data.begin(), data.end(), block.begin());
-            rs_reference::ComputeEccBytes(block.data(), dataCount, eccCount);
+            reference::ComputeEccBytes(block.data(), dataCount, eccCount);
             const Bytes ecc(block.begin(), block.begin() + eccCount);
-            EXPECT_TRUE(ref::VanishesAtGeneratorRoots(Concat(data, ecc), eccCount)) << dataCount << " + " << eccCount;
+            EXPECT_TRUE(reference::VanishesAtGeneratorRoots(Concat(data, ecc), eccCount))
+                << dataCount << " + " << eccCount;
             for (int i = eccCount; i < BLOCK_LIMIT; ++i) ASSERT_EQ(block[i], 0) << "position " << i;
         }
 }
@@ -236,11 +235,11 @@ TEST(GeneratorProducts, HoldEveryNibbleValueTimesEveryCoefficient) {
         ASSERT_GE(8 * products.wordCount, std::max(n, 32));
         ASSERT_LE(products.wordCount, PRODUCT_WORDS);
         Bytes coefficients(static_cast<size_t>(8 * products.wordCount), 0);
-        for (int j = 0; j < n; ++j) coefficients[j] = ref::Power(GeneratorTable[n].exponents[j]);
+        for (int j = 0; j < n; ++j) coefficients[j] = reference::Power(GeneratorTable[n].exponents[j]);
         for (int k = 0; k < 16; ++k)
             for (int j = 0; j < 8 * products.wordCount; ++j) {
-                const std::uint8_t low = ref::Multiply(static_cast<std::uint8_t>(k), coefficients[j]);
-                const std::uint8_t high = ref::Multiply(static_cast<std::uint8_t>(16 * k), coefficients[j]);
+                const std::uint8_t low = reference::Multiply(static_cast<std::uint8_t>(k), coefficients[j]);
+                const std::uint8_t high = reference::Multiply(static_cast<std::uint8_t>(16 * k), coefficients[j]);
                 ASSERT_EQ(RowByte(products.low[k], j), low) << "low " << k << " byte " << j;
                 ASSERT_EQ(RowByte(products.high[k], j), high) << "high " << k << " byte " << j;
             }
@@ -259,7 +258,7 @@ TEST(GeneratorProducts, OneTableServesBlocksOfEveryLength) {
             std::copy(data.begin(), data.end(), fast.begin());
             std::copy(data.begin(), data.end(), literal.begin());
             ComputeEccBytesWith(products, fast.data(), dataCount);
-            rs_reference::ComputeEccBytes(literal.data(), dataCount, n);
+            reference::ComputeEccBytes(literal.data(), dataCount, n);
             ASSERT_EQ(fast, literal) << dataCount << " data, " << n << " error correction";
         }
     }

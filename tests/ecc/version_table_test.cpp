@@ -5,7 +5,6 @@
 #include <set>
 
 #include "data/bit_stream.h"
-#include "ecc/codeword_sequence.h"
 
 namespace zel {
 namespace {

@@ -8,18 +8,19 @@
 
 #include "data/bit_stream.h"
 #include "data/segmentation.h"
-#include "data/version_search_reference.h"
 #include "ecc/codeword_sequence.h"
-#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
 #include "fuzz_support.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
+#include "reference/codeword_sequence.h"
+#include "reference/mask_choice.h"
+#include "reference/masking.h"
+#include "reference/placement.h"
+#include "reference/version_search.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/mask_choice.h"
-#include "symbol/masking_reference.h"
-#include "symbol/placement_reference.h"
 #include "symbol/symbol_fixtures.h"
 
 namespace {
@@ -39,7 +40,7 @@ SlowState slow;
 
 // The mask of the lowest rule-by-rule score; the fast candidates' scores must be those too.
 std::int32_t ChoosePlainMask(int size, std::int32_t level) {
-    const std::array<std::int32_t, MASK_COUNT> plain = test::ReferenceMaskScores(slow.matrix, size, level);
+    const std::array<std::int32_t, MASK_COUNT> plain = reference::ScoreMaskCandidates(slow.matrix, size, level);
     std::int32_t fast[MASK_COUNT];
     ScoreMaskCandidates(slow.matrix, size, level, fast);
     for (int k = 0; k < MASK_COUNT; ++k)
@@ -66,7 +67,7 @@ bool SlowEncode(std::int32_t level, std::int32_t version, std::int32_t allowGrow
     const VersionRecord& record = VersionTable[used];
     CompleteDataCodewords(slow.dataBits, record.dataCodewordCount[level]);
     slow.codewords.count = record.codewordCount;
-    rs_reference::BuildCodewordSequence(used, level, slow.dataBits.bytes, slow.codewords.bytes);
+    reference::BuildCodewordSequence(used, level, slow.dataBits.bytes, slow.codewords.bytes);
 
     const int size = SymbolSize(used);
     std::memset(slow.matrix, 0, sizeof slow.matrix);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "reference/penalty.h"
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
 #include "symbol/penalty.h"
-#include "symbol/penalty_reference.h"
 
 namespace {
 

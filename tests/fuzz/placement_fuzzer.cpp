@@ -7,12 +7,12 @@
 #include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
 #include "fuzz_support.h"
+#include "reference/masking.h"
+#include "reference/placement.h"
 #include "symbol/function_patterns.h"
 #include "symbol/masking.h"
-#include "symbol/masking_reference.h"
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
-#include "symbol/placement_reference.h"
 
 namespace {
 

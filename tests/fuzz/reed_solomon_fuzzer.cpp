@@ -7,9 +7,10 @@
 
 #include "ecc/codeword_sequence.h"
 #include "ecc/reed_solomon.h"
-#include "ecc/reed_solomon_reference.h"
 #include "ecc/version_table.h"
 #include "fuzz_support.h"
+#include "reference/codeword_sequence.h"
+#include "reference/reed_solomon.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void CompareBlock(FuzzedDataProvider& input) {
     std::memcpy(fast, plain, sizeof plain);
     std::memcpy(fastWith, plain, sizeof plain);
 
-    rs_reference::ComputeEccBytes(plain, dataCount, eccCount);
+    zel::reference::ComputeEccBytes(plain, dataCount, eccCount);
     zel::ComputeEccBytes(fast, dataCount, eccCount);
     zel::GeneratorProducts products;
     zel::BuildGeneratorProducts(products, eccCount);
@@ -67,7 +68,7 @@ void CompareSequence(FuzzedDataProvider& input) {
     std::memset(sequence.bytes, GUARD_BYTE, sizeof sequence.bytes);
     zel::BuildCodewordSequence(data.data(), version, level, sequence, blockScratch);
     std::memset(plainSequence, GUARD_BYTE, sizeof plainSequence);
-    rs_reference::BuildCodewordSequence(version, level, data.data(), plainSequence);
+    zel::reference::BuildCodewordSequence(version, level, data.data(), plainSequence);
     zelfuzz::CompareBytes("BuildCodewordSequence", sequence.bytes, plainSequence, sizeof plainSequence);
 }
 

@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/fuzz
+fuzzers=$build/tests/fuzz
 seeds=tests/fuzz/corpus
 
 # Seconds of each target in CI: 360 in all, six minutes of fuzzing in about three on two cores.
@@ -33,7 +34,7 @@ seed_dir() {
 run_ci_target() {
   local target=$1 seconds=$2 length=$3 work=$4 status=0
   mkdir -p "$work/$target"
-  "$build/$target" "$length" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+  "$fuzzers/$target" "$length" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$work/$target-" "$work/$target" "$(seed_dir "$target")" >"$work/$target.log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|DONE' "$work/$target.log" | sed "s/^/$target: /"
   if [ $status -ne 0 ]; then
@@ -47,7 +48,7 @@ case "${1:-}" in
 ci)
   work=$(mktemp -d)
   export -f run_ci_target seed_dir
-  export build seeds
+  export fuzzers seeds
   # Longest first, so that the two cores finish together.
   for target in "${Targets[@]}"; do echo "$target ${CiSeconds[$target]} $(max_length "$target") $work"; done |
     xargs -P 2 -L 1 bash -c 'run_ci_target "$@"' run_ci_target
@@ -59,7 +60,7 @@ campaign)
   for target in "$@"; do
     corpus=$build/campaign/$target
     mkdir -p "$corpus" "$build/campaign/artifacts"
-    "$build/$target" "$(max_length "$target")" -fork="$(nproc)" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    "$fuzzers/$target" "$(max_length "$target")" -fork="$(nproc)" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$build/campaign/artifacts/$target-" "$corpus" "$(seed_dir "$target")"
   done
   echo "artifacts: $build/campaign/artifacts"

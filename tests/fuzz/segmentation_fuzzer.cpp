@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/segmentation.h"
-#include "data/segmentation_reference.h"
 #include "fuzz_support.h"
+#include "reference/segmentation.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "data/bit_stream.h"
-#include "data/bit_stream_reference.h"
 #include "data/segmentation.h"
 #include "fuzz_support.h"
+#include "reference/bit_stream.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/mask_choice.h"
 #include "support/digits_example.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -43,7 +44,7 @@ std::vector<std::uint8_t> DigitCodewords(int version, int level) {
 
 // What the builder would see: every mask tried on the symbol, scored rule by rule.
 std::array<std::int32_t, MASK_COUNT> ReferenceScores(const TestSymbol& symbol) {
-    return test::ReferenceMaskScores(symbol.matrix, SizeOf(symbol), symbol.level);
+    return reference::ScoreMaskCandidates(symbol.matrix, SizeOf(symbol), symbol.level);
 }
 
 std::array<std::int32_t, MASK_COUNT> CandidateScores(const TestSymbol& symbol) {

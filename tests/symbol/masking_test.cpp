@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "masking_reference.h"
+#include "reference/masking.h"
 #include "symbol_fixtures.h"
 
 namespace zel {

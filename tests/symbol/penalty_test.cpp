@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "penalty_reference.h"
+#include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/masking.h"

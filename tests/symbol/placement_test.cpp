@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "placement_reference.h"
+#include "reference/placement.h"
 #include "symbol/function_patterns.h"
 #include "symbol_fixtures.h"
 

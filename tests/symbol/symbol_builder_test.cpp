@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/mask_choice.h"
 #include "support/digits_example.h"
 #include "support/symbol_reader.h"
 #include "symbol/format_info.h"
@@ -31,7 +32,7 @@ std::int32_t Build(TestSymbol& symbol, std::int32_t mask) {
 // The reference score of every mask on the laid symbol, each with its format information.
 std::array<std::int32_t, MASK_COUNT> ReferenceScores(TestSymbol& symbol) {
     test::LayUnmasked(symbol);
-    return test::ReferenceMaskScores(symbol.matrix, SizeOf(symbol), symbol.level);
+    return reference::ScoreMaskCandidates(symbol.matrix, SizeOf(symbol), symbol.level);
 }
 
 std::vector<std::uint8_t> RandomCodewords(int version, std::mt19937& random) {

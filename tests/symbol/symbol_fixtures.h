@@ -11,12 +11,8 @@
 
 #include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
-#include "masking_reference.h"
-#include "penalty_reference.h"
-#include "support/gf256_reference.h"
-#include "symbol/format_info.h"
+#include "reference/gf256.h"
 #include "symbol/function_patterns.h"
-#include "symbol/masking.h"
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
 
@@ -89,20 +85,6 @@ inline constexpr Cell FirstFormatCells[15] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8
 // The other copy: leftwards along row 8 from the right edge, then down column 8 to the bottom.
 inline Cell SecondFormatCell(int bit, int size) { return bit < 8 ? Cell{size - 1 - bit, 8} : Cell{8, size - 15 + bit}; }
 
-// The rule-by-rule score of every mask tried in turn on a copy of the laid symbol, each with its
-// format information: what the mask choice must see.
-inline std::array<std::int32_t, MASK_COUNT> ReferenceMaskScores(const ModuleMatrix& laid, int size, int level) {
-    ModuleMatrix trial;
-    std::memcpy(trial, laid, sizeof trial);
-    std::array<std::int32_t, MASK_COUNT> scores{};
-    for (int k = 0; k < MASK_COUNT; ++k) {
-        reference::ApplyMask(trial, size, k);
-        DrawFormatBits(trial, size, level, k);
-        scores[static_cast<size_t>(k)] = reference::ScorePenalty(trial, size);
-    }
-    return scores;
-}
-
 inline int FirstLowest(const std::array<std::int32_t, MASK_COUNT>& scores) {
     int best = 0;
     for (int k = 1; k < MASK_COUNT; ++k)
@@ -117,10 +99,10 @@ inline std::vector<std::uint8_t> EccCodewords(const std::vector<std::uint8_t>& d
         std::vector<std::uint8_t> next(generator.size() + 1, 0);
         for (size_t j = 0; j < generator.size(); ++j) {
             next[j] ^= generator[j];
-            next[j + 1] ^= gf256_reference::Multiply(generator[j], root);
+            next[j + 1] ^= reference::Multiply(generator[j], root);
         }
         generator = next;
-        root = gf256_reference::Multiply(root, 2);
+        root = reference::Multiply(root, 2);
     }
     std::vector<std::uint8_t> remainder(static_cast<size_t>(eccCount), 0);
     for (std::uint8_t d : data) {
@@ -128,7 +110,7 @@ inline std::vector<std::uint8_t> EccCodewords(const std::vector<std::uint8_t>& d
         remainder.erase(remainder.begin());
         remainder.push_back(0);
         for (int j = 0; j < eccCount; ++j)
-            remainder[static_cast<size_t>(j)] ^= gf256_reference::Multiply(generator[j + 1], factor);
+            remainder[static_cast<size_t>(j)] ^= reference::Multiply(generator[j + 1], factor);
     }
     return remainder;
 }

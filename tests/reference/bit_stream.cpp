@@ -1,4 +1,4 @@
-#include "bit_stream_reference.h"
+#include "reference/bit_stream.h"
 
 #include <cassert>
 #include <cstring>

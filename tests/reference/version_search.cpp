@@ -1,8 +1,8 @@
-#include "version_search_reference.h"
+#include "reference/version_search.h"
 
-#include "bit_stream_reference.h"
 #include "ecc/version_table.h"
-#include "segmentation_reference.h"
+#include "reference/bit_stream.h"
+#include "reference/segmentation.h"
 
 namespace zel::reference {
 

@@ -5,7 +5,7 @@
 
 // Plain GF(256) arithmetic that shares nothing with the library's exponent tables, so a
 // wrong table cannot hide behind a check built from the same table.
-namespace gf256_reference {
+namespace zel::reference {
 
 inline std::uint8_t Multiply(std::uint8_t a, std::uint8_t b) {
     unsigned product = 0;
@@ -40,4 +40,4 @@ inline bool VanishesAtGeneratorRoots(const std::vector<std::uint8_t>& codeword, 
     return true;
 }
 
-}  // namespace gf256_reference
+}  // namespace zel::reference

@@ -1,4 +1,4 @@
-#include "segmentation_reference.h"
+#include "reference/segmentation.h"
 
 #include <cassert>
 #include <cstring>
