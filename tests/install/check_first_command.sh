@@ -33,7 +33,7 @@ dpkg-query -L "${hidden[@]}" | sed -E 's,^/(bin|sbin|lib|lib64)/,/usr/\1/,' | so
     if [[ $path == /usr/* && ( -L $path || ( -e $path && ! -d $path ) ) ]]; then echo "${path#/usr/}"; fi
   done >"$work/hidden-files"
 
-git -C "$source_dir" ls-files -z | (cd "$source_dir" && tar --null -T - -cf -) | (mkdir "$work/tree" && tar -xf - -C "$work/tree")
+git -C "$source_dir" ls-files -co --exclude-standard -z | (cd "$source_dir" && tar --null -T - -cf -) | (mkdir "$work/tree" && tar -xf - -C "$work/tree")
 mkdir "$work/home" "$work/overlay"
 # In the namespace: the first command, then the second, which must stop at its configure step.
 unshare --mount --propagation private -- bash -euo pipefail -c '
