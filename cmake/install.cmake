@@ -1,5 +1,5 @@
 # Installs the header, the shared library, a CMake package (find_package(QrEncoderDll))
-# and a pkg-config file (pkg-config --cflags --libs QrEncoderDll).
+# and a pkg-config file (pkg-config --cflags --libs QrEncoderDll, or qrencoderdll).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS QrEncoderDll EXPORT QrEncoderDllTargets
@@ -21,3 +21,8 @@ file(RELATIVE_PATH ZELQR_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" ZELQR_PC_TO_PREFIX "${ZELQR_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/QrEncoderDll.pc.in ${PROJECT_BINARY_DIR}/QrEncoderDll.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/QrEncoderDll.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# Debian's lower-case name too, `pkg-config qrencoderdll`; Windows names files in any case.
+if(NOT WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/QrEncoderDll.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+          RENAME qrencoderdll.pc)
+endif()

@@ -1,4 +1,4 @@
-// Encodes a text with QrEncoderDll through P/Invoke and prints the symbol as text, as
+// Encodes a text with QrEncoderDll through P/Invoke and draws the symbol in the terminal, as
 // encode_with_ctypes.py does.
 //
 // Usage: EncodeWithPInvoke.exe TEXT
@@ -44,8 +44,32 @@ static class PlainExports {
     public static extern int Version();
 }
 
+// A Windows console takes the colour sequences as such once asked to; where the output is not a
+// console, GetConsoleMode fails and nothing changes.
+static class WindowsConsole {
+    const int StandardOutput = -11;
+    const int VirtualTerminalProcessing = 4;
+    [DllImport("kernel32.dll")]
+    static extern IntPtr GetStdHandle(int handle);
+    [DllImport("kernel32.dll")]
+    static extern bool GetConsoleMode(IntPtr console, out int mode);
+    [DllImport("kernel32.dll")]
+    static extern bool SetConsoleMode(IntPtr console, int mode);
+
+    public static void EnableColourSequences() {
+        IntPtr output = GetStdHandle(StandardOutput);
+        int mode;
+        if (GetConsoleMode(output, out mode)) SetConsoleMode(output, mode | VirtualTerminalProcessing);
+    }
+}
+
 static class EncodeWithPInvoke {
     const string LEVELS = "LMQH";
+    // Each module is two spaces on a black or a white background, both set, so that the symbol
+    // reads alike on dark and light terminals, inside the quiet zone of four light modules that
+    // readers need.
+    const string Dark = "\u001b[40m  ", Light = "\u001b[47m  ", Reset = "\u001b[0m";
+    const int QuietZone = 4;
     static readonly bool Win32 = Environment.OSVersion.Platform == PlatformID.Win32NT && IntPtr.Size == 4;
 
     static int Encode(int level, int version, int allowGrowth, int mask, byte[] text) {
@@ -73,11 +97,13 @@ static class EncodeWithPInvoke {
             return 1;
         }
         int size = SymbolSize();
+        // Pixel is 0, light, outside the symbol: the quiet zone needs no case of its own.
         var rows = new StringBuilder();
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) rows.Append(Pixel(x, y) != 0 ? "##" : "  ");
-            rows.Append('\n');
+        for (int y = -QuietZone; y < size + QuietZone; ++y) {
+            for (int x = -QuietZone; x < size + QuietZone; ++x) rows.Append(Pixel(x, y) != 0 ? Dark : Light);
+            rows.Append(Reset + "\n");
         }
+        if (Environment.OSVersion.Platform == PlatformID.Win32NT) WindowsConsole.EnableColourSequences();
         Console.Out.Write(rows.ToString());
         Console.Out.Write("version {0}, level {1}, mask {2}, {3} x {3} modules\n", Version(),
                           LEVELS[ErrorCorrectionLevel()], Masking(), size);

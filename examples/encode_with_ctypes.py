@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Encode a text with QrEncoderDll through ctypes and print the symbol as text.
+"""Encode a text with QrEncoderDll through ctypes and draw the symbol in the terminal.
 
 Usage: encode_with_ctypes.py LIBRARY TEXT
   LIBRARY  path of the shared library, e.g. build/default/src/libQrEncoderDll.so
@@ -10,6 +10,10 @@ import os
 import sys
 
 LEVELS = "LMQH"
+# Each module is two spaces on a black or a white background, both set, so that the symbol reads
+# alike on dark and light terminals, inside the quiet zone of four light modules that readers need.
+DARK, LIGHT, RESET = "\033[40m  ", "\033[47m  ", "\033[0m"
+QUIET_ZONE = 4
 
 
 def load_library(path):
@@ -36,8 +40,10 @@ def main(arguments):
         print("the library could not encode the text", file=sys.stderr)
         return 1
     size = library.zelQrEncoder_SymbolSize()
-    for y in range(size):
-        print("".join("##" if library.zelQrEncoder_Pixel(x, y) else "  " for x in range(size)))
+    # zelQrEncoder_Pixel is 0, light, outside the symbol: the quiet zone needs no case of its own.
+    span = range(-QUIET_ZONE, size + QUIET_ZONE)
+    for y in span:
+        print("".join(DARK if library.zelQrEncoder_Pixel(x, y) else LIGHT for x in span) + RESET)
     print(f"version {library.zelQrEncoder_Version()}, "
           f"level {LEVELS[library.zelQrEncoder_ErrorCorrectionLevel()]}, "
           f"mask {library.zelQrEncoder_Masking()}, {size} x {size} modules")

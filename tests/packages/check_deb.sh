@@ -1,58 +1,110 @@
 #!/usr/bin/env bash
-# Checks the Debian package that `cmake --workflow --preset package-deb` made: its name, its
-# contents and dependencies; then installs it on this machine, builds the install consumer
-# against the installed files with find_package and with pkg-config, runs it and zelqr, and
-# removes the package again. Needs root.
-# Usage: check_deb.sh PACKAGE_BUILD_DIR
+# Makes the Debian packages with the README's command, `dpkg-buildpackage -us -uc -b`, in a copy
+# of the tree under WORK_DIR (its build runs every test, with Debian's compiler flags), and
+# checks them: lintian finds no error and no warning, each package holds what it should and
+# depends on what it needs; then the three are installed on this machine, the install consumer
+# is built against them with find_package and with pkg-config and run, zelqr draws a symbol
+# that READ_DRAWING reads back, and removing them leaves nothing behind. Needs root.
+# Usage: check_deb.sh WORK_DIR READ_DRAWING
 set -euo pipefail
-build=$1
+work=$(mkdir -p "$1" && realpath "$1")
+reader=$(realpath "$2")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+version=$(sed -n 's/^project(QrEncoderDll VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[[ ${debian_version%-*} == "$version" ]] ||
+  fail "debian/changelog is at $debian_version, the project at $version: add an entry (dch -v $version-1)"
+soversion=${version%%.*}
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-deb=$build/qrencoderdll_${version}_$arch.deb
-[[ -f $deb ]] || { echo "FAIL: no $deb" >&2; exit 1; }
+libdir=usr/lib/$multiarch
 
-listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||')
-failed=0
-for path in usr/bin/zelqr usr/include/QrEncoderDll.h "usr/lib/$multiarch/libQrEncoderDll.so.$version" \
-  "usr/lib/$multiarch/libQrEncoderDll.so.${version%%.*}" "usr/lib/$multiarch/libQrEncoderDll.so" \
-  "usr/lib/$multiarch/pkgconfig/QrEncoderDll.pc" "usr/lib/$multiarch/cmake/QrEncoderDll/QrEncoderDllConfig.cmake" \
-  "usr/lib/$multiarch/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake" usr/share/man/man1/zelqr.1.gz \
-  usr/share/doc/QrEncoderDll/LICENSE usr/share/doc/QrEncoderDll/README.md; do
-  grep -qxF "$path" <<<"$listing" || { echo "FAIL: $deb lacks $path" >&2; failed=1; }
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for package in libc6 libstdc++6 libpng16-16; do
-  grep -q "\b$package (>=" <<<"$depends" || { echo "FAIL: no dependency on $package" >&2; failed=1; }
-done
-[[ $failed == 0 ]] || exit 1
+tree=$work/qrencoderdll-$version
+rm -rf "$tree" "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo
+mkdir -p "$tree"
+git -C "$source_dir" ls-files -co --exclude-standard -z | (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$tree"
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
+  tail -n 60 "$work/build.log" >&2
+  fail "dpkg-buildpackage failed; its log is $work/build.log"
+fi
+grep -E '^[0-9]+% tests passed' "$work/build.log" || fail "the package build ran no test"
 
-work=$(mktemp -d)
+changes=$work/qrencoderdll_${debian_version}_$arch.changes
+lintian --fail-on error,warning --info "$changes" || fail "lintian reports the above"
+
+deb() { echo "$work/${1}_${debian_version}_$arch.deb"; }
+declare -A holds=(
+  [libqrencoderdll$soversion]="$libdir/libQrEncoderDll.so.$version $libdir/libQrEncoderDll.so.$soversion
+    usr/share/doc/libqrencoderdll$soversion/copyright usr/share/doc/libqrencoderdll$soversion/changelog.Debian.gz"
+  [libqrencoderdll-dev]="usr/include/QrEncoderDll.h $libdir/libQrEncoderDll.so $libdir/pkgconfig/QrEncoderDll.pc
+    $libdir/pkgconfig/qrencoderdll.pc $libdir/cmake/QrEncoderDll/QrEncoderDllConfig.cmake
+    $libdir/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake usr/share/doc/libqrencoderdll-dev/copyright"
+  [zelqr]="usr/bin/zelqr usr/share/man/man1/zelqr.1.gz usr/share/doc/zelqr/copyright usr/share/doc/zelqr/changelog.Debian.gz"
+)
+# What each package's computed Depends must name, one item per line.
+declare -A depends_on=(
+  [libqrencoderdll$soversion]="libc6 (>="
+  [libqrencoderdll-dev]="libqrencoderdll$soversion (= $debian_version)"
+  [zelqr]="libqrencoderdll$soversion (>= $version)
+libpng16-16 (>="
+)
+packages=()
+for package in "${!holds[@]}"; do
+  file=$(deb "$package")
+  [[ -f $file ]] || fail "no $file"
+  packages+=("$file")
+  listing=$(dpkg-deb -c "$file" | awk '{ print $6 }' | sed 's|^\./||')
+  for path in ${holds[$package]}; do
+    grep -qxF "$path" <<<"$listing" || fail "$package lacks $path"
+  done
+  depends=$(dpkg-deb -f "$file" Depends)
+  echo "$package: Depends: $depends"
+  while read -r wanted; do
+    [[ $depends == *"$wanted"* ]] || fail "$package does not depend on $wanted"
+  done <<<"${depends_on[$package]}"
+done
+# The library's package has the ldconfig trigger and no maintainer script.
+dpkg-deb --ctrl-tarfile "$(deb "libqrencoderdll$soversion")" | tar -t | grep -qx './triggers' || fail "no triggers file"
+for package in "${!holds[@]}"; do
+  ! dpkg-deb --ctrl-tarfile "$(deb "$package")" | tar -t | grep -Eq '(pre|post)(inst|rm)$' || fail "$package has a maintainer script"
+done
+
+consumer=$(mktemp -d)
+before=$(mktemp)
+after=$(mktemp)
 cleanup() {
-  dpkg -P qrencoderdll >/dev/null 2>&1 || true
-  rm -rf "$work"
+  dpkg -P "${!holds[@]}" >/dev/null 2>&1 || true
+  rm -rf "$consumer" "$before" "$after"
 }
 trap cleanup EXIT
-dpkg -i "$deb"
+find /usr /etc /var/lib/dpkg/info -xdev -path /usr/local -prune -o -print | sort >"$before"
+dpkg -i "${packages[@]}"
+ldconfig -p | grep -q "libQrEncoderDll.so.$soversion " || fail "the ldconfig trigger did not run"
 
 # The consumer finds the library in the system's own directories, with no prefix given.
-cmake -S "$source_dir/tests/install/consumer" -B "$work/consumer" -G Ninja >/dev/null
-cmake --build "$work/consumer" >/dev/null
-for host in with_cmake_package with_pkg_config; do
-  out=$("$work/consumer/$host")
-  [[ $out == ok ]] || { echo "FAIL: $host printed '$out'" >&2; exit 1; }
+cmake -S "$source_dir/tests/install/consumer" -B "$consumer" -G Ninja >/dev/null
+cmake --build "$consumer" >/dev/null
+for host in with_cmake_package with_pkg_config with_pkg_config_lower_case; do
+  out=$("$consumer/$host")
+  [[ $out == ok ]] || fail "$host printed '$out'"
   # /lib is /usr/lib on a merged-/usr system.
-  ldd "$work/consumer/$host" | grep -Eq "libQrEncoderDll.so.${version%%.*} => (/usr)?/lib/$multiarch/" ||
-    { echo "FAIL: $host does not load the installed library" >&2; exit 1; }
+  ldd "$consumer/$host" | grep -Eq "libQrEncoderDll.so.$soversion => (/usr)?/lib/$multiarch/" ||
+    fail "$host does not load the installed library"
 done
-[[ $(pkg-config --modversion QrEncoderDll) == "$version" ]] || { echo "FAIL: pkg-config version" >&2; exit 1; }
-[[ $(zelqr --version) == "zelqr $version" ]] || { echo "FAIL: zelqr --version: $(zelqr --version)" >&2; exit 1; }
-zelqr -t ascii 'Installed from the package' | grep -q '##' || { echo "FAIL: the installed zelqr" >&2; exit 1; }
+for name in QrEncoderDll qrencoderdll; do
+  [[ $(pkg-config --modversion "$name") == "$version" ]] || fail "pkg-config --modversion $name"
+done
+[[ $(zelqr --version) == "zelqr $version" ]] || fail "zelqr --version: $(zelqr --version)"
+[[ $(zelqr 'Installed from the package' | "$reader") == 'Installed from the package' ]] ||
+  fail "the installed zelqr's drawing does not read back"
 
-dpkg -P qrencoderdll
-for path in /usr/bin/zelqr /usr/include/QrEncoderDll.h "/usr/lib/$multiarch/libQrEncoderDll.so.${version%%.*}"; do
-  [[ ! -e $path ]] || { echo "FAIL: $path is left after removal" >&2; exit 1; }
-done
-echo "$(basename "$deb"): contents, install, consumers, zelqr and removal checked"
+dpkg -P "${!holds[@]}"
+find /usr /etc /var/lib/dpkg/info -xdev -path /usr/local -prune -o -print | sort >"$after"
+diff "$before" "$after" || fail "removing the packages left the above"
+! ldconfig -p | grep -q libQrEncoderDll || fail "the ldconfig cache still names the library"
+echo "${!holds[*]} $debian_version: lintian, contents, dependencies, install, consumers, zelqr and removal checked"

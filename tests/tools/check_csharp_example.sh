@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPInvoke.cs with Mono's compiler and runs it against the Linux
-# library: for each text it must print what `zelqr -t ascii --margin 0 --info` prints, and it
-# must report a text the library cannot encode.
-# Usage: check_csharp_example.sh LINUX_BUILD_DIR
+# library: for each text its drawing, in coloured cells, must hold the modules of what
+# `zelqr -t ascii --info` prints, quiet zone included, with the same details, and READ_DRAWING
+# must read it as the text; and it must report a text the library cannot encode.
+# Usage: check_csharp_example.sh LINUX_BUILD_DIR READ_DRAWING
 set -euo pipefail
 build=$1
+reader=$2
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,16 +15,20 @@ mcs -warn:4 -warnaserror -out:"$work/EncodeWithPInvoke.exe" "$here/../../example
 export LD_LIBRARY_PATH=$build/src
 for text in 'Hello from C#' 0123456789 'HTTPS://EXAMPLE.COM/QR'; do
   mono "$work/EncodeWithPInvoke.exe" "$text" >"$work/example.txt"
-  "$build/tools/zelqr" -t ascii --margin 0 --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
+  "$build/tools/zelqr" -t ascii --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
   cat "$work/zelqr.err" >>"$work/zelqr.txt"
-  if ! grep -q '##' "$work/zelqr.txt" || ! cmp -s "$work/zelqr.txt" "$work/example.txt"; then
+  # A dark cell as zelqr's "##", a light one as its two spaces.
+  sed -e 's/\x1b\[40m  /##/g; s/\x1b\[47m  /  /g; s/\x1b\[0m$//' "$work/example.txt" >"$work/example-ascii.txt"
+  if ! grep -q '##' "$work/zelqr.txt" || ! cmp -s "$work/zelqr.txt" "$work/example-ascii.txt"; then
     echo "FAIL: the C# example and zelqr differ for '$text':" >&2
-    diff "$work/zelqr.txt" "$work/example.txt" | head -20 >&2
+    diff "$work/zelqr.txt" "$work/example-ascii.txt" | head -20 >&2
     exit 1
   fi
+  read_back=$("$reader" <"$work/example.txt")
+  [[ $read_back == "$text" ]] || { echo "FAIL: the C# example's drawing of '$text' reads as '$read_back'" >&2; exit 1; }
 done
 status=0
 mono "$work/EncodeWithPInvoke.exe" '' 2>"$work/empty.err" || status=$?
 [[ $status == 1 && $(cat "$work/empty.err") == 'the library could not encode the text' ]] ||
   { echo "FAIL: the C# example on the empty text: exit $status" >&2; exit 1; }
-echo "C# example prints what zelqr prints"
+echo "C# example draws what zelqr draws, and its drawings read back"

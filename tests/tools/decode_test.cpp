@@ -7,6 +7,7 @@
 
 #include "png_reading.h"
 #include "readers/qr_readers.h"
+#include "text_drawings.h"
 #include "tool_runner.h"
 
 namespace {
@@ -73,45 +74,6 @@ TEST(Decode, PbmOutputReadsBackAsTheText) {
     }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
-// "##" is a dark module, "  " a light one.
-std::vector<std::string> ModulesFromAscii(const std::string& text) {
-    std::vector<std::string> rows;
-    for (const std::string& line : Lines(text)) {
-        std::string row;
-        for (std::size_t i = 0; i + 1 < line.size(); i += 2) row += line.compare(i, 2, "##") == 0 ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// Each character is two modules, top and bottom; `drawnIsDark` says which kind the blocks show.
-std::vector<std::string> ModulesFromHalfBlocks(const std::string& text, bool drawnIsDark) {
-    const char drawn = drawnIsDark ? '#' : '.';
-    const char blank = drawnIsDark ? '.' : '#';
-    std::vector<std::string> rows;
-    for (const std::string& line : Lines(text)) {
-        std::string top, bottom;
-        for (std::size_t i = 0; i < line.size();) {
-            const bool isBlock = static_cast<unsigned char>(line[i]) == 0xE2;
-            const std::string character = line.substr(i, isBlock ? 3 : 1);
-            i += character.size();
-            top += character == "\u2588" || character == "\u2580" ? drawn : blank;
-            bottom += character == "\u2588" || character == "\u2584" ? drawn : blank;
-        }
-        rows.push_back(top);
-        rows.push_back(bottom);
-    }
-    return rows;
-}
-
 TEST(Decode, TextOutputsReadBackAsTheText) {
     for (const Sample& sample : Samples()) {
         if (sample.name == std::string("colours") || sample.name == std::string("translucent") ||
@@ -127,9 +89,11 @@ TEST(Decode, TextOutputsReadBackAsTheText) {
             EXPECT_EQ(result.status, 0) << sample.name << ": " << result.err;
             return result.out;
         };
-        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromAscii(run({"-t", "ascii"})), 4), sample, "ascii");
-        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromHalfBlocks(run({}), false), 4), sample, "utf8");
-        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
+        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromAscii(run({"-t", "ascii"})), 4), sample,
+                              "ascii");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({}), false), 4), sample,
+                              "utf8");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
                               "utf8 inverted");
     }
 }

@@ -1,10 +1,13 @@
-// The ctypes example draws exactly the symbol that the command draws for the same text.
+// The ctypes example draws the symbol that the command draws for the same text, in a form that
+// reads on any terminal.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "readers/qr_readers.h"
+#include "text_drawings.h"
 #include "tool_runner.h"
 
 namespace {
@@ -22,14 +25,19 @@ zeltest::RunResult RunExample(const std::vector<std::string>& arguments) {
     return zeltest::RunProgram(argv, "", SanitizerEnvironment());
 }
 
-TEST(PythonExample, PrintsTheSameSymbolAsTheCommand) {
+// Its drawing holds the modules of zelqr's, quiet zone included, and reads back as the text.
+TEST(PythonExample, DrawsTheSymbolOfTheCommandThatAReaderReads) {
     for (const std::string text : {"Hello from Python", "0123456789", "\x93\xfa\x96\x7b"}) {
         const zeltest::RunResult example = RunExample({QRENCODERDLL_PATH, text});
-        const zeltest::RunResult command = zeltest::RunZelqr({"-t", "ascii", "--margin", "0", "--info", text});
+        const zeltest::RunResult command = zeltest::RunZelqr({"-t", "ascii", "--info", text});
         ASSERT_EQ(example.status, 0) << example.err;
         ASSERT_EQ(command.status, 0) << command.err;
-        EXPECT_EQ(example.out, command.out + command.err) << text;
-        EXPECT_NE(command.out.find("##"), std::string::npos);
+        const std::vector<std::string> rows = zeltest::ModulesFromColouredCells(example.out);
+        EXPECT_EQ(rows, zeltest::ModulesFromAscii(command.out)) << text;
+        EXPECT_EQ(example.out.substr(example.out.rfind("\x1b[0m\n") + 5), command.err) << text;
+        const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
+        ASSERT_NE(read.symbolCount, 0) << text;
+        EXPECT_EQ(read.content, text);
     }
 }
 

@@ -1,7 +1,8 @@
-// The README's zelqr examples, its diagnostics and its C program run as written, and its option
-// table names the options that --help names.
+// The README's zelqr examples, its diagnostics and its C program and the commands that build it
+// run as written, and its option table names the options that --help names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "readers/qr_readers.h"
+#include "text_drawings.h"
 #include "tool_runner.h"
 
 namespace {
@@ -70,33 +72,83 @@ TEST(Readme, DiagnosticsAreWhatZelqrSays) {
     }
 }
 
-// The C program of the interface section, compiled against the built library, draws a symbol
-// that a reader reads as its text.
-TEST(Readme, CProgramPrintsASymbol) {
-    const std::string program = BlockAfter(Readme(), "## The C interface");
-    ASSERT_NE(program.find("int main"), std::string::npos);
-    zeltest::ScratchDirectory scratch;
-    std::ofstream(scratch.path + "/example.c") << program;
-    const std::string library = QRENCODERDLL_PATH;
-    const std::string folder = library.substr(0, library.rfind('/'));
-    const zeltest::RunResult build =
-        RunAsUser(std::string(ZELQR_C_COMPILE) + " -I'" + ZELQR_INCLUDE_DIR + "' example.c -o example '" + library +
-                      "' -Wl,-rpath,'" + folder + "'",
-                  scratch.path);
-    ASSERT_EQ(build.status, 0) << build.err;
-    const zeltest::RunResult run = RunAsUser("./example", scratch.path);
-    ASSERT_EQ(run.status, 0);
-    std::vector<std::string> rows;
-    for (const std::string& line : Lines(run.out)) {
-        if (line.rfind("version ", 0) == 0) continue;
-        std::string row;
-        for (std::size_t x = 0; x + 1 < line.size(); x += 2) row += line[x] == '#' ? '#' : '.';
-        rows.push_back(row);
+// The fenced blocks of the section under `heading`, up to the next section.
+std::vector<std::string> BlocksOfSection(const std::string& readme, const std::string& heading) {
+    std::vector<std::string> blocks;
+    const std::size_t at = readme.find("\n" + heading + "\n");
+    const std::size_t end = at == std::string::npos ? at : readme.find("\n## ", at + 1);
+    for (std::size_t open = readme.find("\n```", at); at != std::string::npos && open < end;) {
+        const std::size_t start = readme.find('\n', open + 1) + 1;
+        const std::size_t close = readme.find("\n```", start);
+        blocks.push_back(readme.substr(start, close + 1 - start));
+        open = readme.find("\n```", close + 4);
     }
+    return blocks;
+}
+
+// A folder laid out as the README's commands expect the repository's root: the program as
+// example.c, the include folder and the build under test as build/default, with `cc` (this
+// build's compiler and flags) and `cmake` first on the PATH and the folder as HOME.
+struct ReadmeRoot {
+    zeltest::ScratchDirectory scratch;
+
+    explicit ReadmeRoot(const std::string& program) {
+        std::ofstream(scratch.path + "/example.c") << program;
+        std::filesystem::create_directories(scratch.path + "/build");
+        std::filesystem::create_directories(scratch.path + "/bin");
+        std::filesystem::create_directory_symlink(ZELQR_INCLUDE_DIR, scratch.path + "/include");
+        std::filesystem::create_directory_symlink(ZELQR_BUILD_DIR, scratch.path + "/build/default");
+        std::filesystem::create_symlink(ZELQR_CMAKE, scratch.path + "/bin/cmake");
+        std::ofstream(scratch.path + "/bin/cc") << "#!/bin/sh\nexec " << ZELQR_C_COMPILE << " \"$@\"\n";
+        std::filesystem::permissions(scratch.path + "/bin/cc", std::filesystem::perms::owner_all);
+    }
+
+    zeltest::RunResult Run(const std::string& commands) const {
+        return zeltest::RunProgram({"/bin/sh", "-e", "-c", "cd '" + scratch.path + "'\n" + commands}, "",
+                                   {{"PATH", scratch.path + "/bin:/usr/bin:/bin"},
+                                    {"HOME", scratch.path},
+                                    {"LD_LIBRARY_PATH", ""},
+                                    {"PKG_CONFIG_PATH", ""}});
+    }
+};
+
+// What the C program prints: the symbol that zelqr draws for its text, with the same quiet
+// zone, which a reader reads as the text; then its details.
+void ExpectTheCProgramsSymbol(const zeltest::RunResult& run) {
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = zeltest::ModulesFromColouredCells(run.out);
+    EXPECT_EQ(rows, zeltest::ModulesFromAscii(zeltest::RunZelqr({"-t", "ascii", "HELLO WORLD"}).out));
     const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
     ASSERT_NE(read.symbolCount, 0);
     EXPECT_EQ(read.content, "HELLO WORLD");
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("\nversion 1, mask [0-7]\n$")));
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\\[0m\nversion 1, mask [0-7]\n$"))) << run.out;
+}
+
+// The C program of the interface section, built and run by the section's own commands: against
+// the build tree, then against an install in a prefix of one's own.
+TEST(Readme, CProgramRunsFromTheBuildTree) {
+    const std::vector<std::string> blocks = BlocksOfSection(Readme(), "## The C interface");
+    ASSERT_GE(blocks.size(), 3u);
+    ASSERT_NE(blocks[0].find("int main"), std::string::npos);
+    ASSERT_NE(blocks[1].find("build/default/src"), std::string::npos);
+    const ReadmeRoot root(blocks[0]);
+    ExpectTheCProgramsSymbol(root.Run(blocks[1]));
+    // Told nothing, the program does not find the library: what the section explains.
+    const zeltest::RunResult bare =
+        root.Run("cc -I include example.c -o bare -L build/default/src -lQrEncoderDll\n./bare");
+    EXPECT_NE(bare.status, 0);
+    EXPECT_NE(bare.err.find("libQrEncoderDll.so.1: cannot open shared object file"), std::string::npos) << bare.err;
+}
+
+TEST(Readme, CProgramRunsFromAnInstallPrefix) {
+    if (std::string(ZELQR_INSTALL_LIBDIR) != "lib")
+        GTEST_SKIP() << "this build installs its library in " << ZELQR_INSTALL_LIBDIR
+                     << ", the README's commands are for the default preset's lib";
+    const std::vector<std::string> blocks = BlocksOfSection(Readme(), "## The C interface");
+    ASSERT_GE(blocks.size(), 3u);
+    ASSERT_NE(blocks[2].find("--prefix"), std::string::npos);
+    const ReadmeRoot root(blocks[0]);
+    ExpectTheCProgramsSymbol(root.Run(blocks[2]));
 }
 
 std::set<std::string> OptionNames(const std::string& text) {

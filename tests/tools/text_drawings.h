@@ -1,0 +1,21 @@
+#pragma once
+
+// Symbols drawn as text, turned back into rows of modules, '#' dark and '.' light, for a reader.
+#include <string>
+#include <vector>
+
+namespace zeltest {
+
+// zelqr's ascii type: "##" is a dark module, "  " a light one.
+std::vector<std::string> ModulesFromAscii(const std::string& text);
+
+// zelqr's utf8 type: each character is two modules, top and bottom; `drawnIsDark` says which
+// kind the blocks show.
+std::vector<std::string> ModulesFromHalfBlocks(const std::string& text, bool drawnIsDark);
+
+// The examples' drawing: two spaces per module on the ANSI background colour 40 (black) for a
+// dark module or 47 (white) for a light one. Lines that set no colour are left out; a cell
+// before any colour is '?'.
+std::vector<std::string> ModulesFromColouredCells(const std::string& text);
+
+}  // namespace zeltest
