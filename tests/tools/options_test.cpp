@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "format_choice.h"
-#include "options.h"
+#include "command/option_checks.h"
+#include "command/options.h"
 
 namespace {
 

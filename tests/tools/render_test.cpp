@@ -5,7 +5,7 @@
 #include <string>
 
 #include "png_reading.h"
-#include "render.h"
+#include "render/renderers.h"
 
 namespace {
 

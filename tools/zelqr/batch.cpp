@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "error_report.h"
-#include "format_choice.h"
+#include "command/diagnostics.h"
+#include "command/option_checks.h"
 #include "make_symbol.h"
-#include "output_file.h"
-#include "standard_streams.h"
-#include "text_input.h"
+#include "output/output_file.h"
+#include "output/standard_streams.h"
+#include "text/text_input.h"
 
 namespace zel::cli {
 

@@ -2,13 +2,13 @@
 #include <cstdio>
 
 #include "batch.h"
-#include "error_report.h"
-#include "format_choice.h"
+#include "command/diagnostics.h"
+#include "command/option_checks.h"
+#include "command/options.h"
 #include "make_symbol.h"
-#include "options.h"
-#include "output_file.h"
-#include "standard_streams.h"
-#include "text_input.h"
+#include "output/output_file.h"
+#include "output/standard_streams.h"
+#include "text/text_input.h"
 #include "zelqr_main.h"
 
 namespace zel::cli {

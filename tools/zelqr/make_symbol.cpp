@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "error_report.h"
-#include "render.h"
-#include "symbol_encoding.h"
-#include "text_encoding.h"
+#include "command/diagnostics.h"
+#include "encode/encode_text.h"
+#include "render/renderers.h"
+#include "text/text_conversion.h"
 
 namespace zel::cli {
 

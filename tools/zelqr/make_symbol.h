@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "command/options.h"
 #include "symbol.h"
 
 namespace zel::cli {

@@ -7,7 +7,7 @@ namespace zel::cli {
 
 enum class Format { Auto, Utf8, Ascii, Png, Svg, Pbm };
 
-// How the text's bytes reach the library: see text_encoding.h.
+// How the text's bytes reach the library: see text/text_conversion.h.
 enum class TextEncoding { Auto, Sjis, Bytes };
 
 struct Colour {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "code_page.h"
+#include "text/code_page.h"
 
 namespace zel::cli {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "command/options.h"
 
 namespace zel::cli {
 

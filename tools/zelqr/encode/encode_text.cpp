@@ -1,4 +1,4 @@
-#include "symbol_encoding.h"
+#include "encode/encode_text.h"
 
 #include "QrEncoderDll.h"
 

@@ -1,4 +1,4 @@
-#include "text_input.h"
+#include "text/text_input.h"
 
 #include <cerrno>
 #include <cstring>

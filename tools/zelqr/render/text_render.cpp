@@ -1,4 +1,4 @@
-#include "render.h"
+#include "render/renderers.h"
 
 namespace zel::cli {
 

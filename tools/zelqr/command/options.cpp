@@ -1,9 +1,9 @@
-#include "options.h"
+#include "command/options.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "ascii_case.h"
+#include "command/ascii_case.h"
 
 namespace zel::cli {
 

@@ -1,9 +1,9 @@
-#include "text_encoding.h"
+#include "text/text_conversion.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "code_page.h"
+#include "text/code_page.h"
 
 namespace zel::cli {
 

@@ -1,4 +1,4 @@
-#include "render.h"
+#include "render/renderers.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output_file.h"
+#include "output/output_file.h"
 
 namespace zel::cli {
 

@@ -1,4 +1,4 @@
-#include "raster_rows.h"
+#include "render/pixel_rows.h"
 
 namespace zel::cli {
 

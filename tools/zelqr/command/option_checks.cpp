@@ -1,9 +1,9 @@
-#include "format_choice.h"
+#include "command/option_checks.h"
 
 #include <string_view>
 
-#include "ascii_case.h"
-#include "render.h"
+#include "command/ascii_case.h"
+#include "render/renderers.h"
 
 namespace zel::cli {
 

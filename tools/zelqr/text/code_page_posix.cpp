@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "code_page.h"
+#include "text/code_page.h"
 
 namespace zel::cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "options.h"
+#include "command/options.h"
 
 namespace zel::cli {
 

@@ -1,4 +1,4 @@
-#include "standard_streams.h"
+#include "output/standard_streams.h"
 
 #include <cerrno>
 #include <cstdio>

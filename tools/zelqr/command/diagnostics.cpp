@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "command/diagnostics.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include <png.h>
 
-#include "raster_rows.h"
+#include "render/pixel_rows.h"
 
 namespace zel::cli {
 

@@ -1,5 +1,5 @@
 // Built where libpng is missing (Debian has none for MinGW); the command then refuses png.
-#include "render.h"
+#include "render/renderers.h"
 
 namespace zel::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render.h"
+#include "render/renderers.h"
 
 namespace zel::cli {
 
