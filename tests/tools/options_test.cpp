@@ -30,7 +30,7 @@ TEST(Options, DefaultsReadStandardInputAtLevelMWithTheSmallestVersionAndAutomati
     EXPECT_FALSE(o.strict);
     EXPECT_FALSE(o.textGiven);
     EXPECT_EQ(o.margin, 4);
-    EXPECT_EQ(o.scale, 8);
+    EXPECT_EQ(o.size, 8);
     EXPECT_EQ(o.format, Format::Auto);
 }
 
@@ -68,7 +68,7 @@ TEST(Options, ReadsFlagsOneByOneOrClustered) {
 TEST(Options, SpeaksQrencodesOptions) {
     struct Case {
         std::vector<const char*> arguments;
-        int margin, scale, level;
+        int margin, size, level;
         Format format;
         bool invert;
     };
@@ -85,7 +85,7 @@ TEST(Options, SpeaksQrencodesOptions) {
         const ParseResult parsed = Parse(c.arguments);
         ASSERT_EQ(parsed.error, "") << c.arguments[1];
         EXPECT_EQ(parsed.options.margin, c.margin) << c.arguments[1];
-        EXPECT_EQ(parsed.options.scale, c.scale) << c.arguments[1];
+        EXPECT_EQ(parsed.options.size, c.size) << c.arguments[1];
         EXPECT_EQ(parsed.options.level, c.level) << c.arguments[1];
         EXPECT_EQ(parsed.options.format, c.format) << c.arguments[1];
         EXPECT_EQ(parsed.options.invert, c.invert) << c.arguments[1];
@@ -127,7 +127,7 @@ TEST(Options, TakesTextThatLooksLikeAnOptionAfterTheDoubleDash) {
 TEST(Options, ParsesColoursWithAndWithoutOpacity) {
     struct Case {
         std::vector<const char*> arguments;
-        std::uint32_t dark, light;  // RRGGBBAA
+        std::uint32_t foreground, background;  // RRGGBBAA
     };
     const Case cases[] = {
         {{"--foreground", "1a2B3c", "--background=f0a", "x"}, 0x1a2b3cff, 0xff00aaff},
@@ -140,8 +140,8 @@ TEST(Options, ParsesColoursWithAndWithoutOpacity) {
     for (const Case& c : cases) {
         const ParseResult parsed = Parse(c.arguments);
         ASSERT_EQ(parsed.error, "") << c.arguments[1];
-        EXPECT_EQ(pack(parsed.options.dark), c.dark) << c.arguments[1];
-        EXPECT_EQ(pack(parsed.options.light), c.light) << c.arguments[1];
+        EXPECT_EQ(pack(parsed.options.foreground), c.foreground) << c.arguments[1];
+        EXPECT_EQ(pack(parsed.options.background), c.background) << c.arguments[1];
     }
 }
 

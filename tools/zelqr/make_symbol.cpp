@@ -11,25 +11,21 @@ namespace zel::cli {
 
 namespace {
 
-bool Render(const Symbol& symbol, const Options& options, std::string& out) {
-    const ImageStyle style{options.margin, options.scale, options.dark, options.light};
+std::string Render(const Symbol& symbol, const Options& options) {
+    const RenderStyle style{options.margin, options.size, options.foreground, options.background, options.invert};
     switch (options.format) {
         case Format::Utf8:
-            out = RenderUtf8(symbol, options.margin, options.invert);
-            return true;
+            return RenderUtf8(symbol, style);
         case Format::Ascii:
-            out = RenderAscii(symbol, options.margin, options.invert);
-            return true;
+            return RenderAscii(symbol, style);
         case Format::Svg:
-            out = RenderSvg(symbol, style);
-            return true;
+            return RenderSvg(symbol, style);
         case Format::Pbm:
-            out = RenderPbm(symbol, style);
-            return true;
+            return RenderPbm(symbol, style);
         case Format::Png:
-            return RenderPng(symbol, style, out);
+            return RenderPng(symbol, style);
         default:
-            return false;
+            return {};
     }
 }
 
@@ -51,7 +47,8 @@ MadeSymbol MakeSymbol(const Options& options, const std::string& libraryText) {
         return made;
     }
     made.symbol = std::move(outcome.symbol);
-    if (!Render(made.symbol, options, made.image)) {
+    made.image = Render(made.symbol, options);
+    if (made.image.empty()) {
         made.status = EXIT_IO;
         made.error = "cannot make the PNG image";
     }

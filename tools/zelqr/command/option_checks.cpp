@@ -28,7 +28,7 @@ std::string CheckOptionsFitFormat(const Options& options) {
     const std::string name = FormatName(options.format);
     if (options.colourGiven && options.format != Format::Png && options.format != Format::Svg)
         return "--foreground and --background apply only to PNG and SVG output, not to " + name;
-    if (options.scaleGiven && IsText(options.format))
+    if (options.sizeGiven && IsText(options.format))
         return "-s applies only to PNG, SVG and PBM output, not to " + name + " (text has one character per module)";
     if (options.invert && !IsText(options.format))
         return "-i applies only to text output, not to " + name + " (use --foreground and --background for colours)";
@@ -75,7 +75,7 @@ std::string ResolveFormat(Options& options, bool stdoutIsTerminal) {
 std::int32_t Luminance(Colour colour) { return 2126 * colour.red + 7152 * colour.green + 722 * colour.blue; }
 
 std::string DescribeColourProblem(const Options& options) {
-    if (Luminance(options.dark) < Luminance(options.light)) return {};
+    if (Luminance(options.foreground) < Luminance(options.background)) return {};
     return "warning: the foreground colour is not darker than the background one; the symbol is made as asked, but "
            "many "
            "readers cannot read light modules on a dark ground";

@@ -189,16 +189,16 @@ bool ApplyValue(OptionId id, std::string_view value, Options& options) {
         case OptionId::Batch:
             return ParseFileName(value, options.batchPath);
         case OptionId::Size:
-            options.scaleGiven = true;
-            return ParseNumber(value, 1, SCALE_MAX, options.scale);
+            options.sizeGiven = true;
+            return ParseNumber(value, 1, SIZE_LIMIT, options.size);
         case OptionId::Margin:
-            return ParseNumber(value, 0, MARGIN_MAX, options.margin);
+            return ParseNumber(value, 0, MARGIN_LIMIT, options.margin);
         case OptionId::Foreground:
             options.colourGiven = true;
-            return ParseColour(value, options.dark);
+            return ParseColour(value, options.foreground);
         case OptionId::Background:
             options.colourGiven = true;
-            return ParseColour(value, options.light);
+            return ParseColour(value, options.background);
         default:
             return false;
     }

@@ -1,24 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "render/style.h"
+#include "text/text_conversion.h"
 
 namespace zel::cli {
 
 enum class Format { Auto, Utf8, Ascii, Png, Svg, Pbm };
 
-// How the text's bytes reach the library: see text/text_conversion.h.
-enum class TextEncoding { Auto, Sjis, Bytes };
-
-struct Colour {
-    std::uint8_t red, green, blue;
-    std::uint8_t alpha = 255;  // 255 is opaque; PNG and SVG honour it
-};
-
-inline constexpr int DEFAULT_SCALE = 8;
+inline constexpr int DEFAULT_SIZE = 8;
 inline constexpr int DEFAULT_MARGIN = 4;
-inline constexpr int SCALE_MAX = 32;
-inline constexpr int MARGIN_MAX = 32;
+inline constexpr int SIZE_LIMIT = 32;
+inline constexpr int MARGIN_LIMIT = 32;
 
 struct Options {
     int level = 1;
@@ -27,14 +21,14 @@ struct Options {
     int mask = -1;
     Format format = Format::Auto;
     TextEncoding encoding = TextEncoding::Auto;
-    std::string outputPath;  // empty or "-" for standard output; with --batch, a name pattern
-    std::string inputPath;   // -r FILE: the text is that file's bytes
-    std::string batchPath;   // --batch FILE: one symbol per line ("-" for standard input)
-    int scale = DEFAULT_SCALE;
+    std::string outputPath;   // empty or "-" for standard output; with --batch, a name pattern
+    std::string inputPath;    // -r FILE: the text is that file's bytes
+    std::string batchPath;    // --batch FILE: one symbol per line ("-" for standard input)
+    int size = DEFAULT_SIZE;  // pixels per module
     int margin = DEFAULT_MARGIN;
-    Colour dark{0, 0, 0};
-    Colour light{255, 255, 255};
-    bool scaleGiven = false;
+    Colour foreground{0, 0, 0};
+    Colour background{255, 255, 255};
+    bool sizeGiven = false;
     bool colourGiven = false;
     bool invert = false;
     bool keepNewline = false;

@@ -1,8 +1,9 @@
 #include "render/pixel_rows.h"
+#include "render/renderers.h"
 
 namespace zel::cli {
 
-std::string RenderPbm(const Symbol& symbol, const ImageStyle& style) {
+std::string RenderPbm(const Symbol& symbol, const RenderStyle& style) {
     const int extent = PixelExtent(symbol, style);
     std::string out = "P4\n" + std::to_string(extent) + " " + std::to_string(extent) + "\n";
     std::vector<std::uint8_t> row;

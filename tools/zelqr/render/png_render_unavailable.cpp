@@ -5,6 +5,6 @@ namespace zel::cli {
 
 bool PngAvailable() { return false; }
 
-bool RenderPng(const Symbol&, const ImageStyle&, std::string&) { return false; }
+std::string RenderPng(const Symbol&, const RenderStyle&) { return {}; }
 
 }  // namespace zel::cli

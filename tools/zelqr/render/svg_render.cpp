@@ -45,15 +45,15 @@ std::string PathData(const Symbol& symbol, int margin) {
 
 }  // namespace
 
-std::string RenderSvg(const Symbol& symbol, const ImageStyle& style) {
+std::string RenderSvg(const Symbol& symbol, const RenderStyle& style) {
     const std::string extent = std::to_string(symbol.size + 2 * style.margin);
-    const std::string pixels = std::to_string((symbol.size + 2 * style.margin) * style.scale);
+    const std::string pixels = std::to_string((symbol.size + 2 * style.margin) * style.size);
     std::string svg;
     Append(svg, {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
                  pixels, "\" height=\"", pixels, "\" viewBox=\"0 0 ", extent, " ", extent,
                  "\" shape-rendering=\"crispEdges\">\n"});
-    Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" ", Fill(style.light), "/>\n"});
-    Append(svg, {"<path ", Fill(style.dark), " d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
+    Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" ", Fill(style.background), "/>\n"});
+    Append(svg, {"<path ", Fill(style.foreground), " d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
     return svg;
 }
 

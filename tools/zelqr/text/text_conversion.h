@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "command/options.h"
-
 namespace zel::cli {
+
+// How the text's bytes reach the library (-e): see PrepareText.
+enum class TextEncoding { Auto, Sjis, Bytes };
 
 // The library takes these byte pairs as Shift JIS Kanji characters, whatever the text means.
 bool IsKanjiLikePair(std::uint8_t lead, std::uint8_t trail);

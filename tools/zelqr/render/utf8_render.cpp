@@ -15,25 +15,16 @@ bool Drawn(const Symbol& symbol, int margin, int x, int y, bool drawDark) {
 
 }  // namespace
 
-std::string RenderUtf8(const Symbol& symbol, int margin, bool invert) {
+std::string RenderUtf8(const Symbol& symbol, const RenderStyle& style) {
+    const int margin = style.margin;
     const int extent = symbol.size + 2 * margin;
     std::string out;
     for (int y = 0; y < extent; y += 2) {
         for (int x = 0; x < extent; ++x) {
-            const int top = Drawn(symbol, margin, x, y, invert) ? 1 : 0;
-            const int bottom = Drawn(symbol, margin, x, y + 1, invert) ? 1 : 0;
+            const int top = Drawn(symbol, margin, x, y, style.invert) ? 1 : 0;
+            const int bottom = Drawn(symbol, margin, x, y + 1, style.invert) ? 1 : 0;
             out += HalfBlocks[top * 2 + bottom];
         }
-        out += '\n';
-    }
-    return out;
-}
-
-std::string RenderAscii(const Symbol& symbol, int margin, bool invert) {
-    const int extent = symbol.size + 2 * margin;
-    std::string out;
-    for (int y = 0; y < extent; ++y) {
-        for (int x = 0; x < extent; ++x) out += IsDark(symbol, x - margin, y - margin) != invert ? "##" : "  ";
         out += '\n';
     }
     return out;
