@@ -3,9 +3,11 @@
 
 #include "batch.h"
 #include "command/diagnostics.h"
+#include "command/help.h"
 #include "command/option_checks.h"
 #include "command/options.h"
-#include "make_symbol.h"
+#include "encode/encode_text.h"
+#include "make_image.h"
 #include "output/output_file.h"
 #include "output/standard_streams.h"
 #include "text/text_input.h"
@@ -42,9 +44,8 @@ int ReadText(const Options& options, std::string& text) {
 }
 
 int EncodeAndWrite(const Options& options, const std::string& text) {
-    std::string warning;
-    const MadeSymbol made = MakeSymbol(options, TextForTheLibrary(options, text, warning));
-    if (!warning.empty()) std::fprintf(stderr, "zelqr: %s\n", warning.c_str());
+    const MadeImage made = MakeImage(options, text);
+    if (!made.warning.empty()) std::fprintf(stderr, "zelqr: %s\n", made.warning.c_str());
     if (made.status != 0) return ReportError(made.status, made.error);
     const bool toStdout = WritesToStdout(options);
     const std::string error =

@@ -11,9 +11,4 @@ inline constexpr int EXIT_IO = 3;             // standard input or the output ca
 // Prints "zelqr: message" on standard error and returns `status` for main to exit with.
 int ReportError(int status, const std::string& message);
 
-void PrintHelp();
-
-// "zelqr 1.2.3": the project's version, which the build passes in as ZELQR_VERSION.
-void PrintVersion();
-
 }  // namespace zel::cli

@@ -1,5 +1,7 @@
 #include "encode/encode_text.h"
 
+#include <cstdio>
+
 #include "QrEncoderDll.h"
 
 namespace zel::cli {
@@ -104,6 +106,13 @@ std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& r
         default:
             return {};
     }
+}
+
+std::string DescribeSymbol(const Symbol& symbol) {
+    char text[80];
+    std::snprintf(text, sizeof text, "version %d, level %c, mask %d, %d x %d modules", symbol.version,
+                  LevelLetter(symbol.level), symbol.mask, symbol.size, symbol.size);
+    return text;
 }
 
 }  // namespace zel::cli

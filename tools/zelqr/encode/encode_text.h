@@ -29,4 +29,7 @@ EncodeOutcome EncodeText(const std::string& text, const EncodeRequest& request);
 
 std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& request, std::size_t textLength);
 
+// "version 1, level M, mask 4, 21 x 21 modules"
+std::string DescribeSymbol(const Symbol& symbol);
+
 }  // namespace zel::cli

@@ -1,6 +1,4 @@
-#include "make_symbol.h"
-
-#include <cstdio>
+#include "make_image.h"
 
 #include "command/diagnostics.h"
 #include "encode/encode_text.h"
@@ -31,19 +29,15 @@ std::string Render(const Symbol& symbol, const Options& options) {
 
 }  // namespace
 
-std::string TextForTheLibrary(const Options& options, const std::string& text, std::string& warning) {
-    PreparedText prepared = PrepareText(text, options.encoding);
-    warning = prepared.readersMayMisread ? DescribeMisreading(prepared) : std::string();
-    return std::move(prepared.bytes);
-}
-
-MadeSymbol MakeSymbol(const Options& options, const std::string& libraryText) {
-    MadeSymbol made;
+MadeImage MakeImage(const Options& options, const std::string& text) {
+    MadeImage made;
+    const PreparedText prepared = PrepareText(text, options.encoding);
+    if (prepared.readersMayMisread) made.warning = DescribeMisreading(prepared);
     const EncodeRequest request{options.level, options.version, options.strict, options.mask};
-    EncodeOutcome outcome = EncodeText(libraryText, request);
+    EncodeOutcome outcome = EncodeText(prepared.bytes, request);
     if (outcome.failure != EncodeFailure::None) {
         made.status = EXIT_ENCODE_FAILED;
-        made.error = DescribeFailure(outcome, request, libraryText.size());
+        made.error = DescribeFailure(outcome, request, prepared.bytes.size());
         return made;
     }
     made.symbol = std::move(outcome.symbol);
@@ -53,13 +47,6 @@ MadeSymbol MakeSymbol(const Options& options, const std::string& libraryText) {
         made.error = "cannot make the PNG image";
     }
     return made;
-}
-
-std::string DescribeSymbol(const Symbol& symbol) {
-    char text[80];
-    std::snprintf(text, sizeof text, "version %d, level %c, mask %d, %d x %d modules", symbol.version,
-                  LevelLetter(symbol.level), symbol.mask, symbol.size, symbol.size);
-    return text;
 }
 
 }  // namespace zel::cli
