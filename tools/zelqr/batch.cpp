@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "command/diagnostics.h"
-#include "command/option_checks.h"
 #include "encode/encode_text.h"
 #include "make_image.h"
 #include "output/output_file.h"

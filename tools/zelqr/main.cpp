@@ -66,8 +66,8 @@ int ZelqrMain(int argc, const char* const* argv) {
         options.help ? PrintHelp() : PrintVersion();
         return 0;
     }
-    const std::string formatError = ResolveFormat(options, StdoutIsTerminal());
-    if (!formatError.empty()) return ReportError(EXIT_USAGE, formatError);
+    const std::string typeError = ResolveType(options, StdoutIsTerminal());
+    if (!typeError.empty()) return ReportError(EXIT_USAGE, typeError);
     const std::string colourProblem = DescribeColourProblem(options);
     if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());
 

@@ -13,4 +13,12 @@ inline std::string LowerCase(std::string_view text) {
     return lower;
 }
 
+// Messages name the picture types in capitals, as in "PNG and SVG".
+inline std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 }  // namespace zel::cli

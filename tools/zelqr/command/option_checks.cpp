@@ -1,78 +1,67 @@
 #include "command/option_checks.h"
 
-#include <string_view>
+#include <cstdint>
 
 #include "command/ascii_case.h"
-#include "render/renderers.h"
 
 namespace zel::cli {
 
 namespace {
 
-Format FormatFromExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return Format::Auto;
-    const std::string extension = LowerCase(std::string_view(path).substr(dot + 1));
-    if (extension == "png") return Format::Png;
-    if (extension == "svg") return Format::Svg;
-    if (extension == "pbm") return Format::Pbm;
-    if (extension == "txt") return Format::Utf8;
-    return Format::Auto;
+// "PNG and SVG": the types that take an option, as the messages about it name them.
+std::string TypesTaking(bool OutputType::*column) {
+    std::vector<std::string> names = TypeNames(column);
+    for (std::string& name : names) name = UpperCase(name);
+    return JoinList(names, ", ", " and ");
 }
 
-bool IsText(Format format) { return format == Format::Utf8 || format == Format::Ascii; }
-
-// An option that the chosen format would silently ignore is a mistake worth naming.
-std::string CheckOptionsFitFormat(const Options& options) {
-    const std::string name = FormatName(options.format);
-    if (options.colourGiven && options.format != Format::Png && options.format != Format::Svg)
-        return "--foreground and --background apply only to PNG and SVG output, not to " + name;
-    if (options.sizeGiven && IsText(options.format))
-        return "-s applies only to PNG, SVG and PBM output, not to " + name + " (text has one character per module)";
-    if (options.invert && !IsText(options.format))
+// An option that the chosen type would silently ignore is a mistake worth naming.
+std::string CheckOptionsFitType(const Options& options) {
+    const OutputType& type = *options.type;
+    const std::string name = type.name;
+    if (options.colourGiven && !type.takesColours)
+        return "--foreground and --background apply only to " + TypesTaking(&OutputType::takesColours) +
+               " output, not to " + name;
+    if (options.sizeGiven && !type.takesSize)
+        return "-s applies only to " + TypesTaking(&OutputType::takesSize) + " output, not to " + name +
+               " (text has one character per module)";
+    // The types that take -i are the text ones, where either kind of module may be drawn.
+    if (options.invert && !type.takesInversion)
         return "-i applies only to text output, not to " + name + " (use --foreground and --background for colours)";
     return {};
 }
 
-}  // namespace
-
-bool WritesToStdout(const Options& options) { return options.outputPath.empty() || options.outputPath == "-"; }
-
-const char* FormatName(Format format) {
-    switch (format) {
-        case Format::Utf8:
-            return "utf8";
-        case Format::Ascii:
-            return "ascii";
-        case Format::Png:
-            return "png";
-        case Format::Svg:
-            return "svg";
-        case Format::Pbm:
-            return "pbm";
-        default:
-            return "auto";
-    }
-}
-
-std::string ResolveFormat(Options& options, bool stdoutIsTerminal) {
-    const bool toStdout = WritesToStdout(options);
-    if (options.format == Format::Auto)
-        options.format = toStdout ? Format::Utf8 : FormatFromExtension(options.outputPath);
-    if (options.format == Format::Auto)
-        return "cannot tell the output type from the name '" + options.outputPath +
-               "': give -t utf8|ascii|png|svg|pbm, or a name ending in .png, .svg, .pbm or .txt";
-    if (options.format == Format::Png && !PngAvailable())
-        return "this zelqr was built without libpng and cannot write png: use -t svg or -t pbm";
-    if (toStdout && stdoutIsTerminal && (options.format == Format::Png || options.format == Format::Pbm))
-        return std::string("will not write ") + FormatName(options.format) +
-               " data to a terminal: give -o FILE or redirect standard output";
-    return CheckOptionsFitFormat(options);
+// "-t svg or -t pbm": the other pictures that this build makes.
+std::string OtherPictures(const OutputType& missing) {
+    std::vector<std::string> others;
+    for (const OutputType& type : OutputTypes())
+        if (&type != &missing && type.takesSize && (type.missingLibrary == nullptr || type.missingLibrary() == nullptr))
+            others.push_back(std::string("-t ") + type.name);
+    return JoinList(others, ", ", " or ");
 }
 
 // Relative luminance in the weights of ITU-R BT.709, as whole numbers.
 std::int32_t Luminance(Colour colour) { return 2126 * colour.red + 7152 * colour.green + 722 * colour.blue; }
+
+}  // namespace
+
+std::string ResolveType(Options& options, bool stdoutIsTerminal) {
+    const bool toStdout = WritesToStdout(options);
+    if (options.type == nullptr) options.type = toStdout ? &OutputTypes().front() : TypeOfFileName(options.outputPath);
+    if (options.type == nullptr)
+        return "cannot tell the output type from the name '" + options.outputPath + "': give -t " +
+               JoinList(TypeNames(nullptr), "|", "|") + ", or a name ending in " +
+               JoinList(TypeExtensions(), ", ", " or ");
+    const OutputType& type = *options.type;
+    const char* missing = type.missingLibrary != nullptr ? type.missingLibrary() : nullptr;
+    if (missing != nullptr)
+        return std::string("this zelqr was built without ") + missing + " and cannot write " + type.name + ": use " +
+               OtherPictures(type);
+    if (toStdout && stdoutIsTerminal && type.binary)
+        return std::string("will not write ") + type.name +
+               " data to a terminal: give -o FILE or redirect standard output";
+    return CheckOptionsFitType(options);
+}
 
 std::string DescribeColourProblem(const Options& options) {
     if (Luminance(options.foreground) < Luminance(options.background)) return {};

@@ -45,7 +45,7 @@ constexpr OptionEntry OptionTable[] = {
     {OptionId::Version, 'v', "symversion", "symbol-version", "0 (the smallest that fits) or 1 to 40"},
     {OptionId::Strict, 0, "strict-version", "strict", nullptr},
     {OptionId::Mask, 0, "mask", nullptr, "auto or 0 to 7"},
-    {OptionId::Type, 't', "type", nullptr, "utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
+    {OptionId::Type, 't', "type", nullptr, "{type names}"},
     {OptionId::Encoding, 'e', "encoding", nullptr, "auto, sjis or bytes"},
     {OptionId::Kanji, 'k', "kanji", nullptr, nullptr},
     {OptionId::Output, 'o', "output", nullptr, "a file name, or - for standard output"},
@@ -134,17 +134,11 @@ bool ParseLevel(std::string_view text, int& level) {
     return true;
 }
 
-// qrencode's type names too: its UTF8 draws the light modules and its ASCII the dark ones, as
-// ours do, and an "i" at the end draws the others.
-bool ParseFormat(std::string_view text, Options& options) {
-    const std::string name = LowerCase(text);
-    const bool inverted = name == "utf8i" || name == "asciii";
-    if (name == "utf8" || name == "utf-8" || name == "text" || name == "utf8i") options.format = Format::Utf8;
-    else if (name == "ascii" || name == "asciii") options.format = Format::Ascii;
-    else if (name == "png") options.format = Format::Png;
-    else if (name == "svg") options.format = Format::Svg;
-    else if (name == "pbm") options.format = Format::Pbm;
-    else return false;
+bool ParseType(std::string_view text, Options& options) {
+    bool inverted = false;
+    const OutputType* type = FindOutputType(text, inverted);
+    if (type == nullptr) return false;
+    options.type = type;
     if (inverted) options.invert = true;
     return true;
 }
@@ -179,7 +173,7 @@ bool ApplyValue(OptionId id, std::string_view value, Options& options) {
         case OptionId::Mask:
             return ParseMask(value, options.mask);
         case OptionId::Type:
-            return ParseFormat(value, options);
+            return ParseType(value, options);
         case OptionId::Encoding:
             return ParseEncoding(value, options.encoding);
         case OptionId::Output:
@@ -261,9 +255,9 @@ std::string ApplyOption(const OptionEntry& entry, const std::string& spelled, Cu
                         bool hasAttached, Options& options) {
     std::string_view value;
     if (!TakeValue(cursor, attached, hasAttached, value))
-        return "option " + spelled + " needs a value: " + entry.valueHint;
+        return "option " + spelled + " needs a value: " + ExpandTypeLists(entry.valueHint);
     if (!ApplyValue(entry.id, value, options))
-        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + entry.valueHint;
+        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + ExpandTypeLists(entry.valueHint);
     return {};
 }
 

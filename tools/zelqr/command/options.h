@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "command/output_types.h"
 #include "render/style.h"
 #include "text/text_conversion.h"
 
 namespace zel::cli {
-
-enum class Format { Auto, Utf8, Ascii, Png, Svg, Pbm };
 
 inline constexpr int DEFAULT_SIZE = 8;
 inline constexpr int DEFAULT_MARGIN = 4;
@@ -19,7 +18,7 @@ struct Options {
     int version = 0;
     bool strict = false;
     int mask = -1;
-    Format format = Format::Auto;
+    const OutputType* type = nullptr;  // -t, or else settled by ResolveType
     TextEncoding encoding = TextEncoding::Auto;
     std::string outputPath;   // empty or "-" for standard output; with --batch, a name pattern
     std::string inputPath;    // -r FILE: the text is that file's bytes
@@ -45,5 +44,7 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv);
+
+inline bool WritesToStdout(const Options& options) { return options.outputPath.empty() || options.outputPath == "-"; }
 
 }  // namespace zel::cli

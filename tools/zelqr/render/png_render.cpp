@@ -42,7 +42,7 @@ bool WriteImage(png_structp png, png_infop info, const Symbol& symbol, const Ren
 
 }  // namespace
 
-bool PngAvailable() { return true; }
+const char* PngMissingLibrary() { return nullptr; }
 
 std::string RenderPng(const Symbol& symbol, const RenderStyle& style) {
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -3,7 +3,7 @@
 
 namespace zel::cli {
 
-bool PngAvailable() { return false; }
+const char* PngMissingLibrary() { return "libpng"; }
 
 std::string RenderPng(const Symbol&, const RenderStyle&) { return {}; }
 

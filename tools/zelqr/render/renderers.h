@@ -28,7 +28,7 @@ std::string RenderPbm(const Symbol& symbol, const RenderStyle& style);
 // A two-colour palette PNG, one bit per pixel. Empty when libpng fails.
 std::string RenderPng(const Symbol& symbol, const RenderStyle& style);
 
-// False in a build without libpng.
-bool PngAvailable();
+// "libpng" in a build without it, where RenderPng makes nothing; nullptr otherwise.
+const char* PngMissingLibrary();
 
 }  // namespace zel::cli
