@@ -3,234 +3,40 @@
 #include <cstring>
 #include <string_view>
 
-#include "command/ascii_case.h"
+#include "command/option_table.h"
 
 namespace zel::cli {
 
 namespace {
 
-enum class OptionId {
-    Level,
-    Version,
-    Strict,
-    Mask,
-    Type,
-    Encoding,
-    Kanji,
-    Output,
-    ReadFrom,
-    Batch,
-    Size,
-    Margin,
-    Foreground,
-    Background,
-    Invert,
-    KeepNewline,
-    Info,
-    ProgramVersion,
-    Help
-};
-
-struct OptionEntry {
-    OptionId id;
-    char shortName;         // 0 when there is only the long name
-    const char* longName;   // the name qrencode users know, where it has one
-    const char* aliasName;  // an older spelling that still works, or nullptr
-    const char* valueHint;  // nullptr for a flag
-};
-
-// The letters and long names follow qrencode wherever it has the same option.
-constexpr OptionEntry OptionTable[] = {
-    {OptionId::Level, 'l', "level", nullptr, "L, M, Q or H"},
-    {OptionId::Version, 'v', "symversion", "symbol-version", "0 (the smallest that fits) or 1 to 40"},
-    {OptionId::Strict, 0, "strict-version", "strict", nullptr},
-    {OptionId::Mask, 0, "mask", nullptr, "auto or 0 to 7"},
-    {OptionId::Type, 't', "type", nullptr, "{type names}"},
-    {OptionId::Encoding, 'e', "encoding", nullptr, "auto, sjis or bytes"},
-    {OptionId::Kanji, 'k', "kanji", nullptr, nullptr},
-    {OptionId::Output, 'o', "output", nullptr, "a file name, or - for standard output"},
-    {OptionId::ReadFrom, 'r', "read-from", nullptr, "a file name"},
-    {OptionId::Batch, 0, "batch", nullptr, "a file of lines, or - for standard input"},
-    {OptionId::Size, 's', "size", "scale", "pixels per module, 1 to 32"},
-    {OptionId::Margin, 'm', "margin", nullptr, "modules of quiet zone, 0 to 32"},
-    {OptionId::Foreground, 0, "foreground", "dark", "a colour as RRGGBB, RRGGBBAA or RGB, with or without #"},
-    {OptionId::Background, 0, "background", "light", "a colour as RRGGBB, RRGGBBAA or RGB, with or without #"},
-    {OptionId::Invert, 'i', "invert", nullptr, nullptr},
-    {OptionId::KeepNewline, 0, "keep-newline", nullptr, nullptr},
-    {OptionId::Info, 0, "info", nullptr, nullptr},
-    {OptionId::ProgramVersion, 'V', "version", nullptr, nullptr},
-    {OptionId::Help, 'h', "help", nullptr, nullptr},
-};
-
-// qrencode options that have no counterpart here, with the reason.
-struct MissingOption {
-    const char* shortSpelling;
-    const char* longSpelling;
-    const char* reason;
-};
-constexpr MissingOption MissingOptions[] = {
-    {"-8", "--8bit", "zelqr always chooses its own segments, bytes where they are shortest"},
-    {"-M", "--micro", "zelqr makes QR Code symbols, not Micro QR"},
-    {"-S", "--structured", "zelqr makes one symbol per text; --batch makes one per line"},
-};
-
-const OptionEntry* FindShort(char name) {
-    for (const OptionEntry& entry : OptionTable)
-        if (entry.shortName != 0 && entry.shortName == name) return &entry;
+const OptionRow* FindShort(char name) {
+    for (const OptionRow& row : OptionRows())
+        if (row.shortName != 0 && row.shortName == name) return &row;
     return nullptr;
 }
 
-const OptionEntry* FindLong(std::string_view name) {
-    for (const OptionEntry& entry : OptionTable)
-        if (name == entry.longName || (entry.aliasName != nullptr && name == entry.aliasName)) return &entry;
+const OptionRow* FindLong(std::string_view name) {
+    for (const OptionRow& row : OptionRows())
+        if (name == row.longName || (row.aliasName != nullptr && name == row.aliasName)) return &row;
     return nullptr;
 }
 
-std::string Spelling(const OptionEntry& entry) {
-    return entry.shortName != 0 ? std::string("-") + entry.shortName : std::string("--") + entry.longName;
+std::string Spelling(const OptionRow& row) {
+    return row.shortName != 0 ? std::string("-") + row.shortName : std::string("--") + row.longName;
 }
 
-// Whole decimal numbers only: no sign, no spaces, no trailing letters.
-bool ParseNumber(std::string_view text, int low, int high, int& value) {
-    if (text.empty() || text.size() > 3) return false;
-    int number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + (c - '0');
-    }
-    if (number < low || number > high) return false;
-    value = number;
-    return true;
-}
+bool IsFlag(const OptionRow& row) { return row.valueHint == nullptr; }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// RRGGBB, RRGGBBAA or the short RGB, each channel two hexadecimal digits (one, doubled, in RGB).
-bool ParseColour(std::string_view text, Colour& colour) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 3 && text.size() != 6 && text.size() != 8) return false;
-    const std::size_t width = text.size() == 3 ? 1 : 2;
-    std::uint8_t channels[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i * width < text.size(); ++i) {
-        const int high = HexDigit(text[i * width]);
-        const int low = HexDigit(text[i * width + width - 1]);
-        if (high < 0 || low < 0) return false;
-        channels[i] = static_cast<std::uint8_t>(width == 1 ? high * 17 : high * 16 + low);
-    }
-    colour = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
-}
-
-bool ParseLevel(std::string_view text, int& level) {
-    constexpr std::string_view LevelLetters = "lmqh";
-    const std::size_t index = text.size() == 1 ? LevelLetters.find(LowerCase(text)[0]) : std::string_view::npos;
-    if (index == std::string_view::npos) return false;
-    level = static_cast<int>(index);
-    return true;
-}
-
-bool ParseType(std::string_view text, Options& options) {
-    bool inverted = false;
-    const OutputType* type = FindOutputType(text, inverted);
-    if (type == nullptr) return false;
-    options.type = type;
-    if (inverted) options.invert = true;
-    return true;
-}
-
-bool ParseEncoding(std::string_view text, TextEncoding& encoding) {
-    const std::string name = LowerCase(text);
-    if (name == "auto") encoding = TextEncoding::Auto;
-    else if (name == "sjis") encoding = TextEncoding::Sjis;
-    else if (name == "bytes") encoding = TextEncoding::Bytes;
-    else return false;
-    return true;
-}
-
-bool ParseMask(std::string_view text, int& mask) {
-    if (LowerCase(text) != "auto") return ParseNumber(text, 0, 7, mask);
-    mask = -1;
-    return true;
-}
-
-bool ParseFileName(std::string_view text, std::string& path) {
-    path = text;
-    return !text.empty();
-}
-
-// Stores one option's value; false when the value is not one the option takes.
-bool ApplyValue(OptionId id, std::string_view value, Options& options) {
-    switch (id) {
-        case OptionId::Level:
-            return ParseLevel(value, options.level);
-        case OptionId::Version:
-            return ParseNumber(value, 0, 40, options.version);
-        case OptionId::Mask:
-            return ParseMask(value, options.mask);
-        case OptionId::Type:
-            return ParseType(value, options);
-        case OptionId::Encoding:
-            return ParseEncoding(value, options.encoding);
-        case OptionId::Output:
-            return ParseFileName(value, options.outputPath);
-        case OptionId::ReadFrom:
-            return ParseFileName(value, options.inputPath);
-        case OptionId::Batch:
-            return ParseFileName(value, options.batchPath);
-        case OptionId::Size:
-            options.sizeGiven = true;
-            return ParseNumber(value, 1, SIZE_LIMIT, options.size);
-        case OptionId::Margin:
-            return ParseNumber(value, 0, MARGIN_LIMIT, options.margin);
-        case OptionId::Foreground:
-            options.colourGiven = true;
-            return ParseColour(value, options.foreground);
-        case OptionId::Background:
-            options.colourGiven = true;
-            return ParseColour(value, options.background);
-        default:
-            return false;
-    }
-}
-
-void ApplyFlag(OptionId id, Options& options) {
-    switch (id) {
-        case OptionId::Strict:
-            options.strict = true;
-            break;
-        case OptionId::Kanji:
-            options.encoding = TextEncoding::Sjis;
-            break;
-        case OptionId::Invert:
-            options.invert = true;
-            break;
-        case OptionId::KeepNewline:
-            options.keepNewline = true;
-            break;
-        case OptionId::Info:
-            options.info = true;
-            break;
-        case OptionId::ProgramVersion:
-            options.printVersion = true;
-            break;
-        case OptionId::Help:
-            options.help = true;
-            break;
-        default:
-            break;
-    }
+// Notes that the option appeared and stores its value; false when the value is not one it takes.
+bool Apply(const OptionRow& row, std::string_view value, Options& options) {
+    if (row.given != nullptr) options.*row.given = true;
+    return row.read == nullptr || row.read(value, options);
 }
 
 std::string UnknownOption(std::string_view argument) {
     std::string message = "unknown option '" + std::string(argument) + "'";
-    for (const MissingOption& missing : MissingOptions)
-        if (argument == missing.shortSpelling || argument == missing.longSpelling)
-            message += std::string(": ") + missing.reason;
+    const char* reason = MissingOptionReason(argument);
+    if (reason != nullptr) message += std::string(": ") + reason;
     return message;
 }
 
@@ -251,13 +57,13 @@ bool TakeValue(Cursor& cursor, std::string_view attached, bool hasAttached, std:
     return true;
 }
 
-std::string ApplyOption(const OptionEntry& entry, const std::string& spelled, Cursor& cursor, std::string_view attached,
+std::string ApplyOption(const OptionRow& row, const std::string& spelled, Cursor& cursor, std::string_view attached,
                         bool hasAttached, Options& options) {
     std::string_view value;
     if (!TakeValue(cursor, attached, hasAttached, value))
-        return "option " + spelled + " needs a value: " + ExpandTypeLists(entry.valueHint);
-    if (!ApplyValue(entry.id, value, options))
-        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + ExpandTypeLists(entry.valueHint);
+        return "option " + spelled + " needs a value: " + ExpandTypeLists(row.valueHint);
+    if (!Apply(row, value, options))
+        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + ExpandTypeLists(row.valueHint);
     return {};
 }
 
@@ -266,30 +72,30 @@ std::string ParseLongOption(Cursor& cursor, Options& options) {
     const std::string_view argument = cursor.argv[cursor.index];
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-    const OptionEntry* entry = FindLong(name);
-    if (entry == nullptr) return UnknownOption(argument.substr(0, equals));
+    const OptionRow* row = FindLong(name);
+    if (row == nullptr) return UnknownOption(argument.substr(0, equals));
     const std::string spelled = "--" + std::string(name);
     const bool hasAttached = equals != std::string_view::npos;
-    if (entry->valueHint == nullptr) {
+    if (IsFlag(*row)) {
         if (hasAttached) return "option " + spelled + " takes no value";
-        ApplyFlag(entry->id, options);
+        Apply(*row, row->impliedValue, options);
         return {};
     }
-    return ApplyOption(*entry, spelled, cursor, hasAttached ? argument.substr(equals + 1) : "", hasAttached, options);
+    return ApplyOption(*row, spelled, cursor, hasAttached ? argument.substr(equals + 1) : "", hasAttached, options);
 }
 
 // -x, a cluster of flags such as -Vk, and -xVALUE or -x VALUE for an option with a value.
 std::string ParseShortOptions(Cursor& cursor, Options& options) {
     const std::string_view argument = cursor.argv[cursor.index];
     for (std::size_t at = 1; at < argument.size(); ++at) {
-        const OptionEntry* entry = FindShort(argument[at]);
-        if (entry == nullptr) return UnknownOption(std::string("-") + argument[at]);
-        if (entry->valueHint == nullptr) {
-            ApplyFlag(entry->id, options);
+        const OptionRow* row = FindShort(argument[at]);
+        if (row == nullptr) return UnknownOption(std::string("-") + argument[at]);
+        if (IsFlag(*row)) {
+            Apply(*row, row->impliedValue, options);
             continue;
         }
         const std::string_view rest = argument.substr(at + 1);
-        return ApplyOption(*entry, Spelling(*entry), cursor, rest, !rest.empty(), options);
+        return ApplyOption(*row, Spelling(*row), cursor, rest, !rest.empty(), options);
     }
     return {};
 }
