@@ -2,17 +2,13 @@
 
 #include <cstdint>
 
-#include "command/ascii_case.h"
-
 namespace zel::cli {
 
 namespace {
 
 // "PNG and SVG": the types that take an option, as the messages about it name them.
 std::string TypesTaking(bool OutputType::*column) {
-    std::vector<std::string> names = TypeNames(column);
-    for (std::string& name : names) name = UpperCase(name);
-    return JoinList(names, ", ", " and ");
+    return JoinList(TypeNames(column, NameCase::Capitals), ", ", " and ");
 }
 
 // An option that the chosen type would silently ignore is a mistake worth naming.

@@ -103,10 +103,11 @@ const OutputType* TypeOfFileName(const std::string& path) {
     return nullptr;
 }
 
-std::vector<std::string> TypeNames(bool OutputType::*column) {
+std::vector<std::string> TypeNames(bool OutputType::*column, NameCase nameCase) {
     std::vector<std::string> names;
     for (const OutputType& type : OUTPUT_TYPES)
-        if (column == nullptr || type.*column) names.push_back(type.name);
+        if (column == nullptr || type.*column)
+            names.push_back(nameCase == NameCase::Capitals ? UpperCase(type.name) : type.name);
     return names;
 }
 

@@ -36,8 +36,11 @@ const OutputType* FindOutputType(std::string_view name, bool& inverted);
 // The type that the extension of an -o file name chooses, or nullptr.
 const OutputType* TypeOfFileName(const std::string& path);
 
-// The names of the types whose `column` is set, of every type for nullptr.
-std::vector<std::string> TypeNames(bool OutputType::*column);
+enum class NameCase { AsNamed, Capitals };
+
+// The names of the types whose `column` is set, of every type for nullptr; prose names the
+// pictures in capitals ("PNG and SVG").
+std::vector<std::string> TypeNames(bool OutputType::*column, NameCase nameCase = NameCase::AsNamed);
 
 // ".png", ".svg", ...: the pictures' extensions first, since a file name mostly names a picture.
 std::vector<std::string> TypeExtensions();
