@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "command/option_table.h"
 #include "command/output_types.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The manual page is made from this text and the version line by help2man, so the option
 // table is the one description of the options.
-constexpr std::size_t LINE_WIDTH = 79;
+constexpr std::size_t LINE_WIDTH = 79;  // so that a terminal of 80 columns breaks no line
 constexpr std::size_t DESCRIPTION_COLUMN = 29;
 
 constexpr const char* USAGE = "Usage: zelqr [OPTION]... [TEXT]\n  or:  zelqr [OPTION]... --batch FILE -o PATTERN\n";
@@ -24,9 +25,9 @@ constexpr const char* EXIT_STATUS = R"(Exit status:
   3  the input or the output file cannot be used
 )";
 
-// `text` in lines of at most LINE_WIDTH columns, broken at spaces, each line but the first
-// indented to `column`, where the first is taken to start. A tie (~) is a space that lines do
-// not break at.
+// `text` broken at spaces into lines of at most LINE_WIDTH columns, each line but the first
+// indented to `column`, where the first one is taken to start. A tie (~) is a space that no
+// line breaks at.
 std::string Wrap(const std::string& text, std::size_t column) {
     std::string out;
     std::size_t width = column;
@@ -76,7 +77,7 @@ std::string HelpText() {
                  0);
     const char* section = nullptr;
     for (const OptionRow& row : OptionRows()) {
-        if (section == nullptr || std::string(section) != row.section) {
+        if (section == nullptr || std::string_view(section) != row.section) {
             section = row.section;
             text += *section != '\0' ? std::string("\n") + section + ":\n" : "\n";
         }
