@@ -5,15 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "format_choice.h"
-#include "options.h"
+#include "command/option_checks.h"
+#include "command/options.h"
 
 namespace {
 
-using zel::cli::Format;
 using zel::cli::Options;
 using zel::cli::ParseOptions;
 using zel::cli::ParseResult;
+
+// The name of the output type that the options hold, "auto" while none is chosen.
+std::string TypeName(const Options& options) { return options.type == nullptr ? "auto" : options.type->name; }
 
 ParseResult Parse(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "zelqr");
@@ -30,8 +32,8 @@ TEST(Options, DefaultsReadStandardInputAtLevelMWithTheSmallestVersionAndAutomati
     EXPECT_FALSE(o.strict);
     EXPECT_FALSE(o.textGiven);
     EXPECT_EQ(o.margin, 4);
-    EXPECT_EQ(o.scale, 8);
-    EXPECT_EQ(o.format, Format::Auto);
+    EXPECT_EQ(o.size, 8);
+    EXPECT_EQ(TypeName(o), "auto");
 }
 
 TEST(Options, AcceptsEveryWayOfGivingAValue) {
@@ -68,26 +70,26 @@ TEST(Options, ReadsFlagsOneByOneOrClustered) {
 TEST(Options, SpeaksQrencodesOptions) {
     struct Case {
         std::vector<const char*> arguments;
-        int margin, scale, level;
-        Format format;
+        int margin, size, level;
+        std::string type;
         bool invert;
     };
     const Case cases[] = {
-        {{"-m", "2", "-s", "5", "-l", "h", "-t", "PNG", "x"}, 2, 5, 3, Format::Png, false},
-        {{"--margin=0", "--size=1", "--level=l", "--type=svg", "x"}, 0, 1, 0, Format::Svg, false},
-        {{"-t", "UTF8", "x"}, 4, 8, 1, Format::Utf8, false},
-        {{"-t", "UTF8i", "x"}, 4, 8, 1, Format::Utf8, true},
-        {{"-tASCII", "x"}, 4, 8, 1, Format::Ascii, false},
-        {{"--type", "ASCIIi", "x"}, 4, 8, 1, Format::Ascii, true},
-        {{"--scale", "3", "-t", "Pbm", "x"}, 4, 3, 1, Format::Pbm, false},
+        {{"-m", "2", "-s", "5", "-l", "h", "-t", "PNG", "x"}, 2, 5, 3, "png", false},
+        {{"--margin=0", "--size=1", "--level=l", "--type=svg", "x"}, 0, 1, 0, "svg", false},
+        {{"-t", "UTF8", "x"}, 4, 8, 1, "utf8", false},
+        {{"-t", "UTF8i", "x"}, 4, 8, 1, "utf8", true},
+        {{"-tASCII", "x"}, 4, 8, 1, "ascii", false},
+        {{"--type", "ASCIIi", "x"}, 4, 8, 1, "ascii", true},
+        {{"--scale", "3", "-t", "Pbm", "x"}, 4, 3, 1, "pbm", false},
     };
     for (const Case& c : cases) {
         const ParseResult parsed = Parse(c.arguments);
         ASSERT_EQ(parsed.error, "") << c.arguments[1];
         EXPECT_EQ(parsed.options.margin, c.margin) << c.arguments[1];
-        EXPECT_EQ(parsed.options.scale, c.scale) << c.arguments[1];
+        EXPECT_EQ(parsed.options.size, c.size) << c.arguments[1];
         EXPECT_EQ(parsed.options.level, c.level) << c.arguments[1];
-        EXPECT_EQ(parsed.options.format, c.format) << c.arguments[1];
+        EXPECT_EQ(TypeName(parsed.options), c.type) << c.arguments[1];
         EXPECT_EQ(parsed.options.invert, c.invert) << c.arguments[1];
     }
     const ParseResult strict = Parse({"--strict-version", "-v", "3", "--mask", "AUTO", "-e", "SJIS", "x"});
@@ -127,7 +129,7 @@ TEST(Options, TakesTextThatLooksLikeAnOptionAfterTheDoubleDash) {
 TEST(Options, ParsesColoursWithAndWithoutOpacity) {
     struct Case {
         std::vector<const char*> arguments;
-        std::uint32_t dark, light;  // RRGGBBAA
+        std::uint32_t foreground, background;  // RRGGBBAA
     };
     const Case cases[] = {
         {{"--foreground", "1a2B3c", "--background=f0a", "x"}, 0x1a2b3cff, 0xff00aaff},
@@ -140,8 +142,8 @@ TEST(Options, ParsesColoursWithAndWithoutOpacity) {
     for (const Case& c : cases) {
         const ParseResult parsed = Parse(c.arguments);
         ASSERT_EQ(parsed.error, "") << c.arguments[1];
-        EXPECT_EQ(pack(parsed.options.dark), c.dark) << c.arguments[1];
-        EXPECT_EQ(pack(parsed.options.light), c.light) << c.arguments[1];
+        EXPECT_EQ(pack(parsed.options.foreground), c.foreground) << c.arguments[1];
+        EXPECT_EQ(pack(parsed.options.background), c.background) << c.arguments[1];
     }
 }
 
@@ -219,66 +221,66 @@ TEST(Options, HelpWinsOverEverythingElse) {
     EXPECT_EQ(text.options.text, "-h");
 }
 
-struct FormatCase {
+struct TypeCase {
     std::vector<const char*> arguments;
     bool terminal;
-    Format format;
+    std::string type;
     const char* error;
 };
 
-TEST(OutputFormat, ComesFromTheTypeTheExtensionOrTheTerminal) {
-    const FormatCase cases[] = {
-        {{"x"}, true, Format::Utf8, ""},
-        {{"x"}, false, Format::Utf8, ""},
-        {{"-o", "-", "x"}, false, Format::Utf8, ""},
-        {{"-t", "ascii", "x"}, true, Format::Ascii, ""},
-        {{"-o", "a/b.PNG", "x"}, true, Format::Png, ""},
-        {{"-o", "b.svg", "x"}, true, Format::Svg, ""},
-        {{"-o", "b.pbm", "x"}, true, Format::Pbm, ""},
-        {{"-o", "b.txt", "x"}, true, Format::Utf8, ""},
-        {{"-t", "pbm", "-o", "b.png", "x"}, true, Format::Pbm, ""},
-        {{"-t", "png", "x"}, false, Format::Png, ""},
-        {{"-t", "svg", "x"}, true, Format::Svg, ""},
+TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
+    const TypeCase cases[] = {
+        {{"x"}, true, "utf8", ""},
+        {{"x"}, false, "utf8", ""},
+        {{"-o", "-", "x"}, false, "utf8", ""},
+        {{"-t", "ascii", "x"}, true, "ascii", ""},
+        {{"-o", "a/b.PNG", "x"}, true, "png", ""},
+        {{"-o", "b.svg", "x"}, true, "svg", ""},
+        {{"-o", "b.pbm", "x"}, true, "pbm", ""},
+        {{"-o", "b.txt", "x"}, true, "utf8", ""},
+        {{"-t", "pbm", "-o", "b.png", "x"}, true, "pbm", ""},
+        {{"-t", "png", "x"}, false, "png", ""},
+        {{"-t", "svg", "x"}, true, "svg", ""},
         {{"-o", "b.jpg", "x"},
          true,
-         Format::Auto,
+         "auto",
          "cannot tell the output type from the name 'b.jpg': give -t utf8|ascii|png|svg|pbm, or a name ending in "
          ".png, .svg, .pbm or .txt"},
         {{"-o", "dir.png/b", "x"},
          true,
-         Format::Auto,
+         "auto",
          "cannot tell the output type from the name 'dir.png/b': give -t utf8|ascii|png|svg|pbm, or a name ending in "
          ".png, .svg, .pbm or .txt"},
         {{"-t", "png", "x"},
          true,
-         Format::Png,
+         "png",
          "will not write png data to a terminal: give -o FILE or redirect standard output"},
         {{"-t", "pbm", "-o", "-", "x"},
          true,
-         Format::Pbm,
+         "pbm",
          "will not write pbm data to a terminal: give -o FILE or redirect standard output"},
         {{"--foreground", "#000", "x"},
          true,
-         Format::Utf8,
+         "utf8",
          "--foreground and --background apply only to PNG and SVG output, not to utf8"},
         {{"--background", "#fff", "-o", "a.pbm", "x"},
          true,
-         Format::Pbm,
+         "pbm",
          "--foreground and --background apply only to PNG and SVG output, not to pbm"},
         {{"-s", "2", "-t", "ascii", "x"},
          true,
-         Format::Ascii,
+         "ascii",
          "-s applies only to PNG, SVG and PBM output, not to ascii (text has one character per module)"},
         {{"-i", "-o", "a.svg", "x"},
          true,
-         Format::Svg,
+         "svg",
          "-i applies only to text output, not to svg (use --foreground and --background for colours)"},
     };
-    for (const FormatCase& c : cases) {
+    for (const TypeCase& c : cases) {
         ParseResult parsed = Parse(c.arguments);
         ASSERT_EQ(parsed.error, "");
-        EXPECT_EQ(zel::cli::ResolveFormat(parsed.options, c.terminal), c.error) << c.arguments[1];
-        EXPECT_EQ(parsed.options.format, c.format) << c.arguments[1];
+        EXPECT_EQ(zel::cli::ResolveType(parsed.options, c.terminal), c.error) << c.arguments[1];
+        EXPECT_EQ(TypeName(parsed.options), c.type) << c.arguments[1];
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "output_file.h"
+#include "output/output_file.h"
 #include "tool_runner.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "png_reading.h"
-#include "render.h"
+#include "render/renderers.h"
 
 namespace {
 
 using zel::cli::Colour;
-using zel::cli::ImageStyle;
+using zel::cli::RenderStyle;
 using zel::cli::Symbol;
 
 // # . #
@@ -35,23 +35,23 @@ constexpr Colour BLACK{0, 0, 0};
 constexpr Colour WHITE{255, 255, 255};
 
 TEST(Utf8Render, DrawsTheLightModulesTwoRowsPerLineWithTheQuietZone) {
-    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), 1, false),
+    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), RenderStyle{.margin = 1}),
               "█▀█▀█\n"
               "█▀ ██\n"
               "▀▀▀▀▀\n");
 }
 
 TEST(Utf8Render, InvertedDrawsTheDarkModules) {
-    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), 1, true),
+    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), RenderStyle{.margin = 1, .invert = true}),
               " ▄ ▄ \n"
               " ▄█  \n"
               "     \n");
-    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), 0, true), "▀▄▀\n▀▀ \n");
+    EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), RenderStyle{.margin = 0, .invert = true}), "▀▄▀\n▀▀ \n");
 }
 
 TEST(AsciiRender, UsesTwoCharactersPerModule) {
-    EXPECT_EQ(zel::cli::RenderAscii(SmallSymbol(), 0, false), "##  ##\n  ##  \n####  \n");
-    EXPECT_EQ(zel::cli::RenderAscii(SmallSymbol(), 1, true),
+    EXPECT_EQ(zel::cli::RenderAscii(SmallSymbol(), RenderStyle{.margin = 0}), "##  ##\n  ##  \n####  \n");
+    EXPECT_EQ(zel::cli::RenderAscii(SmallSymbol(), RenderStyle{.margin = 1, .invert = true}),
               "##########\n"
               "##  ##  ##\n"
               "####  ####\n"
@@ -60,7 +60,7 @@ TEST(AsciiRender, UsesTwoCharactersPerModule) {
 }
 
 TEST(SvgRender, IsOnePathOfRowRunsOverALightBackground) {
-    const ImageStyle style{1, 2, Colour{0x10, 0x20, 0x30}, Colour{0xf0, 0xe0, 0xd0}};
+    const RenderStyle style{1, 2, Colour{0x10, 0x20, 0x30}, Colour{0xf0, 0xe0, 0xd0}};
     EXPECT_EQ(zel::cli::RenderSvg(SmallSymbol(), style),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 5 5\" "
@@ -74,27 +74,27 @@ TEST(PbmRender, PacksScaledRowsWithTheMarginAsWhite) {
     const std::string expected =
         std::string("P4\n10 10\n") +
         std::string("\x00\x00\x00\x00\x33\x00\x33\x00\x0c\x00\x0c\x00\x3c\x00\x3c\x00\x00\x00\x00\x00", 20);
-    EXPECT_EQ(zel::cli::RenderPbm(SmallSymbol(), ImageStyle{1, 2, BLACK, WHITE}), expected);
+    EXPECT_EQ(zel::cli::RenderPbm(SmallSymbol(), RenderStyle{1, 2, BLACK, WHITE}), expected);
 }
 
 // Every pixel of a scaled picture shows its module, across byte boundaries and odd scales.
 TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
     const Symbol symbol = RandomSymbol(25, 7);
-    for (const ImageStyle style :
-         {ImageStyle{0, 1, BLACK, WHITE}, ImageStyle{4, 3, BLACK, WHITE}, ImageStyle{3, 5, BLACK, WHITE}}) {
+    for (const RenderStyle style :
+         {RenderStyle{0, 1, BLACK, WHITE}, RenderStyle{4, 3, BLACK, WHITE}, RenderStyle{3, 5, BLACK, WHITE}}) {
         zeltest::GreyImage pbm, png;
         ASSERT_TRUE(zeltest::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
-        std::string pngBytes;
-        ASSERT_TRUE(zel::cli::RenderPng(symbol, style, pngBytes));
+        const std::string pngBytes = zel::cli::RenderPng(symbol, style);
+        ASSERT_FALSE(pngBytes.empty());
         ASSERT_TRUE(zeltest::DecodePngGrey(pngBytes, png));
-        const int extent = (25 + 2 * style.margin) * style.scale;
+        const int extent = (25 + 2 * style.margin) * style.size;
         ASSERT_EQ(pbm.width, extent);
         ASSERT_EQ(png.width, extent);
         ASSERT_EQ(png.height, extent);
         for (int y = 0; y < extent; ++y)
             for (int x = 0; x < extent; ++x) {
                 const bool dark =
-                    zel::cli::IsDark(symbol, x / style.scale - style.margin, y / style.scale - style.margin);
+                    zel::cli::IsDark(symbol, x / style.size - style.margin, y / style.size - style.margin);
                 const std::size_t at = static_cast<std::size_t>(y * extent + x);
                 ASSERT_EQ(pbm.pixels[at], dark ? 0 : 255) << x << "," << y;
                 ASSERT_EQ(png.pixels[at], dark ? 0 : 255) << x << "," << y;
@@ -105,8 +105,8 @@ TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
 TEST(PngRender, PaintsWithTheChosenColours) {
     const Colour dark{0x10, 0x20, 0x30};
     const Colour light{0xf0, 0xe0, 0xd0};
-    std::string bytes;
-    ASSERT_TRUE(zel::cli::RenderPng(SmallSymbol(), ImageStyle{1, 2, dark, light}, bytes));
+    const std::string bytes = zel::cli::RenderPng(SmallSymbol(), RenderStyle{1, 2, dark, light});
+    ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(bytes.substr(1, 3), "PNG");
     zeltest::RgbImage image;
     ASSERT_TRUE(zeltest::DecodePngRgb(bytes, image));
@@ -125,18 +125,18 @@ TEST(PngRender, PaintsWithTheChosenColours) {
 TEST(ImageRender, KeepsTheOpacityOfEachColour) {
     const Colour dark{0x10, 0x20, 0x30, 0xc0};
     const Colour light{0xff, 0xff, 0xff, 0x00};
-    std::string bytes;
-    ASSERT_TRUE(zel::cli::RenderPng(SmallSymbol(), ImageStyle{1, 2, dark, light}, bytes));
+    const std::string bytes = zel::cli::RenderPng(SmallSymbol(), RenderStyle{1, 2, dark, light});
+    ASSERT_FALSE(bytes.empty());
     zeltest::RgbImage image;
     ASSERT_TRUE(zeltest::DecodePngRgba(bytes, image));
     const auto alphaAt = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(4 * (y * 10 + x) + 3)]; };
     EXPECT_EQ(alphaAt(0, 0), 0x00);
     EXPECT_EQ(alphaAt(2, 2), 0xc0);
 
-    const std::string svg = zel::cli::RenderSvg(SmallSymbol(), ImageStyle{1, 2, dark, light});
+    const std::string svg = zel::cli::RenderSvg(SmallSymbol(), RenderStyle{1, 2, dark, light});
     EXPECT_NE(svg.find("fill=\"#ffffff\" fill-opacity=\"0\"/>"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<path fill=\"#102030\" fill-opacity=\"0.753\" d="), std::string::npos) << svg;
-    const std::string opaque = zel::cli::RenderSvg(SmallSymbol(), ImageStyle{1, 2, Colour{0, 0, 0}, light});
+    const std::string opaque = zel::cli::RenderSvg(SmallSymbol(), RenderStyle{1, 2, Colour{0, 0, 0}, light});
     EXPECT_NE(opaque.find("<path fill=\"#000000\" d="), std::string::npos) << opaque;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text_encoding.h"
+#include "text/text_conversion.h"
 
 namespace {
 

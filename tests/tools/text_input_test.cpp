@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "text_input.h"
+#include "text/text_input.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "error_report.h"
-#include "format_choice.h"
-#include "make_symbol.h"
-#include "output_file.h"
-#include "standard_streams.h"
-#include "text_input.h"
+#include "command/diagnostics.h"
+#include "encode/encode_text.h"
+#include "make_image.h"
+#include "output/output_file.h"
+#include "output/standard_streams.h"
+#include "text/text_input.h"
 
 namespace zel::cli {
 
@@ -71,18 +71,17 @@ struct Progress {
 int WriteLine(const Options& options, const NamePattern& pattern, const std::string& line, long number,
               Progress& progress) {
     const std::string where = "line " + std::to_string(number) + ": ";
-    std::string warning;
-    MadeSymbol made;
+    MadeImage made;
     if (line.find('\0') != std::string::npos) {
         made.status = EXIT_ENCODE_FAILED;
         made.error = "the line has a NUL byte; the text cannot contain NUL bytes";
     } else {
-        made = MakeSymbol(options, TextForTheLibrary(options, line, warning));
+        made = MakeImage(options, line);
     }
     const std::string error = made.status != 0
                                   ? made.error
                                   : WriteFileAtomically(NameForLine(pattern, number), made.image, Durability::AtTheEnd);
-    for (const std::string& message : {warning, error}) {
+    for (const std::string& message : {made.warning, error}) {
         if (message.empty()) continue;
         progress.Clear();
         std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), message.c_str());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "command/options.h"
 
 namespace zel::cli {
 

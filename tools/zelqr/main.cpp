@@ -2,13 +2,15 @@
 #include <cstdio>
 
 #include "batch.h"
-#include "error_report.h"
-#include "format_choice.h"
-#include "make_symbol.h"
-#include "options.h"
-#include "output_file.h"
-#include "standard_streams.h"
-#include "text_input.h"
+#include "command/diagnostics.h"
+#include "command/help.h"
+#include "command/option_checks.h"
+#include "command/options.h"
+#include "encode/encode_text.h"
+#include "make_image.h"
+#include "output/output_file.h"
+#include "output/standard_streams.h"
+#include "text/text_input.h"
 #include "zelqr_main.h"
 
 namespace zel::cli {
@@ -42,9 +44,8 @@ int ReadText(const Options& options, std::string& text) {
 }
 
 int EncodeAndWrite(const Options& options, const std::string& text) {
-    std::string warning;
-    const MadeSymbol made = MakeSymbol(options, TextForTheLibrary(options, text, warning));
-    if (!warning.empty()) std::fprintf(stderr, "zelqr: %s\n", warning.c_str());
+    const MadeImage made = MakeImage(options, text);
+    if (!made.warning.empty()) std::fprintf(stderr, "zelqr: %s\n", made.warning.c_str());
     if (made.status != 0) return ReportError(made.status, made.error);
     const bool toStdout = WritesToStdout(options);
     const std::string error =
@@ -65,8 +66,8 @@ int ZelqrMain(int argc, const char* const* argv) {
         options.help ? PrintHelp() : PrintVersion();
         return 0;
     }
-    const std::string formatError = ResolveFormat(options, StdoutIsTerminal());
-    if (!formatError.empty()) return ReportError(EXIT_USAGE, formatError);
+    const std::string typeError = ResolveType(options, StdoutIsTerminal());
+    if (!typeError.empty()) return ReportError(EXIT_USAGE, typeError);
     const std::string colourProblem = DescribeColourProblem(options);
     if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());
 

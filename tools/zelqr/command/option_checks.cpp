@@ -1,0 +1,69 @@
+#include "command/option_checks.h"
+
+#include <cstdint>
+
+namespace zel::cli {
+
+namespace {
+
+// "PNG and SVG": the types that take an option, as the messages about it name them.
+std::string TypesTaking(bool OutputType::*column) {
+    return JoinList(TypeNames(column, NameCase::Capitals), ", ", " and ");
+}
+
+// An option that the chosen type would silently ignore is a mistake worth naming.
+std::string CheckOptionsFitType(const Options& options) {
+    const OutputType& type = *options.type;
+    const std::string name = type.name;
+    if (options.colourGiven && !type.takesColours)
+        return "--foreground and --background apply only to " + TypesTaking(&OutputType::takesColours) +
+               " output, not to " + name;
+    if (options.sizeGiven && !type.takesSize)
+        return "-s applies only to " + TypesTaking(&OutputType::takesSize) + " output, not to " + name +
+               " (text has one character per module)";
+    // The types that take -i are the text ones, where either kind of module may be drawn.
+    if (options.invert && !type.takesInversion)
+        return "-i applies only to text output, not to " + name + " (use --foreground and --background for colours)";
+    return {};
+}
+
+// "-t svg or -t pbm": the other pictures that this build makes.
+std::string OtherPictures(const OutputType& missing) {
+    std::vector<std::string> others;
+    for (const OutputType& type : OutputTypes())
+        if (&type != &missing && type.takesSize && (type.missingLibrary == nullptr || type.missingLibrary() == nullptr))
+            others.push_back(std::string("-t ") + type.name);
+    return JoinList(others, ", ", " or ");
+}
+
+// Relative luminance in the weights of ITU-R BT.709, as whole numbers.
+std::int32_t Luminance(Colour colour) { return 2126 * colour.red + 7152 * colour.green + 722 * colour.blue; }
+
+}  // namespace
+
+std::string ResolveType(Options& options, bool stdoutIsTerminal) {
+    const bool toStdout = WritesToStdout(options);
+    if (options.type == nullptr) options.type = toStdout ? &OutputTypes().front() : TypeOfFileName(options.outputPath);
+    if (options.type == nullptr)
+        return "cannot tell the output type from the name '" + options.outputPath + "': give -t " +
+               JoinList(TypeNames(nullptr), "|", "|") + ", or a name ending in " +
+               JoinList(TypeExtensions(), ", ", " or ");
+    const OutputType& type = *options.type;
+    const char* missing = type.missingLibrary != nullptr ? type.missingLibrary() : nullptr;
+    if (missing != nullptr)
+        return std::string("this zelqr was built without ") + missing + " and cannot write " + type.name + ": use " +
+               OtherPictures(type);
+    if (toStdout && stdoutIsTerminal && type.binary)
+        return std::string("will not write ") + type.name +
+               " data to a terminal: give -o FILE or redirect standard output";
+    return CheckOptionsFitType(options);
+}
+
+std::string DescribeColourProblem(const Options& options) {
+    if (Luminance(options.foreground) < Luminance(options.background)) return {};
+    return "warning: the foreground colour is not darker than the background one; the symbol is made as asked, but "
+           "many "
+           "readers cannot read light modules on a dark ground";
+}
+
+}  // namespace zel::cli

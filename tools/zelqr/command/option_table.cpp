@@ -1,0 +1,253 @@
+#include "command/option_table.h"
+
+#include <cstdint>
+#include <string>
+
+#include "command/ascii_case.h"
+
+namespace zel::cli {
+
+namespace {
+
+// Whole decimal numbers only: no sign, no spaces, no trailing letters.
+bool ParseNumber(std::string_view text, int low, int high, int& value) {
+    if (text.empty() || text.size() > 3) return false;
+    int number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number < low || number > high) return false;
+    value = number;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// RRGGBB, RRGGBBAA or the short RGB, each channel two hexadecimal digits (one, doubled, in RGB).
+bool ParseColour(std::string_view text, Colour& colour) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 3 && text.size() != 6 && text.size() != 8) return false;
+    const std::size_t width = text.size() == 3 ? 1 : 2;
+    std::uint8_t channels[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i * width < text.size(); ++i) {
+        const int high = HexDigit(text[i * width]);
+        const int low = HexDigit(text[i * width + width - 1]);
+        if (high < 0 || low < 0) return false;
+        channels[i] = static_cast<std::uint8_t>(width == 1 ? high * 17 : high * 16 + low);
+    }
+    colour = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+template <int Options::*field, int low, int high>
+bool ReadNumber(std::string_view text, Options& options) {
+    return ParseNumber(text, low, high, options.*field);
+}
+
+template <Colour Options::*field>
+bool ReadColour(std::string_view text, Options& options) {
+    return ParseColour(text, options.*field);
+}
+
+template <std::string Options::*field>
+bool ReadFileName(std::string_view text, Options& options) {
+    options.*field = text;
+    return !text.empty();
+}
+
+bool ReadLevel(std::string_view text, Options& options) {
+    constexpr std::string_view LevelLetters = "lmqh";
+    const std::size_t index = text.size() == 1 ? LevelLetters.find(LowerCase(text)[0]) : std::string_view::npos;
+    if (index == std::string_view::npos) return false;
+    options.level = static_cast<int>(index);
+    return true;
+}
+
+bool ReadMask(std::string_view text, Options& options) {
+    if (LowerCase(text) != "auto") return ParseNumber(text, 0, 7, options.mask);
+    options.mask = -1;
+    return true;
+}
+
+bool ReadType(std::string_view text, Options& options) {
+    bool inverted = false;
+    const OutputType* type = FindOutputType(text, inverted);
+    if (type == nullptr) return false;
+    options.type = type;
+    if (inverted) options.invert = true;
+    return true;
+}
+
+bool ReadEncoding(std::string_view text, Options& options) {
+    const std::string name = LowerCase(text);
+    if (name == "auto") options.encoding = TextEncoding::Auto;
+    else if (name == "sjis") options.encoding = TextEncoding::Sjis;
+    else if (name == "bytes") options.encoding = TextEncoding::Bytes;
+    else return false;
+    return true;
+}
+
+constexpr const char* COLOUR_HINT = "a colour as RRGGBB, RRGGBBAA or RGB, with or without #";
+
+// The letters and long names follow qrencode wherever it has the same option.
+constexpr OptionRow OPTION_ROWS[] = {
+    {.shortName = 'l',
+     .longName = "level",
+     .read = ReadLevel,
+     .valueHint = "L, M, Q or H",
+     .section = "Symbol",
+     .helpValue = "L|M|Q|H",
+     .help = "error correction level (default M)"},
+    {.shortName = 'v',
+     .longName = "symversion",
+     .aliasName = "symbol-version",
+     .read = ReadNumber<&Options::version, 0, 40>,
+     .valueHint = "0 (the smallest that fits) or 1 to 40",
+     .section = "Symbol",
+     .helpValue = "N",
+     .help = "version 1 to 40, or 0 for the smallest that fits (default 0); a text too long for N grows to the "
+             "version it needs"},
+    {.longName = "strict-version",
+     .aliasName = "strict",
+     .given = &Options::strict,
+     .section = "Symbol",
+     .help = "fail instead of growing past the version given with -v"},
+    {.longName = "mask",
+     .read = ReadMask,
+     .valueHint = "auto or 0 to 7",
+     .section = "Symbol",
+     .helpValue = "auto|0..7",
+     .help = "mask pattern (default auto: lowest penalty)"},
+    {.shortName = 'r',
+     .longName = "read-from",
+     .read = ReadFileName<&Options::inputPath>,
+     .valueHint = "a file name",
+     .section = "Text",
+     .helpValue = "FILE",
+     .help = "read the text from FILE, dropping one final line break"},
+    {.shortName = 'e',
+     .longName = "encoding",
+     .read = ReadEncoding,
+     .valueHint = "auto, sjis or bytes",
+     .section = "Text",
+     .helpValue = "auto|sjis|bytes",
+     .help = "how the text is taken (default auto): auto turns UTF-8 text beyond ASCII into Shift JIS when every "
+             "character has a form there that readers show as typed, so that Japanese becomes Kanji segments; "
+             "otherwise it goes as UTF-8, with a warning when readers may take its bytes for Kanji; other text, such "
+             "as Shift JIS, goes as it is. sjis: the text is Shift JIS already; bytes: take the bytes as they are, no "
+             "warning"},
+    {.shortName = 'k',
+     .longName = "kanji",
+     .read = ReadEncoding,
+     .impliedValue = "sjis",
+     .section = "Text",
+     .help = "the same as --encoding=sjis"},
+    {.longName = "keep-newline",
+     .given = &Options::keepNewline,
+     .section = "Text",
+     .help = "keep the final line break of standard input or of -r FILE"},
+    {.longName = "batch",
+     .read = ReadFileName<&Options::batchPath>,
+     .valueHint = "a file of lines, or - for standard input",
+     .section = "Text",
+     .helpValue = "FILE",
+     .help = "one symbol per line of FILE (- for standard input), each written to the file that -o PATTERN names for "
+             "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); a line that cannot "
+             "be encoded gets an error line and the others are still written"},
+    {.shortName = 'o',
+     .longName = "output",
+     .read = ReadFileName<&Options::outputPath>,
+     .valueHint = "a file name, or - for standard output",
+     .section = "Output",
+     .helpValue = "FILE",
+     .help = "write to FILE (replaced as a whole, never left half written); - or no -o writes to standard output"},
+    {.shortName = 't',
+     .longName = "type",
+     .read = ReadType,
+     .valueHint = "{type names}",
+     .section = "Output",
+     .helpValue = "TYPE",
+     .help = "{described types}; without -t, taken from FILE's extension ({extensions}). Types are also taken in "
+             "capitals, and as {inverted names}, which draw the other modules. On a dark terminal use utf8 or "
+             "ASCIIi, on a light one UTF8i or ascii"},
+    {.shortName = 'm',
+     .longName = "margin",
+     .read = ReadNumber<&Options::margin, 0, MARGIN_LIMIT>,
+     .valueHint = "modules of quiet zone, 0 to 32",
+     .section = "Output",
+     .helpValue = "N",
+     .help = "quiet zone in modules, 0 to 32 (default 4)"},
+    {.shortName = 's',
+     .longName = "size",
+     .aliasName = "scale",
+     .given = &Options::sizeGiven,
+     .read = ReadNumber<&Options::size, 1, SIZE_LIMIT>,
+     .valueHint = "pixels per module, 1 to 32",
+     .section = "Output",
+     .helpValue = "N",
+     .help = "pixels per module for {sized types}, 1 to 32 (default 8)"},
+    {.longName = "foreground",
+     .aliasName = "dark",
+     .given = &Options::colourGiven,
+     .read = ReadColour<&Options::foreground>,
+     .valueHint = COLOUR_HINT,
+     .section = "Output",
+     .helpValue = "RRGGBB[AA]",
+     .help = "colour of the dark modules in {coloured types} (default~000000); AA is the opacity, 00 clear to ff "
+             "opaque"},
+    {.longName = "background",
+     .aliasName = "light",
+     .given = &Options::colourGiven,
+     .read = ReadColour<&Options::background>,
+     .valueHint = COLOUR_HINT,
+     .section = "Output",
+     .helpValue = "RRGGBB[AA]",
+     .help = "colour of the light modules in {coloured types} (default ffffff)"},
+    {.shortName = 'i',
+     .longName = "invert",
+     .given = &Options::invert,
+     .section = "Output",
+     .help = "text output: draw the dark modules instead of the light ones (for a terminal with a light "
+             "background)"},
+    {.longName = "info",
+     .given = &Options::info,
+     .section = "Output",
+     .help = "print the version, level, mask and size of the symbol made (on standard error when the symbol goes "
+             "to standard output)"},
+    {.shortName = 'h', .longName = "help", .given = &Options::help, .section = "", .help = "show this help and exit"},
+    {.shortName = 'V',
+     .longName = "version",
+     .given = &Options::printVersion,
+     .section = "",
+     .help = "show the version of zelqr and exit"},
+};
+
+// qrencode options that have no counterpart here, with the reason.
+struct MissingOption {
+    const char* shortSpelling;
+    const char* longSpelling;
+    const char* reason;
+};
+constexpr MissingOption MissingOptions[] = {
+    {"-8", "--8bit", "zelqr always chooses its own segments, bytes where they are shortest"},
+    {"-M", "--micro", "zelqr makes QR Code symbols, not Micro QR"},
+    {"-S", "--structured", "zelqr makes one symbol per text; --batch makes one per line"},
+};
+
+}  // namespace
+
+std::span<const OptionRow> OptionRows() { return OPTION_ROWS; }
+
+const char* MissingOptionReason(std::string_view spelling) {
+    for (const MissingOption& missing : MissingOptions)
+        if (spelling == missing.shortSpelling || spelling == missing.longSpelling) return missing.reason;
+    return nullptr;
+}
+
+}  // namespace zel::cli

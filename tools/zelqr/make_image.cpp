@@ -1,0 +1,31 @@
+#include "make_image.h"
+
+#include "command/ascii_case.h"
+#include "command/diagnostics.h"
+#include "encode/encode_text.h"
+#include "text/text_conversion.h"
+
+namespace zel::cli {
+
+MadeImage MakeImage(const Options& options, const std::string& text) {
+    MadeImage made;
+    const PreparedText prepared = PrepareText(text, options.encoding);
+    if (prepared.readersMayMisread) made.warning = DescribeMisreading(prepared);
+    const EncodeRequest request{options.level, options.version, options.strict, options.mask};
+    EncodeOutcome outcome = EncodeText(prepared.bytes, request);
+    if (outcome.failure != EncodeFailure::None) {
+        made.status = EXIT_ENCODE_FAILED;
+        made.error = DescribeFailure(outcome, request, prepared.bytes.size());
+        return made;
+    }
+    made.symbol = std::move(outcome.symbol);
+    const RenderStyle style{options.margin, options.size, options.foreground, options.background, options.invert};
+    made.image = options.type->render(made.symbol, style);
+    if (made.image.empty()) {
+        made.status = EXIT_IO;
+        made.error = "cannot make the " + UpperCase(options.type->name) + " image";
+    }
+    return made;
+}
+
+}  // namespace zel::cli

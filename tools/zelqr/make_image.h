@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "command/options.h"
+#include "symbol.h"
+
+namespace zel::cli {
+
+struct MadeImage {
+    int status = 0;       // 0, or the exit status that `error` calls for
+    std::string error;    // why no image was made
+    std::string warning;  // a line to print even so: readers may misread the text, or empty
+    Symbol symbol;
+    std::string image;  // the rendered file or text
+};
+
+// One text to one image as the options ask: the text in the form the library reads Kanji in
+// (typed UTF-8 becomes Shift JIS), encoded by the library, rendered in the options' type.
+MadeImage MakeImage(const Options& options, const std::string& text);
+
+}  // namespace zel::cli

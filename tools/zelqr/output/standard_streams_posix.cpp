@@ -1,0 +1,13 @@
+#include <unistd.h>
+
+#include "output/standard_streams.h"
+
+namespace zel::cli {
+
+void PrepareStandardStreams() {}
+
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+}  // namespace zel::cli

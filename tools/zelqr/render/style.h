@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zel::cli {
+
+struct Colour {
+    std::uint8_t red, green, blue;
+    std::uint8_t alpha = 255;  // 255 is opaque; PNG and SVG honour it
+};
+
+// How a symbol is drawn. Each renderer reads what its output type has: text the margin and
+// `invert`, pictures the margin, the size and the two colours.
+struct RenderStyle {
+    int margin = 0;  // quiet zone in modules
+    int size = 1;    // pixels per module
+    Colour foreground{0, 0, 0};
+    Colour background{255, 255, 255};
+    bool invert = false;  // text: draw the dark modules rather than the light ones
+};
+
+}  // namespace zel::cli

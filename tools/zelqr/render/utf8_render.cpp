@@ -1,0 +1,33 @@
+#include "render/renderers.h"
+
+namespace zel::cli {
+
+namespace {
+
+// Half blocks indexed by (top drawn) * 2 + (bottom drawn).
+constexpr const char* HalfBlocks[4] = {" ", "\u2584", "\u2580", "\u2588"};
+
+bool Drawn(const Symbol& symbol, int margin, int x, int y, bool drawDark) {
+    const int extent = symbol.size + 2 * margin;
+    if (y >= extent) return false;  // below the last row of an odd-height picture
+    return IsDark(symbol, x - margin, y - margin) == drawDark;
+}
+
+}  // namespace
+
+std::string RenderUtf8(const Symbol& symbol, const RenderStyle& style) {
+    const int margin = style.margin;
+    const int extent = symbol.size + 2 * margin;
+    std::string out;
+    for (int y = 0; y < extent; y += 2) {
+        for (int x = 0; x < extent; ++x) {
+            const int top = Drawn(symbol, margin, x, y, style.invert) ? 1 : 0;
+            const int bottom = Drawn(symbol, margin, x, y + 1, style.invert) ? 1 : 0;
+            out += HalfBlocks[top * 2 + bottom];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace zel::cli
