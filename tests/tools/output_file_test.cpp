@@ -70,7 +70,8 @@ RunResult RunShell(const std::string& folder, const std::string& script) {
     return RunProgram({"/bin/sh", "-c", "cd '" + folder + "' && " + script, zeltest::ZelqrPath()});
 }
 
-// The unprivileged user that the permission cases run as, switched to with setpriv.
+// The unprivileged user that the permission cases run as, switched to with setpriv; the scratch
+// folder is opened to it.
 struct Nobody {
     uid_t uid = 0;
     gid_t gid = 0;
@@ -84,7 +85,9 @@ struct Nobody {
         if (!whyNot.empty()) return;
         uid = user->pw_uid;
         gid = user->pw_gid;
-        if (chmod(folder.c_str(), 0755) != 0 || Run({"/usr/bin/test", "-x", folder}).status != 0)
+        if (Zelqr({"--version"}).status != 0)
+            whyNot = std::string("the user nobody cannot run ") + zeltest::ZelqrPath();
+        else if (chmod(folder.c_str(), 0755) != 0 || Run({"/usr/bin/test", "-x", folder}).status != 0)
             whyNot = "the user nobody cannot reach " + folder;
     }
     RunResult Run(const std::vector<std::string>& argv) const {

@@ -10,8 +10,8 @@ namespace zel::cli {
 // then its name. A symbolic link is followed and the file it names is replaced. A file that cannot
 // be replaced so (another name links to it, its owner cannot be kept, its folder takes no new
 // file) is written in place once the new content is known to fit. Devices and pipes (a FIFO,
-// /dev/null) are written as they are, and /dev/stdout, /dev/fd/N and /proc/self/fd/N write to that
-// open descriptor. Returns an error message, empty on success.
+// /dev/null, NUL on Windows) are written as they are, and /dev/stdout, /dev/fd/N and /proc/self/fd/N
+// write to that open descriptor. Returns an error message, empty on success.
 enum class Durability {
     EachFile,  // each file reaches the disk before it replaces the old one
     AtTheEnd,  // the caller flushes many files at once with FlushWrittenFiles
