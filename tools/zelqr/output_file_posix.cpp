@@ -36,6 +36,7 @@ bool WriteAll(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
+        if (wrote == 0) errno = EIO;
         if (wrote <= 0) return false;
         done += static_cast<std::size_t>(wrote);
     }
@@ -47,6 +48,7 @@ bool WriteAt(int fd, const std::string& bytes, std::size_t from, std::size_t to)
     while (from < to) {
         const ssize_t wrote = pwrite(fd, bytes.data() + from, to - from, static_cast<off_t>(from));
         if (wrote < 0 && errno == EINTR) continue;
+        if (wrote == 0) errno = EIO;
         if (wrote <= 0) return false;
         from += static_cast<std::size_t>(wrote);
     }
@@ -150,8 +152,8 @@ std::string FreshName(const std::string& directory) {
     if (getentropy(random, sizeof random) != 0) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        const unsigned long mixed = (static_cast<unsigned long>(now.tv_nsec) * 2654435761u) ^
-                                    (static_cast<unsigned long>(getpid()) << 20) ^ ++counter;
+        const unsigned long long mixed = (static_cast<unsigned long long>(now.tv_nsec) * 2654435761u) ^
+                                         (static_cast<unsigned long long>(getpid()) << 20) ^ ++counter;
         for (std::size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mixed >> (i * 7));
     }
     std::string name = directory + "/.zelqr-";
@@ -224,15 +226,14 @@ bool NameTemporary(Temporary& temporary, const std::string& path, bool replace) 
     return renamed;
 }
 
-// Makes `path` hold `bytes` through a temporary file, and says whether `path` now names it. A
-// replaced file's owner, group and mode go to the new one first; where the system refuses that,
-// nothing is renamed.
 struct Replacement {
     int error = 0;
     bool created = false;  // the temporary file could be made
-    bool named = false;
+    bool named = false;    // `path` names the new file
 };
 
+// Makes `path` hold `bytes` through a temporary file. A replaced file's owner, group and mode go
+// to the new one first; where the system refuses that, nothing is renamed.
 Replacement ReplaceThroughTemporary(const std::string& path, const std::string& bytes, const struct stat* old,
                                     Durability durability) {
     Temporary temporary;
@@ -277,6 +278,7 @@ int WriteInPlace(int fd, off_t oldSize, const std::string& bytes, Durability dur
 
 // An existing file that the caller may write. It is replaced whole where that keeps what the
 // shell's `>` would keep: the one name (other hard links see the change), the owner and group.
+// Otherwise, or where no temporary file can be made or named there, it is written in place.
 int WriteExistingFile(const Target& target, int fd, const struct stat& opened, const std::string& bytes,
                       Durability durability) {
     const bool sameEntry =
