@@ -1,3 +1,5 @@
+#include "output_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include "output_file.h"
 
 namespace zel::cli {
 
