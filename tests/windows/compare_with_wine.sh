@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the host program against the Linux shared library and, under Wine, against both DLLs,
 # and requires byte-identical output; the same for the command-line tool, which reaches the
-# DLL through its import library. Wine gets a fresh prefix in a temporary folder and no display.
+# DLL through its import library, and its file writing where Windows differs: a folder deeper than
+# MAX_PATH and the NUL device. Wine gets a fresh prefix in a temporary folder and no display.
 # Usage: compare_with_wine.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
 set -euo pipefail
 linux=$1 mingw32=$2 mingw64=$3
@@ -47,6 +48,34 @@ for build in "$mingw32" "$mingw64"; do
     echo "FAIL: $name zelqr.exe (exit $status) differs from the Linux tool (exit $linux_status)" >&2
     failed=1
   fi
+done
+
+# Files: an output folder deeper than MAX_PATH, where the file is made and then replaced whole
+# with nothing left beside it, and the NUL device, which takes the symbol and leaves no file.
+deep="$work/$(printf 'output-folder-%02d/' $(seq 1 24))"
+windows_deep="Z:${deep//\//\\}"
+mkdir -p "$deep" "$work/nul"
+"$linux/tools/zelqr" -t svg "$text" >"$work/zelqr-linux.svg"
+for build in "$mingw32" "$mingw64"; do
+  name=$(basename "$build")
+  for step in made replaced; do
+    status=0
+    timeout 600 wine "$build/bin/zelqr.exe" -t svg -o "${windows_deep}out.svg" "$text" || status=$?
+    if [[ $status != 0 ]] || ! cmp -s "$work/zelqr-linux.svg" "$deep/out.svg" || [[ $(ls -A "$deep") != out.svg ]]; then
+      echo "FAIL: $name zelqr.exe (exit $status): a file in a folder of ${#windows_deep} characters not $step" \
+        "as on Linux; the folder holds: $(ls -A "$deep" | tr '\n' ' ')" >&2
+      failed=1
+    fi
+  done
+  rm -f "$deep"/*
+  status=0
+  exe=$(cd "$build/bin" && pwd)/zelqr.exe
+  (cd "$work/nul" && timeout 600 wine "$exe" -t svg -o NUL "$text") || status=$?
+  if [[ $status != 0 ]] || [[ -n $(ls -A "$work/nul") ]]; then
+    echo "FAIL: $name zelqr.exe -o NUL exits $status and leaves: $(ls -A "$work/nul" | tr '\n' ' ')" >&2
+    failed=1
+  fi
+  echo "$name zelqr.exe: a path of $((${#windows_deep} + 7)) characters and NUL checked"
 done
 
 [[ $failed == 0 ]] && echo "wine and linux outputs are identical"

@@ -4,10 +4,14 @@
 
 namespace zel::cli {
 
-// Writes `bytes` to a temporary file next to `path` and renames it over `path`, so that a
-// failure at any step leaves no partial file behind. A symbolic link is followed, and the file
-// it names is replaced. Devices and pipes (/dev/stdout, a FIFO), and a writable file in a folder
-// that takes no new file, are written directly. Returns an error message, empty on success.
+// Writes `bytes` to `path` as the shell's `>` would, refused where the shell's would be (a file
+// the caller may not write, a link loop, a name too long), but never left half written: the new
+// content goes to a temporary file beside the old one, which takes its owner, group and mode and
+// then its name. A symbolic link is followed and the file it names is replaced. A file that cannot
+// be replaced so (another name links to it, its owner cannot be kept, its folder takes no new
+// file) is written in place once the new content is known to fit. Devices and pipes (a FIFO,
+// /dev/null, NUL on Windows) are written as they are, and /dev/stdout, /dev/fd/N and /proc/self/fd/N
+// write to that open descriptor. Returns an error message, empty on success.
 enum class Durability {
     EachFile,  // each file reaches the disk before it replaces the old one
     AtTheEnd,  // the caller flushes many files at once with FlushWrittenFiles

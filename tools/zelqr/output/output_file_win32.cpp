@@ -1,8 +1,7 @@
 #include <windows.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
+#include <string>
 
 #include "output/output_file.h"
 
@@ -39,33 +38,89 @@ std::string LastErrorText() {
     return message;
 }
 
-std::string WriteTemporary(const wchar_t* temporary, const std::string& path, const std::string& bytes) {
-    std::FILE* file = _wfopen(temporary, L"wb");
-    if (file == nullptr) return "cannot write '" + path + "': " + std::strerror(errno);
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    const int error = errno;
-    if (std::fclose(file) != 0 || !wrote) return "cannot write '" + path + "': " + std::strerror(error);
-    return {};
+std::string Failure(const std::string& path, const std::string& step) {
+    return "cannot write '" + path + "': " + step + LastErrorText();
+}
+
+// The full path in the form that every file function takes at any length: behind \\?\, which
+// lifts the MAX_PATH limit. A device (NUL, CON, \\.\pipe\NAME) comes back as \\.\NAME.
+std::wstring FullPath(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return wide;
+    full.resize(length);
+    if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD wrote = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+        done += wrote;
+    }
+    return true;
+}
+
+// A device is written as it is: NUL takes everything, CON shows it.
+std::string WriteDevice(const std::wstring& device, const std::string& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failure(path, "");
+    const bool wrote = WriteAll(file, bytes);
+    std::string error = wrote ? std::string() : Failure(path, "");
+    CloseHandle(file);
+    return error;
+}
+
+// A new file beside `target` under a name of its own: .zelqr-NNNNNNNN.tmp.
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
+    static unsigned counter = 0;
+    const std::wstring folder = target.substr(0, target.find_last_of(L'\\'));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        const unsigned long long mixed = (static_cast<unsigned long long>(now.QuadPart) * 2654435761u) ^
+                                         (static_cast<unsigned long long>(GetCurrentProcessId()) << 24) ^ ++counter;
+        wchar_t suffix[16];
+        wsprintfW(suffix, L"%08x", static_cast<unsigned>(mixed ^ (mixed >> 32)));
+        name = folder + L"\\.zelqr-" + suffix + L".tmp";
+        const HANDLE file =
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-// The rename writes through in either case; Windows has no cheaper flush for many files.
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability) {
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability durability) {
     if (path.find_last_of("/\\") == path.size() - 1)
         return "cannot write '" + path + "': the name ends in a separator, so it names a directory";
-    const std::string directory = DirectoryOf(path);
-    wchar_t temporary[MAX_PATH];
-    if (GetTempFileNameW(Wide(directory).c_str(), L"zqr", 0, temporary) == 0)
-        return "cannot write '" + path + "': cannot create a file in '" + directory + "': " + LastErrorText();
-    std::string error = WriteTemporary(temporary, path, bytes);
+    const std::wstring target = FullPath(path);
+    if (target.rfind(L"\\\\.\\", 0) == 0) return WriteDevice(target, path, bytes);
+
+    std::wstring temporary;
+    const HANDLE file = CreateTemporary(target, temporary);
+    if (file == INVALID_HANDLE_VALUE) return Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': ");
+    std::string error;
+    if (!WriteAll(file, bytes) || (durability == Durability::EachFile && !FlushFileBuffers(file)))
+        error = Failure(path, "");
+    CloseHandle(file);
     if (error.empty() &&
-        !MoveFileExW(temporary, Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = "cannot write '" + path + "': " + LastErrorText();
-    if (!error.empty()) DeleteFileW(temporary);
+        !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = Failure(path, "");
+    if (!error.empty()) DeleteFileW(temporary.c_str());
     return error;
 }
 
+// The renames of a batch write through; Windows has no cheaper flush for many files.
 void FlushWrittenFiles(const std::string&) {}
 
 }  // namespace zel::cli
