@@ -82,7 +82,8 @@ for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64 win64 x86_64 sysin
     read -ra arguments <<<"$options"
     "$linux/tools/zelqr" -t ascii "${arguments[@]}" "$text" >"$dir/zelqr.out" 2>"$dir/zelqr.err"
     run_under_wine "$dir" "${arguments[@]}" "$text"
-    if [[ $status != 0 ]] || ! cmp -s "$dir/zelqr.out" "$dir/pascal.out" || ! cmp -s "$dir/zelqr.err" "$dir/pascal.err"; then
+    if [[ $status != 0 ]] || ! cmp -s "$dir/zelqr.out" "$dir/pascal.out" ||
+      ! cmp -s "$dir/zelqr.err" "$dir/pascal.err"; then
       fail "the $target Pascal example (exit $status) and zelqr differ for $options '$text':"
       diff -a "$dir/zelqr.out" "$dir/pascal.out" | head -20 >&2
       diff -a "$dir/zelqr.err" "$dir/pascal.err" >&2
