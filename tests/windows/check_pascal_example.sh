@@ -58,7 +58,7 @@ cases=(
   $'-l H --mask 3 --info\t0123456789'
   $'-l q -v 7\tHTTPS://EXAMPLE.COM/WINE'
 )
-for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64 win64 x86_64 sysinit $mingw64"; do
+for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64-$version win64 x86_64 sysinit $mingw64"; do
   read -r compiler target cpu sysinit build <<<"$entry"
   dir=$work/$target before=$failed
   build_units "$compiler" "$target" "$cpu" "$sysinit" "$dir"
