@@ -125,13 +125,13 @@ def evaluate(condition, constants, number, problems):
     if "".join(tokens) != condition.replace(" ", ""):
         problems.append(f"line {number}: cannot read the condition '{condition}'")
         return False
+    # VBA reads keywords and constant names in any case.
     words = {"not": "not", "and": "and", "or": "or", "(": "(", ")": ")"}
+    words.update({name.lower(): str(value) for name, value in constants.items()})
     python = []
     for token in tokens:
         if token.lower() in words:
             python.append(words[token.lower()])
-        elif token in constants:
-            python.append(str(constants[token]))
         else:
             problems.append(f"line {number}: unknown compiler constant '{token}' in #If")
             return False
