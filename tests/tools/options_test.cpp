@@ -194,7 +194,10 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"--strict-version=yes", "-v", "2", "t"}, "option --strict-version takes no value"},
         {{"-x", "t"}, "unknown option '-x'"},
         {{"--colour=red", "t"}, "unknown option '--colour'"},
-        {{"-8", "t"}, "unknown option '-8': zelqr always chooses its own segments, bytes where they are shortest"},
+        {{"-8", "t"},
+         "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
+         "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
+         "ranges)"},
         {{"--micro", "t"}, "unknown option '--micro': zelqr makes QR Code symbols, not Micro QR"},
         {{"one", "two"}, "give the text as one argument (quote it if it has spaces); got 2"},
         {{"--strict-version", "t"},
