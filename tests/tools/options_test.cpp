@@ -162,6 +162,29 @@ TEST(Options, TakesTheTextEncodingAutoUnlessTold) {
     }
 }
 
+// The form is given only after =, so a word after --explain is the text.
+TEST(Options, TakesTheExplanationFormOnlyAfterTheEqualsSign) {
+    using zel::cli::ExplainForm;
+    struct ExplainCase {
+        std::vector<const char*> arguments;
+        ExplainForm form;
+        std::string text;
+    };
+    const ExplainCase cases[] = {
+        {{"x"}, ExplainForm::None, "x"},
+        {{"--explain", "x"}, ExplainForm::Text, "x"},
+        {{"--explain=json", "x"}, ExplainForm::Json, "x"},
+        {{"--explain=JSON", "--explain=text", "x"}, ExplainForm::Text, "x"},
+        {{"--explain", "json"}, ExplainForm::Text, "json"},
+    };
+    for (const ExplainCase& c : cases) {
+        const ParseResult parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.error, "") << c.arguments[0];
+        EXPECT_EQ(parsed.options.explain, c.form) << c.arguments[0];
+        EXPECT_EQ(parsed.options.text, c.text) << c.arguments[0];
+    }
+}
+
 struct BadLine {
     std::vector<const char*> arguments;
     std::string error;

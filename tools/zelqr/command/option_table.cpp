@@ -84,6 +84,14 @@ bool ReadType(std::string_view text, Options& options) {
     return true;
 }
 
+bool ReadExplainForm(std::string_view text, Options& options) {
+    const std::string name = LowerCase(text);
+    if (name == "text") options.explain = ExplainForm::Text;
+    else if (name == "json") options.explain = ExplainForm::Json;
+    else return false;
+    return true;
+}
+
 bool ReadEncoding(std::string_view text, Options& options) {
     const std::string name = LowerCase(text);
     if (name == "auto") options.encoding = TextEncoding::Auto;
@@ -220,6 +228,17 @@ constexpr OptionRow OPTION_ROWS[] = {
      .section = "Output",
      .help = "print the version, level, mask and size of the symbol made (on standard error when the symbol goes "
              "to standard output)"},
+    {.longName = "explain",
+     .read = ReadExplainForm,
+     .impliedValue = "text",
+     .valueOptional = true,
+     .valueHint = "text or json",
+     .section = "Output",
+     .helpValue = "json",
+     .help = "print what the library makes of the text: its segments, the version search, the codewords and "
+             "blocks, and the penalty points of each mask by rule; =json gives the same as one JSON object. Without "
+             "-o only that is printed; with -o FILE the symbol is written too (with -o - the explanation goes to "
+             "standard error)"},
     {.shortName = 'h', .longName = "help", .given = &Options::help, .section = "", .help = "show this help and exit"},
     {.shortName = 'V',
      .longName = "version",

@@ -101,13 +101,20 @@ MaskScore ScoreByRule(const ModuleMatrix& matrix, int size) {
 void SearchGroups(const std::string& bytes, Explanation& explanation) {
     const auto length = static_cast<std::int32_t>(bytes.size());
     for (int group = GroupOf(explanation.requestedVersion); group < VERSION_GROUP_COUNT; ++group) {
-        GroupAttempt attempt{GroupFirstVersion[group], GroupLastVersion[group], -1, 0,
-                             8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[explanation.level]};
+        GroupAttempt attempt{GroupFirstVersion[group],
+                             GroupLastVersion[group],
+                             -1,
+                             0,
+                             8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[explanation.level],
+                             0};
         if (BuildDataStream(bytes.data(), length, group, buffers.segments, buffers.data)) {
             attempt.streamBits = buffers.data.bitCount;
             const int needed = (attempt.streamBits + 7) / 8;
             for (int v = attempt.firstVersion; v <= attempt.lastVersion && attempt.smallestVersion == 0; ++v)
                 if (VersionTable[v].dataCodewordCount[explanation.level] >= needed) attempt.smallestVersion = v;
+            if (attempt.smallestVersion > attempt.firstVersion)
+                attempt.previousCapacity =
+                    VersionTable[attempt.smallestVersion - 1].dataCodewordCount[explanation.level];
         }
         explanation.groups.push_back(attempt);
     }

@@ -31,6 +31,7 @@ struct GroupAttempt {
     int streamBits;        // -1 when the stream passed the largest symbol's capacity
     int smallestVersion;   // 0 when none of the group's versions holds the stream
     int lastCapacityBits;  // data bits of the group's largest version at the level
+    int previousCapacity;  // data codewords of the version before smallestVersion, 0 when none in the group
 };
 
 struct BlockRun {
