@@ -33,13 +33,14 @@ void SearchText(const Explanation& e, std::string& out) {
         if (group.streamBits < 0) {
             out += "the stream passes the largest symbol's capacity\n";
         } else if (group.smallestVersion == 0) {
-            Add(out, "stream of %d bits (%d codewords); version %d holds only %d codewords\n", group.streamBits,
+            Add(out, "stream of %d bits (%d codewords); version %d holds only %d data codewords\n", group.streamBits,
                 CodewordsOf(group.streamBits), group.lastVersion, group.lastCapacityBits / 8);
         } else if (group.smallestVersion == group.firstVersion) {
             Add(out, "stream of %d bits (%d codewords); smallest version %d\n", group.streamBits,
                 CodewordsOf(group.streamBits), group.smallestVersion);
         } else {
-            Add(out, "stream of %d bits (%d codewords); smallest version %d (version %d holds only %d)\n",
+            Add(out,
+                "stream of %d bits (%d codewords); smallest version %d (version %d holds only %d data codewords)\n",
                 group.streamBits, CodewordsOf(group.streamBits), group.smallestVersion, group.smallestVersion - 1,
                 group.previousCapacity);
         }
@@ -52,7 +53,8 @@ void SearchText(const Explanation& e, std::string& out) {
     } else if (e.requestedVersion == 0) {
         Add(out, "  symbol: version %d, the smallest that holds the text\n", e.version);
     } else if (e.version == e.requestedVersion) {
-        Add(out, "  symbol: version %d as asked (the text needs version %d)\n", e.version, e.foundVersion);
+        Add(out, "  symbol: version %d as asked; the search from version %d up finds version %d\n", e.version,
+            e.groups.front().firstVersion, e.foundVersion);
     } else {
         Add(out, "  symbol: version %d, grown from version %d, which is too small\n", e.version, e.requestedVersion);
     }

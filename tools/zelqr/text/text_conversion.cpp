@@ -1,5 +1,6 @@
 #include "text/text_conversion.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
