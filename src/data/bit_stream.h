@@ -15,6 +15,10 @@ inline constexpr int VERSION_GROUP_COUNT = 3;
 
 constexpr bool IsVersionGroup(VersionGroup group) { return group >= 0 && group < VERSION_GROUP_COUNT; }
 
+// The first and the last version of each group.
+inline constexpr std::int32_t GroupFirstVersion[VERSION_GROUP_COUNT] = {1, 10, 27};
+inline constexpr std::int32_t GroupLastVersion[VERSION_GROUP_COUNT] = {9, 26, 40};
+
 // Data capacity in bits of version 40 at level L; no stream is ever longer.
 inline constexpr int DATA_BIT_LIMIT = 23648;
 inline constexpr int DATA_BYTE_LIMIT = DATA_BIT_LIMIT / 8;

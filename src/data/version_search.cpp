@@ -13,9 +13,6 @@ namespace zel {
 
 namespace {
 
-constexpr std::int32_t GroupFirstVersion[VERSION_GROUP_COUNT] = {1, 10, 27};
-constexpr std::int32_t GroupLastVersion[VERSION_GROUP_COUNT] = {9, 26, 40};
-
 VersionGroup StartingGroup(std::int32_t version) {
     if (version >= GroupFirstVersion[2]) return 2;
     return version >= GroupFirstVersion[1] ? 1 : 0;

@@ -38,7 +38,9 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
         {{"-8", "text"},
          "",
          2,
-         "unknown option '-8': zelqr always chooses its own segments, bytes where they are shortest"},
+         "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
+         "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
+         "ranges)"},
         {{"--strict-version", "text"},
          "",
          2,

@@ -162,6 +162,29 @@ TEST(Options, TakesTheTextEncodingAutoUnlessTold) {
     }
 }
 
+// The form is given only after =, so a word after --explain is the text.
+TEST(Options, TakesTheExplanationFormOnlyAfterTheEqualsSign) {
+    using zel::cli::ExplainForm;
+    struct ExplainCase {
+        std::vector<const char*> arguments;
+        ExplainForm form;
+        std::string text;
+    };
+    const ExplainCase cases[] = {
+        {{"x"}, ExplainForm::None, "x"},
+        {{"--explain", "x"}, ExplainForm::Text, "x"},
+        {{"--explain=json", "x"}, ExplainForm::Json, "x"},
+        {{"--explain=JSON", "--explain=text", "x"}, ExplainForm::Text, "x"},
+        {{"--explain", "json"}, ExplainForm::Text, "json"},
+    };
+    for (const ExplainCase& c : cases) {
+        const ParseResult parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.error, "") << c.arguments[0];
+        EXPECT_EQ(parsed.options.explain, c.form) << c.arguments[0];
+        EXPECT_EQ(parsed.options.text, c.text) << c.arguments[0];
+    }
+}
+
 struct BadLine {
     std::vector<const char*> arguments;
     std::string error;
@@ -194,7 +217,10 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"--strict-version=yes", "-v", "2", "t"}, "option --strict-version takes no value"},
         {{"-x", "t"}, "unknown option '-x'"},
         {{"--colour=red", "t"}, "unknown option '--colour'"},
-        {{"-8", "t"}, "unknown option '-8': zelqr always chooses its own segments, bytes where they are shortest"},
+        {{"-8", "t"},
+         "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
+         "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
+         "ranges)"},
         {{"--micro", "t"}, "unknown option '--micro': zelqr makes QR Code symbols, not Micro QR"},
         {{"one", "two"}, "give the text as one argument (quote it if it has spaces); got 2"},
         {{"--strict-version", "t"},

@@ -2,6 +2,9 @@
 // reads on any terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +51,38 @@ TEST(PythonExample, ExplainsItsArgumentsAndReportsAFailedEncode) {
     const zeltest::RunResult empty = RunExample({QRENCODERDLL_PATH, ""});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "the library could not encode the text\n");
+}
+
+// The README's Python lines that convert a text to code page 932 before the call, run in a folder
+// laid out as the repository's root, give the symbol that zelqr makes of the same typed text.
+TEST(PythonExample, ReadmesCodePageExampleGivesZelqrsSymbol) {
+    std::ifstream file(ZELQR_README);
+    std::stringstream readme;
+    readme << file.rdbuf();
+    const std::string text = readme.str();
+    const std::size_t section = text.find("\n## The C interface\n");
+    const std::size_t open = text.find("\n```python\n", section);
+    ASSERT_LT(open, text.find("\n## ", section + 1));
+    const std::size_t start = open + 11;
+    std::string script = text.substr(start, text.find("\n```", start) + 1 - start);
+    ASSERT_NE(script.find(".encode(\"cp932\")"), std::string::npos) << script;
+    script +=
+        "size = library.zelQrEncoder_SymbolSize()\n"
+        "for y in range(-4, size + 4):\n"
+        "    print(''.join('##' if library.zelQrEncoder_Pixel(x, y) else '  ' for x in range(-4, size + 4)))\n";
+    zeltest::ScratchDirectory scratch;
+    std::filesystem::create_directories(scratch.path + "/build/default/src");
+    std::filesystem::create_symlink(QRENCODERDLL_PATH, scratch.path + "/build/default/src/libQrEncoderDll.so");
+    std::vector<std::pair<std::string, std::string>> environment = SanitizerEnvironment();
+    const zeltest::RunResult run = zeltest::RunProgram(
+        {"/bin/sh", "-c", "cd '" + scratch.path + "' && exec " ZELQR_PYTHON " -c \"$0\"", script}, "", environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = zeltest::ModulesFromAscii(run.out);
+    EXPECT_EQ(rows,
+              zeltest::ModulesFromAscii(zeltest::RunZelqr({"-t", "ascii", "-l", "M", "-m", "4", "こんにちは"}).out));
+    const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
+    ASSERT_NE(read.symbolCount, 0);
+    EXPECT_EQ(read.content, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd");
 }
 
 }  // namespace

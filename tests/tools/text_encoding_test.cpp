@@ -17,69 +17,52 @@ struct EncodingCase {
     TextEncoding encoding;
     std::string bytes;  // what the library is to be given
     char32_t unconvertible;
-    bool readersMayMisread;
 };
 
 TEST(TextEncoding, AutoConvertsReadableUtf8AndLeavesEverythingElse) {
     const EncodingCase cases[] = {
-        {"ascii", "Hello, C:\\dir~", TextEncoding::Auto, "Hello, C:\\dir~", 0, false},
-        {"kana", "こんにちは", TextEncoding::Auto, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd", 0, false},
-        {"kanji", "日本語", TextEncoding::Auto, "\x93\xfa\x96\x7b\x8c\xea", 0, false},
-        {"mixed", "ABC 東京 123", TextEncoding::Auto, "ABC \x93\x8c\x8b\x9e 123", 0, false},
-        {"full-width digits", "０１２", TextEncoding::Auto, "\x82\x4f\x82\x50\x82\x51", 0, false},
-        {"greek", "αβγ", TextEncoding::Auto, "\x83\xbf\x83\xc0\x83\xc1", 0, false},
-        {"cyrillic", "Мир", TextEncoding::Auto, "\x84\x4d\x84\x79\x84\x82", 0, false},
-        {"half-width katakana", "ｱｲ", TextEncoding::Auto, "\xb1\xb2", 0, false},
-        {"horizontal bar", "―", TextEncoding::Auto, "\x81\x5c", 0, false},
+        {"ascii", "Hello, C:\\dir~", TextEncoding::Auto, "Hello, C:\\dir~", 0},
+        {"kana", "こんにちは", TextEncoding::Auto, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd", 0},
+        {"kanji", "日本語", TextEncoding::Auto, "\x93\xfa\x96\x7b\x8c\xea", 0},
+        {"mixed", "ABC 東京 123", TextEncoding::Auto, "ABC \x93\x8c\x8b\x9e 123", 0},
+        {"full-width digits", "０１２", TextEncoding::Auto, "\x82\x4f\x82\x50\x82\x51", 0},
+        {"greek", "αβγ", TextEncoding::Auto, "\x83\xbf\x83\xc0\x83\xc1", 0},
+        {"cyrillic", "Мир", TextEncoding::Auto, "\x84\x4d\x84\x79\x84\x82", 0},
+        {"half-width katakana", "ｱｲ", TextEncoding::Auto, "\xb1\xb2", 0},
+        {"horizontal bar", "―", TextEncoding::Auto, "\x81\x5c", 0},
         // Readers decode 81 60 as the wave dash, whatever code page 932 says.
-        {"wave dash", "あ〜", TextEncoding::Auto, "\x82\xa0\x81\x60", 0, false},
-        {"full-width tilde", "あ～", TextEncoding::Auto, "あ～", U'\uFF5E', true},
-        {"circled digit", "①", TextEncoding::Auto, "①", U'\u2460', true},  // E2 91 A0
-        {"ibm extension", "￤", TextEncoding::Auto, "￤", U'\uFFE4', false},
-        {"yen sign", "¥100", TextEncoding::Auto, "¥100", U'\u00A5', false},
-        {"em dash before kana", "—あ", TextEncoding::Auto, "—あ", U'\u2014', true},
-        {"accented latin", "café", TextEncoding::Auto, "café", U'\u00E9', false},
-        {"hangul", "한국어", TextEncoding::Auto, "한국어", U'\uD55C', true},
-        {"emoji", "ok 😀", TextEncoding::Auto, "ok 😀", U'\U0001F600', true},
-        {"shift jis already", "\x82\xb1\x82\xf1", TextEncoding::Auto, "\x82\xb1\x82\xf1", 0, false},
-        {"overlong slash", "a\xc0\xaf", TextEncoding::Auto, "a\xc0\xaf", 0, false},
-        {"surrogate half", "\xed\xa0\x80", TextEncoding::Auto, "\xed\xa0\x80", 0, false},
-        {"cut short", "\xe3\x81", TextEncoding::Auto, "\xe3\x81", 0, false},
-        {"beyond unicode", "\xf4\x90\x80\x80", TextEncoding::Auto, "\xf4\x90\x80\x80", 0, false},
-        {"sjis", "こんにちは", TextEncoding::Sjis, "こんにちは", 0, false},
-        {"bytes", "こんにちは", TextEncoding::Bytes, "こんにちは", 0, false},
-        {"bytes lacking a form", "한국어", TextEncoding::Bytes, "한국어", 0, false},
+        {"wave dash", "あ〜", TextEncoding::Auto, "\x82\xa0\x81\x60", 0},
+        {"full-width tilde", "あ～", TextEncoding::Auto, "あ～", U'\uFF5E'},
+        {"circled digit", "①", TextEncoding::Auto, "①", U'\u2460'},  // E2 91 A0
+        {"ibm extension", "￤", TextEncoding::Auto, "￤", U'\uFFE4'},
+        {"yen sign", "¥100", TextEncoding::Auto, "¥100", U'\u00A5'},
+        {"em dash before kana", "—あ", TextEncoding::Auto, "—あ", U'\u2014'},
+        {"accented latin", "café", TextEncoding::Auto, "café", U'\u00E9'},
+        {"hangul", "한국어", TextEncoding::Auto, "한국어", U'\uD55C'},
+        {"emoji", "ok 😀", TextEncoding::Auto, "ok 😀", U'\U0001F600'},
+        {"shift jis already", "\x82\xb1\x82\xf1", TextEncoding::Auto, "\x82\xb1\x82\xf1", 0},
+        {"overlong slash", "a\xc0\xaf", TextEncoding::Auto, "a\xc0\xaf", 0},
+        {"surrogate half", "\xed\xa0\x80", TextEncoding::Auto, "\xed\xa0\x80", 0},
+        {"cut short", "\xe3\x81", TextEncoding::Auto, "\xe3\x81", 0},
+        {"beyond unicode", "\xf4\x90\x80\x80", TextEncoding::Auto, "\xf4\x90\x80\x80", 0},
+        {"sjis", "こんにちは", TextEncoding::Sjis, "こんにちは", 0},
+        {"bytes", "こんにちは", TextEncoding::Bytes, "こんにちは", 0},
+        {"bytes lacking a form", "한국어", TextEncoding::Bytes, "한국어", 0},
     };
     for (const EncodingCase& c : cases) {
         const PreparedText prepared = PrepareText(c.text, c.encoding);
         EXPECT_EQ(prepared.bytes, c.bytes) << c.name;
         EXPECT_EQ(prepared.converted, c.bytes != c.text) << c.name;
         EXPECT_EQ(static_cast<unsigned>(prepared.unconvertible), static_cast<unsigned>(c.unconvertible)) << c.name;
-        EXPECT_EQ(prepared.readersMayMisread, c.readersMayMisread) << c.name;
     }
 }
 
-TEST(TextEncoding, FindsKanjiLikePairsByTheLibrarysRule) {
-    struct PairCase {
-        std::uint8_t lead, trail;
-        bool kanji;
-    };
-    const PairCase cases[] = {
-        {0x81, 0x40, true}, {0x81, 0x3f, false}, {0x81, 0x7f, true},  {0x81, 0xff, true},  {0x80, 0x40, false},
-        {0x9f, 0xfc, true}, {0x9f, 0xfd, false}, {0xa0, 0x40, false}, {0xdf, 0x80, false}, {0xe0, 0x40, true},
-        {0xeb, 0xbf, true}, {0xeb, 0xc0, false}, {0xec, 0x40, false}, {0xfa, 0x40, false},
-    };
-    for (const PairCase& c : cases)
-        EXPECT_EQ(zel::cli::IsKanjiLikePair(c.lead, c.trail), c.kanji) << std::hex << +c.lead << " " << +c.trail;
-    EXPECT_TRUE(zel::cli::HoldsKanjiLikePairs("\xe3\x81\x93"));  // こ: 81 93 in the middle
-    EXPECT_FALSE(zel::cli::HoldsKanjiLikePairs("caf\xc3\xa9"));
-    EXPECT_FALSE(zel::cli::HoldsKanjiLikePairs("x\x9f"));  // a lead with nothing after it
-}
-
-TEST(TextEncoding, TheWarningNamesTheCharacterAndTheReason) {
-    EXPECT_EQ(zel::cli::DescribeMisreading(PrepareText("한", TextEncoding::Auto)),
-              "warning: '한' (U+D55C) has no Shift JIS form that QR readers show as typed, so the text goes as "
-              "UTF-8; its bytes hold pairs that readers take as Kanji, so readers may show other characters");
+TEST(TextEncoding, TheRefusalNamesTheCharacterAndWhatToDo) {
+    EXPECT_EQ(zel::cli::DescribeKanjiInUtf8(PrepareText("한", TextEncoding::Auto).unconvertible),
+              "no symbol made: '한' (U+D55C) has no Shift JIS form that QR readers show as typed, so the text stays "
+              "UTF-8, and the library would take some of its UTF-8 bytes as Kanji, which readers would show as other "
+              "characters. Remove or replace '한', or give --encoding bytes to make the symbol anyway with the bytes "
+              "as they are");
 }
 
 }  // namespace

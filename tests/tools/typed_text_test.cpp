@@ -12,30 +12,28 @@ namespace {
 
 using zeltest::GreyImage;
 
-constexpr const char* WARNING_REASON =
-    " has no Shift JIS form that QR readers show as typed, so the text goes as UTF-8; its bytes hold pairs that "
-    "readers take as Kanji, so readers may show other characters\n";
-
 struct Phrase {
     const char* name;
     std::string text;
-    std::string lacking;  // the character named in the warning, or empty when none is due
 };
 
-// Every phrase but the last three has a Shift JIS form; those three hold Kanji-like UTF-8 pairs.
+// The first eight have a Shift JIS form; the others stay UTF-8, and the library's segments of
+// them hold no Kanji segment, although their bytes hold Kanji-like pairs.
 std::vector<Phrase> Phrases() {
     return {
-        {"kana", "こんにちは", ""},
-        {"kanji", "日本語の文字", ""},
-        {"mixed", "ABC 東京タワー 333m", ""},
-        {"full-width digits", "０１２３４５６７８９", ""},
-        {"half-width katakana", "ｺﾝﾆﾁﾊ", ""},
-        {"greek", "ΑΒΓΔ αβγδ", ""},
-        {"cyrillic", "Привет, мир", ""},
-        {"wave dash", "10〜20 km", ""},
-        {"hangul", "안녕하세요", "'안' (U+C548)"},
-        {"emoji", "ok 😀", "'😀' (U+1F600)"},
-        {"full-width tilde", "約１０００円～", "'～' (U+FF5E)"},
+        {"kana", "こんにちは"},
+        {"kanji", "日本語の文字"},
+        {"mixed", "ABC 東京タワー 333m"},
+        {"full-width digits", "０１２３４５６７８９"},
+        {"half-width katakana", "ｺﾝﾆﾁﾊ"},
+        {"greek", "ΑΒΓΔ αβγδ"},
+        {"cyrillic", "Привет, мир"},
+        {"wave dash", "10〜20 km"},
+        {"hangul", "안녕하세요"},
+        {"hangul with a space", "한국어 텍스트"},
+        {"emoji", "ok 😀"},
+        {"emoji alone", "😀"},
+        {"full-width tilde", "約１０００円～"},
     };
 }
 
@@ -64,17 +62,58 @@ std::vector<Reading> ReadBack(const std::string& text, const std::vector<std::st
     return readings;
 }
 
-TEST(TypedText, ReadsBackAsTypedOrTheRunWarns) {
+TEST(TypedText, ReadsBackAsTyped) {
     for (const Phrase& phrase : Phrases()) {
         for (const Reading& reading : ReadBack(phrase.text)) {
-            if (!phrase.lacking.empty()) {
-                EXPECT_EQ(reading.err, "zelqr: warning: " + phrase.lacking + WARNING_REASON) << phrase.name;
-                continue;
-            }
             EXPECT_EQ(reading.err, "") << phrase.name;
             EXPECT_EQ(reading.zxing, phrase.text) << phrase.name << " (zxing)";
             EXPECT_EQ(reading.zbar, phrase.text) << phrase.name << " (zbar)";
         }
+    }
+}
+
+// ZBar guesses the character set of a byte segment and takes these UTF-8 bytes for Shift JIS
+// half-width katakana; zxing-cpp reads UTF-8 byte segments as UTF-8. No Kanji segment, no warning.
+TEST(TypedText, AccentedLatinGoesAsUtf8WithoutAWarning) {
+    for (const Reading& reading : ReadBack("Grüße aus Köln")) {
+        EXPECT_EQ(reading.err, "");
+        EXPECT_EQ(reading.zxing, "Grüße aus Köln");
+    }
+}
+
+// UTF-8 kept for want of one character's Shift JIS form, where the library would take some of
+// its bytes as Kanji: readers would show other characters, so no symbol is made unless the bytes
+// are asked for as they are.
+TEST(TypedText, Utf8ThatWouldGetAKanjiSegmentIsRefused) {
+    struct Refusal {
+        const char* name;
+        std::string text;
+        std::string character;  // as the message names it
+    };
+    const Refusal refusals[] = {
+        {"kanji and an emoji", "今日はいい天気ですね😀", "'😀' (U+1F600)"},
+        {"em dash before kana", "—あ", "'—' (U+2014)"},
+        {"kana and a circled digit", "こんにちは①", "'①' (U+2460)"},
+        {"kana and hangul", "こんにちは한", "'한' (U+D55C)"},
+    };
+    for (const Refusal& refusal : refusals) {
+        zeltest::ScratchDirectory scratch;
+        const std::string path = scratch.path + "/m.png";
+        for (const bool fromStdin : {false, true}) {
+            const zeltest::RunResult run =
+                zeltest::RunZelqr({"-o", path, fromStdin ? "-" : refusal.text}, fromStdin ? refusal.text : "");
+            EXPECT_EQ(run.status, 1) << refusal.name;
+            EXPECT_EQ(run.err.rfind("zelqr: no symbol made: " + refusal.character + " has no Shift JIS form", 0), 0u)
+                << run.err;
+            EXPECT_NE(run.err.find("readers would show as other characters"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("--encoding bytes"), std::string::npos) << run.err;
+            EXPECT_TRUE(scratch.Entries().empty()) << refusal.name;
+        }
+        const zeltest::RunResult bytes = zeltest::RunZelqr({"-e", "bytes", "-o", path, refusal.text});
+        EXPECT_EQ(bytes.status, 0) << bytes.err;
+        EXPECT_EQ(bytes.err, "");
+        GreyImage image;
+        EXPECT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image)) << refusal.name;
     }
 }
 

@@ -7,9 +7,12 @@
 #include "command/option_checks.h"
 #include "command/options.h"
 #include "encode/encode_text.h"
+#include "explain/explain_report.h"
+#include "explain/library_stages.h"
 #include "make_image.h"
 #include "output/output_file.h"
 #include "output/standard_streams.h"
+#include "text/text_conversion.h"
 #include "text/text_input.h"
 #include "zelqr_main.h"
 
@@ -43,9 +46,22 @@ int ReadText(const Options& options, std::string& text) {
     return 0;
 }
 
+// What the library's stages make of the text in the form the library is given it.
+std::string Explain(const Options& options, const std::string& text) {
+    const Explanation explanation = ExplainEncoding(PrepareText(text, options.encoding).bytes, options.level,
+                                                    options.version, options.strict, options.mask);
+    return options.explain == ExplainForm::Json ? ExplanationJson(explanation) : ExplanationText(explanation);
+}
+
+// With --explain the explanation comes first, also when no symbol can be made, which is when it
+// is most wanted; without -o it is all that is printed.
 int EncodeAndWrite(const Options& options, const std::string& text) {
     const MadeImage made = MakeImage(options, text);
     if (!made.warning.empty()) std::fprintf(stderr, "zelqr: %s\n", made.warning.c_str());
+    if (options.explain != ExplainForm::None) {
+        std::fputs(Explain(options, text).c_str(), options.outputPath == "-" ? stderr : stdout);
+        if (options.outputPath.empty()) return made.status != 0 ? ReportError(made.status, made.error) : 0;
+    }
     if (made.status != 0) return ReportError(made.status, made.error);
     const bool toStdout = WritesToStdout(options);
     const std::string error =

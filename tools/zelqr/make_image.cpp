@@ -3,6 +3,7 @@
 #include "command/ascii_case.h"
 #include "command/diagnostics.h"
 #include "encode/encode_text.h"
+#include "explain/library_stages.h"
 #include "text/text_conversion.h"
 
 namespace zel::cli {
@@ -10,8 +11,14 @@ namespace zel::cli {
 MadeImage MakeImage(const Options& options, const std::string& text) {
     MadeImage made;
     const PreparedText prepared = PrepareText(text, options.encoding);
-    if (prepared.readersMayMisread) made.warning = DescribeMisreading(prepared);
     const EncodeRequest request{options.level, options.version, options.strict, options.mask};
+    // Typed text kept as UTF-8 reads as typed unless the library takes some of its bytes as Kanji.
+    if (prepared.unconvertible != 0 &&
+        HasKanjiSegment(LibrarySegments(prepared.bytes, options.level, options.version))) {
+        made.status = EXIT_ENCODE_FAILED;
+        made.error = DescribeKanjiInUtf8(prepared.unconvertible);
+        return made;
+    }
     EncodeOutcome outcome = EncodeText(prepared.bytes, request);
     if (outcome.failure != EncodeFailure::None) {
         made.status = EXIT_ENCODE_FAILED;

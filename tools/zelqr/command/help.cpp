@@ -56,7 +56,8 @@ std::string Wrap(const std::string& text, std::size_t column) {
 std::string DescribeOption(const OptionRow& row) {
     std::string name = row.shortName != 0 ? std::string("  -") + row.shortName + ", --" : std::string("      --");
     name += row.longName;
-    if (row.helpValue != nullptr) name += std::string("=") + row.helpValue;
+    if (row.helpValue != nullptr)
+        name += row.valueOptional ? "[=" + std::string(row.helpValue) + "]" : "=" + std::string(row.helpValue);
     name += name.size() + 2 <= DESCRIPTION_COLUMN ? std::string(DESCRIPTION_COLUMN - name.size(), ' ')
                                                   : '\n' + std::string(DESCRIPTION_COLUMN, ' ');
     return name + Wrap(ExpandTypeLists(row.help), DESCRIPTION_COLUMN);

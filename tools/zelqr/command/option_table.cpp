@@ -84,6 +84,14 @@ bool ReadType(std::string_view text, Options& options) {
     return true;
 }
 
+bool ReadExplainForm(std::string_view text, Options& options) {
+    const std::string name = LowerCase(text);
+    if (name == "text") options.explain = ExplainForm::Text;
+    else if (name == "json") options.explain = ExplainForm::Json;
+    else return false;
+    return true;
+}
+
 bool ReadEncoding(std::string_view text, Options& options) {
     const std::string name = LowerCase(text);
     if (name == "auto") options.encoding = TextEncoding::Auto;
@@ -139,9 +147,9 @@ constexpr OptionRow OPTION_ROWS[] = {
      .helpValue = "auto|sjis|bytes",
      .help = "how the text is taken (default auto): auto turns UTF-8 text beyond ASCII into Shift JIS when every "
              "character has a form there that readers show as typed, so that Japanese becomes Kanji segments; "
-             "otherwise it goes as UTF-8, with a warning when readers may take its bytes for Kanji; other text, such "
-             "as Shift JIS, goes as it is. sjis: the text is Shift JIS already; bytes: take the bytes as they are, no "
-             "warning"},
+             "otherwise it goes as UTF-8, but no symbol is made where the library would take some of its bytes as "
+             "Kanji, which readers show as other characters; other text, such as Shift JIS, goes as it is. sjis: the "
+             "text is Shift JIS already; bytes: take the bytes as they are, even such UTF-8"},
     {.shortName = 'k',
      .longName = "kanji",
      .read = ReadEncoding,
@@ -220,6 +228,17 @@ constexpr OptionRow OPTION_ROWS[] = {
      .section = "Output",
      .help = "print the version, level, mask and size of the symbol made (on standard error when the symbol goes "
              "to standard output)"},
+    {.longName = "explain",
+     .read = ReadExplainForm,
+     .impliedValue = "text",
+     .valueOptional = true,
+     .valueHint = "text or json",
+     .section = "Output",
+     .helpValue = "json",
+     .help = "print what the library makes of the text: its segments, the version search, the codewords and "
+             "blocks, and the penalty points of each mask by rule; =json gives the same as one JSON object. Without "
+             "-o only that is printed; with -o FILE the symbol is written too (with -o - the explanation goes to "
+             "standard error)"},
     {.shortName = 'h', .longName = "help", .given = &Options::help, .section = "", .help = "show this help and exit"},
     {.shortName = 'V',
      .longName = "version",
@@ -235,7 +254,9 @@ struct MissingOption {
     const char* reason;
 };
 constexpr MissingOption MissingOptions[] = {
-    {"-8", "--8bit", "zelqr always chooses its own segments, bytes where they are shortest"},
+    {"-8", "--8bit",
+     "zelqr cannot put the whole text in one byte segment: the library chooses the segments that make the stream "
+     "shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji ranges)"},
     {"-M", "--micro", "zelqr makes QR Code symbols, not Micro QR"},
     {"-S", "--structured", "zelqr makes one symbol per text; --batch makes one per line"},
 };

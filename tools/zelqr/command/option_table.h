@@ -19,6 +19,7 @@ struct OptionRow {
     // Stores the value; false for a value that the option does not take.
     bool (*read)(std::string_view value, Options& options) = nullptr;
     std::string_view impliedValue = {};
+    bool valueOptional = false;       // a value only after =, as in --explain=json; impliedValue without one
     const char* valueHint = nullptr;  // the values it takes, for messages; nullptr for a flag
     // For --help: the heading it is listed under ("" for none), its value as its name shows it
     // ("L|M|Q|H"), and what it does, where a tie (~) is a space that no line breaks at.

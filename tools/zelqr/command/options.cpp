@@ -76,7 +76,7 @@ std::string ParseLongOption(Cursor& cursor, Options& options) {
     if (row == nullptr) return UnknownOption(argument.substr(0, equals));
     const std::string spelled = "--" + std::string(name);
     const bool hasAttached = equals != std::string_view::npos;
-    if (IsFlag(*row)) {
+    if (IsFlag(*row) || (row->valueOptional && !hasAttached)) {
         if (hasAttached) return "option " + spelled + " takes no value";
         Apply(*row, row->impliedValue, options);
         return {};
@@ -131,6 +131,8 @@ std::string CheckCombination(const Options& options) {
         return "--batch takes its texts from its file, one per line: give no TEXT and no -r";
     if (!options.inputPath.empty() && options.textGiven)
         return "give the text as an argument or with -r FILE, not both";
+    if (options.explain != ExplainForm::None && !options.batchPath.empty())
+        return "--explain explains one text: give it without --batch";
     if (options.keepNewline && (options.textGiven || !options.batchPath.empty()))
         return "--keep-newline applies only to text read from standard input or with -r";
     return {};

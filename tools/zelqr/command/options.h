@@ -13,6 +13,9 @@ inline constexpr int DEFAULT_MARGIN = 4;
 inline constexpr int SIZE_LIMIT = 32;
 inline constexpr int MARGIN_LIMIT = 32;
 
+// --explain: what the library's stages make of the text, for people or as JSON.
+enum class ExplainForm { None, Text, Json };
+
 struct Options {
     int level = 1;
     int version = 0;
@@ -32,6 +35,7 @@ struct Options {
     bool invert = false;
     bool keepNewline = false;
     bool info = false;
+    ExplainForm explain = ExplainForm::None;
     bool help = false;
     bool printVersion = false;
     bool textGiven = false;  // false, or the argument "-", reads standard input

@@ -1,8 +1,10 @@
 #include "text/text_conversion.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "data/segmentation.h"
 #include "text/code_page.h"
 
 namespace zel::cli {
@@ -76,7 +78,7 @@ bool ReadableForm(char32_t character, std::string& bytes) {
     const auto lead = static_cast<std::uint8_t>(bytes[0]);
     if (bytes.size() == 1) return lead >= 0xA1 && lead <= 0xDF;
     const auto trail = static_cast<std::uint8_t>(bytes[1]);
-    if (bytes.size() != 2 || !IsKanjiLikePair(lead, trail) || lead == NEC_ROW_LEAD) return false;
+    if (bytes.size() != 2 || !IsKanjiPair(lead, trail) || lead == NEC_ROW_LEAD) return false;
     for (const ReaderMeaning& meaning : ReaderMeanings)
         if (meaning.pair == ((lead << 8) | trail)) return false;
     return true;
@@ -95,18 +97,6 @@ std::string Utf8(char32_t character) {
 
 }  // namespace
 
-// The same test as the library's segmentation, so that a warning means what the library does.
-bool IsKanjiLikePair(std::uint8_t lead, std::uint8_t trail) {
-    const bool leadInRange = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEB);
-    return leadInRange && trail >= 0x40 && (lead != 0x9F || trail <= 0xFC) && (lead != 0xEB || trail <= 0xBF);
-}
-
-bool HoldsKanjiLikePairs(std::string_view bytes) {
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-        if (IsKanjiLikePair(static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(bytes[i + 1]))) return true;
-    return false;
-}
-
 PreparedText PrepareText(const std::string& text, TextEncoding encoding) {
     PreparedText prepared{text};
     std::vector<char32_t> characters;
@@ -121,7 +111,6 @@ PreparedText PrepareText(const std::string& text, TextEncoding encoding) {
             converted += form;
         } else {
             prepared.unconvertible = character;
-            prepared.readersMayMisread = HoldsKanjiLikePairs(text);
             return prepared;
         }
     }
@@ -130,17 +119,18 @@ PreparedText PrepareText(const std::string& text, TextEncoding encoding) {
     return prepared;
 }
 
-std::string DescribeMisreading(const PreparedText& prepared) {
+std::string DescribeKanjiInUtf8(char32_t unconvertible) {
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(prepared.unconvertible));
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unconvertible));
+    const std::string character = "'" + Utf8(unconvertible) + "' (" + code + ")";
     // Appended in place: GCC 12 at -O2 and above sees false overlaps in a chain of + on short strings.
-    std::string message = "warning: '";
-    message += Utf8(prepared.unconvertible);
-    message += "' (";
-    message += code;
+    std::string message = "no symbol made: ";
+    message += character;
     message +=
-        ") has no Shift JIS form that QR readers show as typed, so the text goes as UTF-8; its bytes hold pairs "
-        "that readers take as Kanji, so readers may show other characters";
+        " has no Shift JIS form that QR readers show as typed, so the text stays UTF-8, and the library would "
+        "take some of its UTF-8 bytes as Kanji, which readers would show as other characters. Remove or replace '";
+    message += Utf8(unconvertible);
+    message += "', or give --encoding bytes to make the symbol anyway with the bytes as they are";
     return message;
 }
 

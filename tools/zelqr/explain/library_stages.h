@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zel::cli {
+
+// What the library's own stages make of a text, run on the tool's buffers: the same segments,
+// version and masks as the encode, without asking the six exported functions, which cannot tell.
+// Not for concurrent use: the stages' buffers are the tool's one static set.
+
+struct SegmentSpan {
+    int mode;    // 0 numeric, 1 alphanumeric, 2 byte, 3 Kanji
+    int offset;  // first byte of the text it covers
+    int length;  // bytes covered
+    int bits;    // with its mode and count indicators
+};
+
+// The segments the library gives `bytes` at `level` when asked for `version` (0 for the
+// smallest), as its version search leaves them; empty when the text is empty, too long for any
+// version, or longer than the library takes.
+std::vector<SegmentSpan> LibrarySegments(const std::string& bytes, int level, int version);
+
+// Whether any of the segments is a Kanji segment.
+bool HasKanjiSegment(const std::vector<SegmentSpan>& segments);
+
+// One version group's attempt in the version search: its stream and the smallest of its
+// versions that holds it.
+struct GroupAttempt {
+    int firstVersion, lastVersion;
+    int streamBits;        // -1 when the stream passed the largest symbol's capacity
+    int smallestVersion;   // 0 when none of the group's versions holds the stream
+    int lastCapacityBits;  // data bits of the group's largest version at the level
+    int previousCapacity;  // data codewords of the version before smallestVersion, 0 when none in the group
+};
+
+struct BlockRun {
+    int blockCount, dataCodewords, eccCodewords;  // per block
+};
+
+struct MaskScore {
+    int runs, blocks, finders, balance;  // the four penalty rules, in their order
+    int total;                           // the library's own score, which the rules add up to
+};
+
+struct Explanation {
+    int level = 0;
+    int requestedVersion = 0;
+    int requestedMask = -1;
+    std::vector<GroupAttempt> groups;  // from the group of the requested version up
+    int foundVersion = 0;              // the library's search; 0 when the text fits nowhere
+    int version = 0;                   // the symbol's, after -v and --strict-version; 0 for none
+    std::vector<SegmentSpan> segments;
+    int dataBits = 0;  // the stream before its terminator and padding
+    int codewords = 0, dataCodewords = 0;
+    std::vector<BlockRun> blocks;
+    MaskScore masks[8] = {};
+    int mask = -1;  // the one applied
+};
+
+// Runs the stages for `bytes` (1 to the library's limit of bytes, no NUL) as the encode would.
+Explanation ExplainEncoding(const std::string& bytes, int level, int version, bool strict, int mask);
+
+}  // namespace zel::cli
