@@ -46,8 +46,9 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
         {{"-o", "x.gif", "text"},
          "",
          2,
-         "cannot tell the output type from the name 'x.gif': give -t utf8|ascii|png|svg|pbm, or a name ending in "
-         ".png, .svg, .pbm or .txt"},
+         "cannot tell the output type from the name 'x.gif': give -t "
+         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
+         ".png, .svg, .pbm, .eps, .xpm or .txt"},
         {{"a", "b"}, "", 2, "give the text as one argument (quote it if it has spaces); got 2"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);

@@ -122,6 +122,69 @@ TEST(Decode, SvgPathReadsBackAsTheText) {
     }
 }
 
+// An XPM as the tool writes it: the size line, then one quoted row of F and B per pixel row.
+bool DecodeXpm(const std::string& xpm, GreyImage& image) {
+    std::smatch header;
+    if (!std::regex_search(xpm, header, std::regex("\n\"(\\d+) (\\d+) 2 1\",\n"))) return false;
+    image.width = std::stoi(header[1]);
+    image.height = std::stoi(header[2]);
+    const std::regex row("\n\"([FB]+)\",");
+    for (auto it = std::sregex_iterator(xpm.begin(), xpm.end(), row); it != std::sregex_iterator(); ++it)
+        for (char pixel : (*it)[1].str()) image.pixels.push_back(pixel == 'F' ? 0 : 255);
+    return image.pixels.size() == static_cast<std::size_t>(image.width * image.height);
+}
+
+// Ghostscript draws the EPS at one pixel per point, cropped to its bounding box.
+bool DecodeEps(const std::string& epsPath, const std::string& pngPath, GreyImage& image) {
+    const zeltest::RunResult gs =
+        zeltest::RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray",
+                             "-r72", "-sOutputFile=" + pngPath, epsPath});
+    EXPECT_EQ(gs.status, 0) << gs.err;
+    return zeltest::DecodePngGrey(zeltest::ReadFile(pngPath), image);
+}
+
+// The qrencode types that zelqr took on, each read back as a reader or a terminal shows it.
+TEST(Decode, QrencodesOtherTypesReadBackAsTheText) {
+    zeltest::ScratchDirectory scratch;
+    const std::vector<Sample> samples = Samples();
+    for (const std::size_t pick : {0, 3, 8}) {
+        const Sample& sample = samples[pick];
+        GreyImage png32, eps, xpm;
+        ASSERT_TRUE(zeltest::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png", {"-t", "png32"}), png32));
+        ExpectBothReadersRead(png32, sample, "png32");
+        Produce(sample, scratch.path + "/symbol.eps");
+        ASSERT_TRUE(DecodeEps(scratch.path + "/symbol.eps", scratch.path + "/eps.png", eps)) << sample.name;
+        ExpectBothReadersRead(eps, sample, "eps");
+        ASSERT_TRUE(DecodeXpm(Produce(sample, scratch.path + "/symbol.xpm"), xpm)) << sample.name;
+        ExpectBothReadersRead(xpm, sample, "xpm");
+
+        std::vector<std::string> options = sample.options;
+        const auto scaleAt = std::find(options.begin(), options.end(), "-s");
+        if (scaleAt != options.end()) options.erase(scaleAt, scaleAt + 2);
+        struct Terminal {
+            const char* type;
+            int charactersPerModule;
+            bool negative;  // ANSIUTF8i draws the dark modules white on black, as qrencode's does
+        };
+        for (const Terminal terminal :
+             {Terminal{"ansi", 2, false}, Terminal{"ansi256", 2, false}, Terminal{"ansiutf8", 1, false},
+              Terminal{"ANSIUTF8i", 1, true}, Terminal{"ansi256utf8", 1, false}}) {
+            std::vector<std::string> arguments = options;
+            arguments.insert(arguments.end(), {"-t", terminal.type, "-"});
+            const zeltest::RunResult run = zeltest::RunZelqr(arguments, sample.text);
+            ASSERT_EQ(run.status, 0) << sample.name << " " << terminal.type << ": " << run.err;
+            std::vector<std::string> rows = zeltest::ModulesFromTerminal(run.out, terminal.charactersPerModule);
+            for (std::string& row : rows) {
+                // Every cell has its colour set, so that the terminal's own colours show nowhere.
+                ASSERT_EQ(row.find('?'), std::string::npos) << terminal.type;
+                if (terminal.negative)
+                    for (char& module : row) module = module == '#' ? '.' : '#';
+            }
+            ExpectBothReadersRead(zeltest::RenderModuleRows(rows, 4), sample, terminal.type);
+        }
+    }
+}
+
 TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
     zeltest::ScratchDirectory scratch;
     const Sample fixed = Samples()[8];

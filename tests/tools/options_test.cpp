@@ -177,8 +177,12 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"--symbol-version=7x", "t"},
          "bad value '7x' for --symbol-version: give 0 (the smallest that fits) or 1 to 40"},
         {{"--mask", "8", "t"}, "bad value '8' for --mask: give auto or 0 to 7"},
-        {{"-t", "jpeg", "t"}, "bad value 'jpeg' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
-        {{"-t", "ANSI", "t"}, "bad value 'ANSI' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
+        {{"-t", "jpeg", "t"},
+         "bad value 'jpeg' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg, pbm, png32, eps, xpm, ansi, ansi256, "
+         "ansiutf8, ANSIUTF8i or ansi256utf8"},
+        {{"-t", "ANSIi", "t"},
+         "bad value 'ANSIi' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg, pbm, png32, eps, xpm, ansi, ansi256, "
+         "ansiutf8, ANSIUTF8i or ansi256utf8"},
         {{"-e", "utf8", "t"}, "bad value 'utf8' for -e: give auto, sjis or bytes"},
         {{"--encoding="}, "bad value '' for --encoding: give auto, sjis or bytes"},
         {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 to 32"},
@@ -244,13 +248,15 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"-o", "b.jpg", "x"},
          true,
          "auto",
-         "cannot tell the output type from the name 'b.jpg': give -t utf8|ascii|png|svg|pbm, or a name ending in "
-         ".png, .svg, .pbm or .txt"},
+         "cannot tell the output type from the name 'b.jpg': give -t "
+         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
+         ".png, .svg, .pbm, .eps, .xpm or .txt"},
         {{"-o", "dir.png/b", "x"},
          true,
          "auto",
-         "cannot tell the output type from the name 'dir.png/b': give -t utf8|ascii|png|svg|pbm, or a name ending in "
-         ".png, .svg, .pbm or .txt"},
+         "cannot tell the output type from the name 'dir.png/b': give -t "
+         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
+         ".png, .svg, .pbm, .eps, .xpm or .txt"},
         {{"-t", "png", "x"},
          true,
          "png",
@@ -262,15 +268,16 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"--foreground", "#000", "x"},
          true,
          "utf8",
-         "--foreground and --background apply only to PNG and SVG output, not to utf8"},
+         "--foreground and --background apply only to PNG, SVG, PNG32, EPS and XPM output, not to utf8"},
         {{"--background", "#fff", "-o", "a.pbm", "x"},
          true,
          "pbm",
-         "--foreground and --background apply only to PNG and SVG output, not to pbm"},
+         "--foreground and --background apply only to PNG, SVG, PNG32, EPS and XPM output, not to pbm"},
         {{"-s", "2", "-t", "ascii", "x"},
          true,
          "ascii",
-         "-s applies only to PNG, SVG and PBM output, not to ascii (text has one character per module)"},
+         "-s applies only to PNG, SVG, PBM, PNG32, EPS and XPM output, not to ascii (text has one character per "
+         "module)"},
         {{"-i", "-o", "a.svg", "x"},
          true,
          "svg",

@@ -30,6 +30,23 @@ constexpr OutputType OUTPUT_TYPES[] = {
      .missingLibrary = PngMissingLibrary},
     {.name = "svg", .extensions = {"svg"}, .takesColours = true, .takesSize = true, .render = RenderSvg},
     {.name = "pbm", .extensions = {"pbm"}, .takesSize = true, .binary = true, .render = RenderPbm},
+    {.name = "png32",
+     .note = "RGBA",
+     .takesColours = true,
+     .takesSize = true,
+     .binary = true,
+     .render = RenderPng32,
+     .missingLibrary = PngMissingLibrary},
+    {.name = "eps", .extensions = {"eps"}, .takesColours = true, .takesSize = true, .render = RenderEps},
+    {.name = "xpm", .extensions = {"xpm"}, .takesColours = true, .takesSize = true, .render = RenderXpm},
+    {.name = "ansi", .note = "coloured spaces", .render = RenderAnsi},
+    {.name = "ansi256", .note = "in 256 colours", .render = RenderAnsi256},
+    {.name = "ansiutf8",
+     .invertedName = "ANSIUTF8i",
+     .note = "white half blocks on black, for any terminal",
+     .takesInversion = true,
+     .render = RenderAnsiUtf8},
+    {.name = "ansi256utf8", .note = "in 256 colours", .render = RenderAnsi256Utf8},
 };
 
 bool SameName(const char* name, const std::string& lower) { return name != nullptr && LowerCase(name) == lower; }

@@ -10,13 +10,14 @@ struct Colour {
 };
 
 // How a symbol is drawn. Each renderer reads what its output type has: text the margin and
-// `invert`, pictures the margin, the size and the two colours.
+// `invert`, pictures the margin, the size and the two colours, PNG also the resolution.
 struct RenderStyle {
     int margin = 0;  // quiet zone in modules
     int size = 1;    // pixels per module
     Colour foreground{0, 0, 0};
     Colour background{255, 255, 255};
     bool invert = false;  // text: draw the dark modules rather than the light ones
+    int dpi = 72;         // PNG: the resolution that its pHYs chunk records
 };
 
 }  // namespace zel::cli
