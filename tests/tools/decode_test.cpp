@@ -93,8 +93,8 @@ TEST(Decode, TextOutputsReadBackAsTheText) {
                               "ascii");
         ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({}), false), 4), sample,
                               "utf8");
-        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
-                              "utf8 inverted");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({"--invert"}), true), 4),
+                              sample, "utf8 inverted");
     }
 }
 
@@ -193,7 +193,74 @@ TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
     EXPECT_EQ(run.out, "version 10, level H, mask 3, 57 x 57 modules\n");
     GreyImage image;
     ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(scratch.path + "/s.png"), image));
-    EXPECT_EQ(image.width, (57 + 8) * 8);
+    EXPECT_EQ(image.width, (57 + 8) * 3);
+}
+
+}  // namespace
+
+namespace {
+
+// qrencode's own command lines, with its defaults: the same picture sizes, and symbols that read.
+TEST(Decode, QrencodesCommandLinesMakeItsPictures) {
+    zeltest::ScratchDirectory scratch;
+    const std::string out = scratch.path + "/output";  // no extension: PNG, as qrencode writes
+    struct Line {
+        std::vector<std::string> arguments;
+        std::string reads;
+        int width;
+    };
+    const Line lines[] = {
+        {{"-o", out, "Hello"}, "Hello", (21 + 8) * 3},
+        {{"-l", "L", "-v", "1", "-o", out, "Hello, world!"}, "Hello, world!", (21 + 8) * 3},
+        {{"-s", "50", "-m", "10", "-o", out, "big"}, "big", (21 + 20) * 50},
+        {{"-v", "1", "--strict-version", "-o", out, "https://ab.co/xyz"}, "https://ab.co/xyz", 87},
+        {{"-i", "-o", out, "hello, world"}, "HELLO, WORLD", (21 + 8) * 3},
+        {{"-i", "-c", "-t", "PNG", "-o", out, "hello"}, "hello", 87},
+        {{"-d", "300", "-o", out, "printed"}, "printed", 87},
+    };
+    for (const Line& line : lines) {
+        const zeltest::RunResult run = zeltest::RunZelqr(line.arguments);
+        ASSERT_EQ(run.status, 0) << line.reads << ": " << run.err;
+        const std::string png = zeltest::ReadFile(out);
+        GreyImage image;
+        ASSERT_TRUE(zeltest::DecodePngGrey(png, image)) << line.reads;
+        EXPECT_EQ(image.width, line.width) << line.reads;
+        ExpectBothReadersRead(image, Sample{"qrencode", line.reads, {}}, line.reads.c_str());
+        const bool dpi300 = line.arguments[0] == "-d";
+        EXPECT_NE(png.find(dpi300 ? std::string("pHYs\0\0\x2e\x23", 8) : std::string("pHYs\0\0\x0b\x12", 8)),
+                  std::string::npos)
+            << line.reads;
+    }
+    // "-o -" writes the PNG to standard output, which here is a file.
+    const zeltest::RunResult piped = zeltest::RunZelqr({"-o", "-", "Hello"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    GreyImage image;
+    ASSERT_TRUE(zeltest::DecodePngGrey(piped.out, image));
+    EXPECT_EQ(image.width, 87);
+    const zeltest::RunResult inlined = zeltest::RunZelqr({"--inline", "--svg-path", "--rle", "-t", "svg", "Hello"});
+    EXPECT_EQ(inlined.out.substr(0, 5), "<svg ");
+}
+
+// The default drawing on a terminal that takes colour reads on any background: white on
+// black that it sets itself. NO_COLOR and a dumb terminal get the plain half blocks.
+TEST(Decode, TheDefaultDrawingOnAColourTerminalSetsItsColours) {
+    const std::string command = std::string(zeltest::ZelqrPath()) + " 'Hello, world!'";
+    const auto onTerminal = [&](const std::string& term, const std::string& noColour) {
+        return zeltest::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"}, "",
+                                   {{"TERM", term}, {"NO_COLOR", noColour}});
+    };
+    const zeltest::RunResult colour = onTerminal("xterm-256color", "");
+    ASSERT_EQ(colour.status, 0) << colour.out;
+    std::string drawing = colour.out;
+    for (std::size_t at; (at = drawing.find('\r')) != std::string::npos;) drawing.erase(at, 1);
+    EXPECT_EQ(drawing.rfind("\x1b[40;37;1m", 0), 0u) << drawing;
+    ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromTerminal(drawing, 1), 4),
+                          Sample{"terminal", "Hello, world!", {}}, "ansiutf8 on a terminal");
+    for (const auto& [term, noColour] : {std::pair{"xterm", "1"}, std::pair{"dumb", ""}}) {
+        const zeltest::RunResult plain = onTerminal(term, noColour);
+        EXPECT_EQ(plain.out.find("\x1b["), std::string::npos) << term << " " << noColour;
+        EXPECT_NE(plain.out.find("\u2588"), std::string::npos) << term << " " << noColour;
+    }
 }
 
 }  // namespace

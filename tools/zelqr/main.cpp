@@ -1,5 +1,7 @@
 // zelqr: encodes one text as a QR Code symbol with QrEncoderDll and draws or saves it.
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "batch.h"
 #include "command/diagnostics.h"
@@ -43,6 +45,15 @@ int ReadText(const Options& options, std::string& text) {
     return 0;
 }
 
+// A terminal that takes colour: TERM names one that is not "dumb", and NO_COLOR (no-color.org)
+// is unset or empty.
+bool TerminalTakesColour() {
+    const char* term = std::getenv("TERM");
+    const char* noColour = std::getenv("NO_COLOR");
+    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb" &&
+           (noColour == nullptr || *noColour == '\0');
+}
+
 int EncodeAndWrite(const Options& options, const std::string& text) {
     const MadeImage made = MakeImage(options, text);
     if (!made.warning.empty()) std::fprintf(stderr, "zelqr: %s\n", made.warning.c_str());
@@ -66,7 +77,8 @@ int ZelqrMain(int argc, const char* const* argv) {
         options.help ? PrintHelp() : PrintVersion();
         return 0;
     }
-    const std::string typeError = ResolveType(options, StdoutIsTerminal());
+    const bool stdoutIsTerminal = StdoutIsTerminal();
+    const std::string typeError = ResolveType(options, stdoutIsTerminal, stdoutIsTerminal && TerminalTakesColour());
     if (!typeError.empty()) return ReportError(EXIT_USAGE, typeError);
     const std::string colourProblem = DescribeColourProblem(options);
     if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());

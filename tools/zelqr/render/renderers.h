@@ -32,7 +32,8 @@ std::string RenderAnsi256(const Symbol& symbol, const RenderStyle& style);
 // Two characters per module, "##" for a dark one; `invert` swaps them.
 std::string RenderAscii(const Symbol& symbol, const RenderStyle& style);
 
-// One path for all dark modules over a light background, in module units.
+// One path for all dark modules over a light background, in module units, after an XML
+// declaration unless `svgInline`.
 std::string RenderSvg(const Symbol& symbol, const RenderStyle& style);
 
 // Encapsulated PostScript in points, one square per dark module over a background square.

@@ -18,6 +18,7 @@ struct RenderStyle {
     Colour background{255, 255, 255};
     bool invert = false;  // text: draw the dark modules rather than the light ones
     int dpi = 72;         // PNG: the resolution that its pHYs chunk records
+    bool svgInline = false;  // SVG: no XML declaration, for a document that holds the svg element
 };
 
 }  // namespace zel::cli

@@ -49,9 +49,9 @@ std::string RenderSvg(const Symbol& symbol, const RenderStyle& style) {
     const std::string extent = std::to_string(symbol.size + 2 * style.margin);
     const std::string pixels = std::to_string((symbol.size + 2 * style.margin) * style.size);
     std::string svg;
-    Append(svg, {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
-                 pixels, "\" height=\"", pixels, "\" viewBox=\"0 0 ", extent, " ", extent,
-                 "\" shape-rendering=\"crispEdges\">\n"});
+    if (!style.svgInline) svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    Append(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", pixels, "\" height=\"", pixels,
+                 "\" viewBox=\"0 0 ", extent, " ", extent, "\" shape-rendering=\"crispEdges\">\n"});
     Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" ", Fill(style.background), "/>\n"});
     Append(svg, {"<path ", Fill(style.foreground), " d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
     return svg;

@@ -13,6 +13,10 @@ enum class TextEncoding { Auto, Sjis, Bytes };
 bool IsKanjiLikePair(std::uint8_t lead, std::uint8_t trail);
 bool HoldsKanjiLikePairs(std::string_view bytes);
 
+// -i, as qrencode's ignore-case: the letters a to z become A to Z, except in a Kanji-like pair,
+// whose second byte may be such a letter; other bytes stay as they are.
+void UpperCaseOutsideKanji(std::string& bytes);
+
 struct PreparedText {
     std::string bytes;               // what the library is given
     bool converted = false;          // UTF-8 text that became Shift JIS
