@@ -16,8 +16,8 @@ struct RenderStyle {
     int size = 1;    // pixels per module
     Colour foreground{0, 0, 0};
     Colour background{255, 255, 255};
-    bool invert = false;  // text: draw the dark modules rather than the light ones
-    int dpi = 72;         // PNG: the resolution that its pHYs chunk records
+    bool invert = false;     // text: draw the dark modules rather than the light ones
+    int dpi = 72;            // PNG: the resolution that its pHYs chunk records
     bool svgInline = false;  // SVG: no XML declaration, for a document that holds the svg element
 };
 
