@@ -137,8 +137,8 @@ bool DecodeXpm(const std::string& xpm, GreyImage& image) {
 // Ghostscript draws the EPS at one pixel per point, cropped to its bounding box.
 bool DecodeEps(const std::string& epsPath, const std::string& pngPath, GreyImage& image) {
     const zeltest::RunResult gs =
-        zeltest::RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pnggray",
-                             "-r72", "-sOutputFile=" + pngPath, epsPath});
+        zeltest::RunProgram({ZELQR_GHOSTSCRIPT, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                             "-sDEVICE=pnggray", "-r72", "-sOutputFile=" + pngPath, epsPath});
     EXPECT_EQ(gs.status, 0) << gs.err;
     return zeltest::DecodePngGrey(zeltest::ReadFile(pngPath), image);
 }
