@@ -38,7 +38,7 @@ TEST(Utf8Render, DrawsTheLightModulesTwoRowsPerLineWithTheQuietZone) {
     EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), RenderStyle{.margin = 1}),
               "█▀█▀█\n"
               "█▀ ██\n"
-              "▀▀▀▀▀\n");
+              "█████\n");  // the row below the picture is light, as in qrencode's drawing
 }
 
 TEST(Utf8Render, InvertedDrawsTheDarkModules) {
@@ -152,17 +152,17 @@ TEST(TerminalRender, ColoursEachLineAsQrencodeDoes) {
                   light + "  " + dark + "    " + light + "    " + reset +                           //
                   light + "          " + reset);
     EXPECT_EQ(zel::cli::RenderAnsi256(SmallSymbol(), RenderStyle{.margin = 0}),
-              "\x1b[48;5;231m\x1b[48;5;16m  \x1b[48;5;231m  \x1b[48;5;16m  \x1b[0m\n"
+              "\x1b[48;5;231m\x1b[48;5;16m  \x1b[48;5;231m  \x1b[48;5;16m  \x1b[48;5;231m\x1b[0m\n"
               "\x1b[48;5;231m  \x1b[48;5;16m  \x1b[48;5;231m  \x1b[0m\n"
               "\x1b[48;5;231m\x1b[48;5;16m    \x1b[48;5;231m  \x1b[0m\n");
     EXPECT_EQ(zel::cli::RenderAnsiUtf8(SmallSymbol(), RenderStyle{.margin = 1}),
               "\x1b[40;37;1m█▀█▀█\x1b[0m\n"
               "\x1b[40;37;1m█▀ ██\x1b[0m\n"
-              "\x1b[40;37;1m▀▀▀▀▀\x1b[0m\n");
+              "\x1b[40;37;1m█████\x1b[0m\n");
     EXPECT_EQ(zel::cli::RenderAnsiUtf8(SmallSymbol(), RenderStyle{.margin = 0, .invert = true}),
               "\x1b[40;37;1m▀▄▀\x1b[0m\n\x1b[40;37;1m▀▀ \x1b[0m\n");
     EXPECT_EQ(zel::cli::RenderAnsi256Utf8(SmallSymbol(), RenderStyle{.margin = 0}),
-              "\x1b[38;5;231m\x1b[48;5;16m▄▀▄\x1b[0m\n\x1b[38;5;231m\x1b[48;5;16m  ▀\x1b[0m\n");
+              "\x1b[38;5;231m\x1b[48;5;16m▄▀▄\x1b[0m\n\x1b[38;5;231m\x1b[48;5;16m▄▄█\x1b[0m\n");
 }
 
 // EPS counts rows from the bottom, in units of one module once scaled.

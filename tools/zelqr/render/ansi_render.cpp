@@ -5,7 +5,7 @@ namespace zel::cli {
 namespace {
 
 // A colour is set only where the kind of module changes, as qrencode writes it; each line
-// starts light and ends in a reset.
+// starts and ends light, then resets.
 std::string ColouredCells(const Symbol& symbol, const RenderStyle& style, const char* light, const char* dark) {
     const int margin = style.margin;
     const int extent = symbol.size + 2 * margin;
@@ -19,6 +19,7 @@ std::string ColouredCells(const Symbol& symbol, const RenderStyle& style, const 
             wasDark = isDark;
             out += "  ";
         }
+        if (wasDark) out += light;
         out += "\x1b[0m\n";
     }
     return out;

@@ -7,9 +7,8 @@ namespace {
 // Half blocks indexed by (top drawn) * 2 + (bottom drawn).
 constexpr const char* HalfBlocks[4] = {" ", "\u2584", "\u2580", "\u2588"};
 
+// Below the last row of an odd-height picture is one more light row, as in qrencode's drawing.
 bool Drawn(const Symbol& symbol, int margin, int x, int y, bool drawDark) {
-    const int extent = symbol.size + 2 * margin;
-    if (y >= extent) return false;  // below the last row of an odd-height picture
     return IsDark(symbol, x - margin, y - margin) == drawDark;
 }
 
