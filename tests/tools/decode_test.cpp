@@ -264,3 +264,37 @@ TEST(Decode, TheDefaultDrawingOnAColourTerminalSetsItsColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where zelqr and qrencode choose the same symbol, their text drawings and EPS are the same
+// bytes, margins and colours included (qrencode draws an odd margin of the half-block types
+// one row short, which zelqr does not follow).
+TEST(Decode, DrawingsAreQrencodesBytesForTheSameSymbol) {
+    const std::string qrencode = ZELQR_QRENCODE;
+    if (qrencode.empty() || qrencode.find("NOTFOUND") != std::string::npos)
+        GTEST_SKIP() << "qrencode is not installed (apt-get install qrencode)";
+    for (const std::string text : {"Hello", "HELLO WORLD"}) {
+        const auto theirs = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), qrencode);
+            arguments.insert(arguments.end(), {"-o", "-", text});
+            return zeltest::RunProgram(arguments).out;
+        };
+        const auto ours = [&](std::vector<std::string> arguments) {
+            arguments.push_back(text);
+            return zeltest::RunZelqr(arguments).out;
+        };
+        ASSERT_EQ(ours({"-t", "ASCII"}), theirs({"-t", "ASCII"})) << text << ": not the same symbol";
+        for (const char* type :
+             {"ANSI", "ANSI256", "ASCIIi", "UTF8", "UTF8i", "ANSIUTF8", "ANSIUTF8i", "ANSI256UTF8", "EPS"})
+            for (const char* margin : {"4", "2", "0"}) {
+                const std::vector<std::string> arguments = {"-t", type, "-m", margin};
+                EXPECT_EQ(ours(arguments), theirs(arguments)) << text << " -t " << type << " -m " << margin;
+            }
+        EXPECT_EQ(ours({"-t", "EPS", "-s", "5", "--foreground", "1a237e", "--background", "fff8e1"}),
+                  theirs({"-t", "EPS", "-s", "5", "--foreground", "1a237e", "--background", "fff8e1"}))
+            << text;
+    }
+}
+
+}  // namespace
