@@ -216,6 +216,13 @@ TEST(Decode, QrencodesCommandLinesMakeItsPictures) {
         {{"-v", "1", "--strict-version", "-o", out, "https://ab.co/xyz"}, "https://ab.co/xyz", 87},
         {{"-i", "-o", out, "hello, world"}, "HELLO, WORLD", (21 + 8) * 3},
         {{"-i", "-c", "-t", "PNG", "-o", out, "hello"}, "hello", 87},
+        // 88 61 is a Kanji whose second byte is the letter a: -i leaves it whole.
+        {{"-i", "-k", "-o", out,
+          "ab\x88"
+          "acd"},
+         "AB\x88"
+         "aCD",
+         87},
         {{"-d", "300", "-o", out, "printed"}, "printed", 87},
     };
     for (const Line& line : lines) {
