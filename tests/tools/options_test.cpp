@@ -311,7 +311,11 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
          "svg",
          "--invert applies only to UTF8, ASCII and ANSIUTF8 output, not to svg (use --foreground and --background "
          "for colours)"},
-        {{"-d", "300", "-o", "a.svg", "x"}, true, "svg", "-d applies only to PNG and PNG32 output, not to svg"},
+        {{"-d", "300", "-o", "a.svg", "x"}, true, "svg", ""},
+        {{"-d", "300", "-t", "ascii", "x"},
+         true,
+         "ascii",
+         "-d applies only to PNG, SVG and PNG32 output, not to ascii"},
     };
     for (const TypeCase& c : cases) {
         ParseResult parsed = Parse(c.arguments);

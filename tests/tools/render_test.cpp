@@ -63,7 +63,7 @@ TEST(SvgRender, IsOnePathOfRowRunsOverALightBackground) {
     const RenderStyle style{1, 2, Colour{0x10, 0x20, 0x30}, Colour{0xf0, 0xe0, 0xd0}};
     EXPECT_EQ(zel::cli::RenderSvg(SmallSymbol(), style),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 5 5\" "
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.35cm\" height=\"0.35cm\" viewBox=\"0 0 5 5\" "
               "shape-rendering=\"crispEdges\">\n"
               "<rect width=\"5\" height=\"5\" fill=\"#f0e0d0\"/>\n"
               "<path fill=\"#102030\" d=\"M1,1h1v1h-1zM3,1h1v1h-1zM2,2h1v1h-1zM1,3h2v1h-2z\"/>\n"

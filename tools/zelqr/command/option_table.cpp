@@ -220,7 +220,8 @@ constexpr OptionRow OPTION_ROWS[] = {
      .valueHint = "dots per inch, 1 to 99999",
      .section = "Output",
      .helpValue = "N",
-     .help = "dots per inch that {resolution types} record for printing (default 72)"},
+     .help = "dots per inch for printing (default 72), which {resolution types} record: PNG in a pHYs chunk, SVG "
+             "in its width and height in centimetres"},
     {.longName = "foreground",
      .aliasName = "dark",
      .given = &Options::colourGiven,

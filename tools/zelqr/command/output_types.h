@@ -21,7 +21,7 @@ struct OutputType {
     bool takesColours = false;                       // --foreground and --background
     bool takesSize = false;                          // -s: a picture, drawn in pixels
     bool takesInversion = false;                     // -i: text, where either kind of module may be drawn
-    bool takesResolution = false;                    // -d: a picture that records its dots per inch
+    bool takesResolution = false;                    // -d: a picture that records its printed size
     bool colourTerminalDefault = false;              // drawn on a terminal that takes colour, without -t
     bool binary = false;                             // never written to a terminal
     Renderer render = nullptr;

@@ -33,7 +33,7 @@ std::string RenderAnsi256(const Symbol& symbol, const RenderStyle& style);
 std::string RenderAscii(const Symbol& symbol, const RenderStyle& style);
 
 // One path for all dark modules over a light background, in module units, after an XML
-// declaration unless `svgInline`.
+// declaration unless `svgInline`; the width and height in centimetres at `dpi`.
 std::string RenderSvg(const Symbol& symbol, const RenderStyle& style);
 
 // Encapsulated PostScript in points, one square per dark module over a background square.
