@@ -11,7 +11,6 @@ namespace zel::cli {
 // qrencode's defaults, so that its command lines make the same pictures.
 inline constexpr int DEFAULT_SIZE = 3;
 inline constexpr int DEFAULT_MARGIN = 4;
-inline constexpr int DEFAULT_DPI = 72;
 // The drawing's bounds, checked once the symbol's size is known: text and the modules of a
 // picture at most MODULES_ACROSS_LIMIT across with the margin, a picture PIXELS_ACROSS_LIMIT.
 inline constexpr int MODULES_ACROSS_LIMIT = 1000;
@@ -29,7 +28,7 @@ struct Options {
     std::string batchPath;    // --batch FILE: one symbol per line ("-" for standard input)
     int size = DEFAULT_SIZE;  // pixels per module
     int margin = DEFAULT_MARGIN;
-    int dpi = DEFAULT_DPI;  // PNG's pHYs chunk
+    int dpi = DEFAULT_DPI;  // -d
     Colour foreground{0, 0, 0};
     Colour background{255, 255, 255};
     bool sizeGiven = false;
