@@ -35,8 +35,8 @@ TEST(Batch, WritesOneFilePerLineAndNamesEachLineThatFails) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               "zelqr: line 2: the text is empty: there is nothing to encode\n"
-              "zelqr: line 4: the text (2000 bytes) is too long for level H: it fits no QR Code version, not even "
-              "40; at level H at most its first 1273 bytes fit (level M holds all of it: -l M)\n");
+              "zelqr: line 4: the text (2000 characters) is too long for level H: it fits no QR Code version, not even "
+              "40; at level H at most its first 1273 characters fit (level M holds all of it: -l M)\n");
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"001.png", "003.png", "005.png", "lines.txt"}));
     ExpectReadsAs(scratch.path + "/001.png", "https://example.com/a");
     ExpectReadsAs(scratch.path + "/003.png", "日本語のラベル");
@@ -48,8 +48,8 @@ TEST(Batch, ReadsStandardInputInAnyTypeAndReportsEachSymbol) {
     const zeltest::RunResult run =
         zeltest::RunZelqr({"--batch", "-", "--info", "-t", "SVG", "-o", scratch.path + "/label-%d"}, "ONE\nTWO\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("line 1: version 1, level M, mask [0-7], 21 x 21 modules\n"
-                                                     "line 2: version 1, level M, mask [0-7], 21 x 21 modules\n")))
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("line 1: version 1, level L, mask [0-7], 21 x 21 modules\n"
+                                                     "line 2: version 1, level L, mask [0-7], 21 x 21 modules\n")))
         << run.out;
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"label-1", "label-2"}));
     EXPECT_EQ(zeltest::ReadFile(scratch.path + "/label-2").substr(0, 5), "<?xml");

@@ -48,8 +48,9 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
         {{"-o", "x.gif", "text"},
          "",
          2,
-         "cannot tell the output type from the name 'x.gif': give -t utf8|ascii|png|svg|pbm, or a name ending in "
-         ".png, .svg, .pbm or .txt"},
+         "cannot tell the output type from the name 'x.gif': give -t "
+         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
+         ".png, .svg, .pbm, .eps, .xpm or .txt"},
         {{"a", "b"}, "", 2, "give the text as one argument (quote it if it has spaces); got 2"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);
@@ -93,38 +94,85 @@ TEST(CommandErrors, ATextTooLongForTheLevelSaysHowMuchWouldFit) {
         {{"-l", "L", std::string(7090, '7')},
          "",
          1,
-         "the text (7090 bytes) is too long for level L: it fits no QR Code version, not even 40; at level L at most "
-         "its first 7089 bytes fit"},
+         "the text (7090 characters) is too long for level L: it fits no QR Code version, not even 40; at level L at "
+         "most "
+         "its first 7089 characters fit"},
         {{"-l", "H"},
          std::string(2000, 'a'),
          1,
-         "the text (2000 bytes) is too long for level H: it fits no QR Code version, not even 40; at level H at most "
-         "its first 1273 bytes fit (level M holds all of it: -l M)"},
+         "the text (2000 characters) is too long for level H: it fits no QR Code version, not even 40; at level H at "
+         "most "
+         "its first 1273 characters fit (level M holds all of it: -l M)"},
         {{"-l", "Q", "-v", "30", std::string(1700, 'b')},
          "",
          1,
-         "the text (1700 bytes) is too long for level Q: it fits no QR Code version, not even 40; at level Q at most "
-         "its first 1663 bytes fit (level M holds all of it: -l M)"},
+         "the text (1700 characters) is too long for level Q: it fits no QR Code version, not even 40; at level Q at "
+         "most "
+         "its first 1663 characters fit (level M holds all of it: -l M)"},
+        // Typed Japanese is told in characters and UTF-8 bytes, and in the Shift JIS bytes it goes as.
+        {{"-l", "H"},
+         [] {
+             std::string text;
+             for (int i = 0; i < 606; ++i) text += "日本語";
+             return text;
+         }(),
+         1,
+         "the text (1818 characters, 5454 bytes of UTF-8, 3636 bytes as Shift JIS) is too long for level H: it fits no "
+         "QR Code version, not even 40; at level H at most its first 784 characters fit"},
+        {{"-l", "H"},
+         std::string(2500, 'a') + "\xc3\xa9",
+         1,
+         "the text (2501 characters, 2502 bytes of UTF-8) is too long for level H: it fits no QR Code version, not "
+         "even 40; at level H at most its first 1273 characters fit (level L holds all of it: -l L)"},
+        {{"-l", "H", "-e", "bytes"},
+         std::string(2000, '\xff'),
+         1,
+         "the text (2000 bytes) is too long for level H: it fits no QR Code version, not even 40; at level H at most "
+         "its first 1273 bytes fit (level M holds all of it: -l M)"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);
 }
 
+// -s and -m take any size, as in qrencode, but the drawing is bounded once the symbol is known.
+TEST(CommandErrors, ADrawingBeyondItsBoundsNamesTheLimit) {
+    const ErrorCase cases[] = {
+        {{"-s", "1000", "-o", "-", "HELLO"},
+         "",
+         2,
+         "the picture would be 29000 pixels across (21 modules and a margin of 4 on each side, 1000 pixels each); "
+         "zelqr draws at most 10000: give a smaller -s or -m"},
+        {{"-m", "490", "-t", "ascii", "HELLO"},
+         "",
+         2,
+         "the drawing would be 1001 modules across (21 modules and a margin of 490 on each side); zelqr draws at "
+         "most 1000: give a smaller -m"},
+    };
+    for (const ErrorCase& c : cases) ExpectRefusal(c);
+    EXPECT_EQ(RunZelqr({"-m", "489", "-t", "ascii", "HELLO"}).status, 0);
+    EXPECT_EQ(RunZelqr({"-s", "344", "-t", "pbm", "-o", "/dev/null", "HELLO"}).status, 0);  // 9976 pixels
+}
+
 TEST(CommandErrors, ARequestedVersionTooSmallWithStrictNamesTheVersionNeeded) {
-    // 100 capital letters are alphanumeric data for version 5 at level M, version 8 at level H.
+    // 100 capital letters are alphanumeric data for version 4 at level L, version 8 at level H.
     const std::string letters(100, 'Q');
     const ErrorCase cases[] = {
         {{"-v", "2", "--strict-version", letters},
          "",
          1,
-         "version 2 is too small for this text at level M: it needs version 5 (give -v 5, or leave out "
+         "version 2 is too small for this text at level L: it needs version 4 (give -v 4, or leave out "
          "--strict-version to "
          "let it grow)"},
         {{"-l", "H", "-v", "7", "--strict", letters},
          "",
          1,
-         "version 7 is too small for this text at level H: it needs version 8 (give -v 8, or leave out "
-         "--strict-version to "
-         "let it grow)"},
+         "version 7 is too small for this text at level H: it needs version 8 (give -v 8, or -l Q, which holds it in "
+         "version 7, or leave out --strict-version to let it grow)"},
+        // qrencode's defaults hold this web address in version 1; at level M it needs version 2.
+        {{"-v", "1", "--strict-version", "-l", "M", "https://ab.co/xyz"},
+         "",
+         1,
+         "version 1 is too small for this text at level M: it needs version 2 (give -v 2, or -l L, which holds it in "
+         "version 1, or leave out --strict-version to let it grow)"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);
 }
@@ -170,7 +218,7 @@ TEST(Command, WarnsWhenTheDarkColourIsNotTheDarkerOne) {
 TEST(Command, GrowsPastTheRequestedVersionWithoutStrict) {
     const zeltest::RunResult run = RunZelqr({"--info", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("version 5, level M, mask [0-7], 37 x 37 modules\n"))) << run.err;
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("version 4, level L, mask [0-7], 33 x 33 modules\n"))) << run.err;
 }
 
 TEST(Command, InfoGoesToStandardOutputWhenTheSymbolGoesToAFile) {

@@ -93,8 +93,8 @@ TEST(Decode, TextOutputsReadBackAsTheText) {
                               "ascii");
         ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({}), false), 4), sample,
                               "utf8");
-        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({"-i"}), true), 4), sample,
-                              "utf8 inverted");
+        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({"--invert"}), true), 4),
+                              sample, "utf8 inverted");
     }
 }
 
@@ -122,6 +122,69 @@ TEST(Decode, SvgPathReadsBackAsTheText) {
     }
 }
 
+// An XPM as the tool writes it: the size line, then one quoted row of F and B per pixel row.
+bool DecodeXpm(const std::string& xpm, GreyImage& image) {
+    std::smatch header;
+    if (!std::regex_search(xpm, header, std::regex("\n\"(\\d+) (\\d+) 2 1\",\n"))) return false;
+    image.width = std::stoi(header[1]);
+    image.height = std::stoi(header[2]);
+    const std::regex row("\n\"([FB]+)\",");
+    for (auto it = std::sregex_iterator(xpm.begin(), xpm.end(), row); it != std::sregex_iterator(); ++it)
+        for (char pixel : (*it)[1].str()) image.pixels.push_back(pixel == 'F' ? 0 : 255);
+    return image.pixels.size() == static_cast<std::size_t>(image.width * image.height);
+}
+
+// Ghostscript draws the EPS at one pixel per point, cropped to its bounding box.
+bool DecodeEps(const std::string& epsPath, const std::string& pngPath, GreyImage& image) {
+    const zeltest::RunResult gs =
+        zeltest::RunProgram({ZELQR_GHOSTSCRIPT, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                             "-sDEVICE=pnggray", "-r72", "-sOutputFile=" + pngPath, epsPath});
+    EXPECT_EQ(gs.status, 0) << gs.err;
+    return zeltest::DecodePngGrey(zeltest::ReadFile(pngPath), image);
+}
+
+// The qrencode types that zelqr took on, each read back as a reader or a terminal shows it.
+TEST(Decode, QrencodesOtherTypesReadBackAsTheText) {
+    zeltest::ScratchDirectory scratch;
+    const std::vector<Sample> samples = Samples();
+    for (const std::size_t pick : {0, 3, 8}) {
+        const Sample& sample = samples[pick];
+        GreyImage png32, eps, xpm;
+        ASSERT_TRUE(zeltest::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png", {"-t", "png32"}), png32));
+        ExpectBothReadersRead(png32, sample, "png32");
+        Produce(sample, scratch.path + "/symbol.eps");
+        ASSERT_TRUE(DecodeEps(scratch.path + "/symbol.eps", scratch.path + "/eps.png", eps)) << sample.name;
+        ExpectBothReadersRead(eps, sample, "eps");
+        ASSERT_TRUE(DecodeXpm(Produce(sample, scratch.path + "/symbol.xpm"), xpm)) << sample.name;
+        ExpectBothReadersRead(xpm, sample, "xpm");
+
+        std::vector<std::string> options = sample.options;
+        const auto scaleAt = std::find(options.begin(), options.end(), "-s");
+        if (scaleAt != options.end()) options.erase(scaleAt, scaleAt + 2);
+        struct Terminal {
+            const char* type;
+            int charactersPerModule;
+            bool negative;  // ANSIUTF8i draws the dark modules white on black, as qrencode's does
+        };
+        for (const Terminal terminal :
+             {Terminal{"ansi", 2, false}, Terminal{"ansi256", 2, false}, Terminal{"ansiutf8", 1, false},
+              Terminal{"ANSIUTF8i", 1, true}, Terminal{"ansi256utf8", 1, false}}) {
+            std::vector<std::string> arguments = options;
+            arguments.insert(arguments.end(), {"-t", terminal.type, "-"});
+            const zeltest::RunResult run = zeltest::RunZelqr(arguments, sample.text);
+            ASSERT_EQ(run.status, 0) << sample.name << " " << terminal.type << ": " << run.err;
+            std::vector<std::string> rows = zeltest::ModulesFromTerminal(run.out, terminal.charactersPerModule);
+            for (std::string& row : rows) {
+                // Every cell has its colour set, so that the terminal's own colours show nowhere.
+                ASSERT_EQ(row.find('?'), std::string::npos) << terminal.type;
+                if (terminal.negative)
+                    for (char& module : row) module = module == '#' ? '.' : '#';
+            }
+            ExpectBothReadersRead(zeltest::RenderModuleRows(rows, 4), sample, terminal.type);
+        }
+    }
+}
+
 TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
     zeltest::ScratchDirectory scratch;
     const Sample fixed = Samples()[8];
@@ -130,7 +193,115 @@ TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
     EXPECT_EQ(run.out, "version 10, level H, mask 3, 57 x 57 modules\n");
     GreyImage image;
     ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(scratch.path + "/s.png"), image));
-    EXPECT_EQ(image.width, (57 + 8) * 8);
+    EXPECT_EQ(image.width, (57 + 8) * 3);
+}
+
+}  // namespace
+
+namespace {
+
+// qrencode's own command lines, with its defaults: the same picture sizes, and symbols that read.
+TEST(Decode, QrencodesCommandLinesMakeItsPictures) {
+    zeltest::ScratchDirectory scratch;
+    const std::string out = scratch.path + "/output";  // no extension: PNG, as qrencode writes
+    struct Line {
+        std::vector<std::string> arguments;
+        std::string reads;
+        int width;
+    };
+    const Line lines[] = {
+        {{"-o", out, "Hello"}, "Hello", (21 + 8) * 3},
+        {{"-l", "L", "-v", "1", "-o", out, "Hello, world!"}, "Hello, world!", (21 + 8) * 3},
+        {{"-s", "50", "-m", "10", "-o", out, "big"}, "big", (21 + 20) * 50},
+        {{"-v", "1", "--strict-version", "-o", out, "https://ab.co/xyz"}, "https://ab.co/xyz", 87},
+        {{"-i", "-o", out, "hello, world"}, "HELLO, WORLD", (21 + 8) * 3},
+        {{"-i", "-c", "-t", "PNG", "-o", out, "hello"}, "hello", 87},
+        // 88 61 is a Kanji whose second byte is the letter a: -i leaves it whole.
+        {{"-i", "-k", "-o", out,
+          "ab\x88"
+          "acd"},
+         "AB\x88"
+         "aCD",
+         87},
+        {{"-d", "300", "-o", out, "printed"}, "printed", 87},
+    };
+    for (const Line& line : lines) {
+        const zeltest::RunResult run = zeltest::RunZelqr(line.arguments);
+        ASSERT_EQ(run.status, 0) << line.reads << ": " << run.err;
+        const std::string png = zeltest::ReadFile(out);
+        GreyImage image;
+        ASSERT_TRUE(zeltest::DecodePngGrey(png, image)) << line.reads;
+        EXPECT_EQ(image.width, line.width) << line.reads;
+        ExpectBothReadersRead(image, Sample{"qrencode", line.reads, {}}, line.reads.c_str());
+        const bool dpi300 = line.arguments[0] == "-d";
+        EXPECT_NE(png.find(dpi300 ? std::string("pHYs\0\0\x2e\x23", 8) : std::string("pHYs\0\0\x0b\x12", 8)),
+                  std::string::npos)
+            << line.reads;
+    }
+    // "-o -" writes the PNG to standard output, which here is a file.
+    const zeltest::RunResult piped = zeltest::RunZelqr({"-o", "-", "Hello"});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    GreyImage image;
+    ASSERT_TRUE(zeltest::DecodePngGrey(piped.out, image));
+    EXPECT_EQ(image.width, 87);
+    const zeltest::RunResult inlined = zeltest::RunZelqr({"--inline", "--svg-path", "--rle", "-t", "svg", "Hello"});
+    EXPECT_EQ(inlined.out.substr(0, 5), "<svg ");
+}
+
+// The default drawing on a terminal that takes colour reads on any background: white on
+// black that it sets itself. NO_COLOR and a dumb terminal get the plain half blocks.
+TEST(Decode, TheDefaultDrawingOnAColourTerminalSetsItsColours) {
+    const std::string command = std::string(zeltest::ZelqrPath()) + " 'Hello, world!'";
+    const auto onTerminal = [&](const std::string& term, const std::string& noColour) {
+        return zeltest::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"}, "",
+                                   {{"TERM", term}, {"NO_COLOR", noColour}});
+    };
+    const zeltest::RunResult colour = onTerminal("xterm-256color", "");
+    ASSERT_EQ(colour.status, 0) << colour.out;
+    std::string drawing = colour.out;
+    for (std::size_t at; (at = drawing.find('\r')) != std::string::npos;) drawing.erase(at, 1);
+    EXPECT_EQ(drawing.rfind("\x1b[40;37;1m", 0), 0u) << drawing;
+    ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromTerminal(drawing, 1), 4),
+                          Sample{"terminal", "Hello, world!", {}}, "ansiutf8 on a terminal");
+    for (const auto& [term, noColour] : {std::pair{"xterm", "1"}, std::pair{"dumb", ""}}) {
+        const zeltest::RunResult plain = onTerminal(term, noColour);
+        EXPECT_EQ(plain.out.find("\x1b["), std::string::npos) << term << " " << noColour;
+        EXPECT_NE(plain.out.find("\u2588"), std::string::npos) << term << " " << noColour;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Where zelqr and qrencode choose the same symbol, their text drawings and EPS are the same
+// bytes, margins and colours included (qrencode draws an odd margin of the half-block types
+// one row short, which zelqr does not follow).
+TEST(Decode, DrawingsAreQrencodesBytesForTheSameSymbol) {
+    const std::string qrencode = ZELQR_QRENCODE;
+    if (qrencode.empty() || qrencode.find("NOTFOUND") != std::string::npos)
+        GTEST_SKIP() << "qrencode is not installed (apt-get install qrencode)";
+    for (const std::string text : {"Hello", "HELLO WORLD"}) {
+        const auto theirs = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), qrencode);
+            arguments.insert(arguments.end(), {"-o", "-", text});
+            return zeltest::RunProgram(arguments).out;
+        };
+        const auto ours = [&](std::vector<std::string> arguments) {
+            arguments.push_back(text);
+            return zeltest::RunZelqr(arguments).out;
+        };
+        ASSERT_EQ(ours({"-t", "ASCII"}), theirs({"-t", "ASCII"})) << text << ": not the same symbol";
+        for (const char* type :
+             {"ANSI", "ANSI256", "ASCIIi", "UTF8", "UTF8i", "ANSIUTF8", "ANSIUTF8i", "ANSI256UTF8", "EPS"})
+            for (const char* margin : {"4", "2", "0"}) {
+                const std::vector<std::string> arguments = {"-t", type, "-m", margin};
+                EXPECT_EQ(ours(arguments), theirs(arguments)) << text << " -t " << type << " -m " << margin;
+            }
+        EXPECT_EQ(ours({"-t", "EPS", "-s", "5", "--foreground", "1a237e", "--background", "fff8e1"}),
+                  theirs({"-t", "EPS", "-s", "5", "--foreground", "1a237e", "--background", "fff8e1"}))
+            << text;
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(ExplainCommand, JsonDescribesTheSymbolWritten) {
     const std::string read = ReadJson(run.out.substr(0, lineEnd + 1));
     const std::string version = read.substr(0, read.find(' '));
     const std::string mask = read.substr(version.size() + 1, 1);
-    EXPECT_EQ(info.rfind("version " + version + ", level M, mask " + mask + ",", 0), 0u) << info << read;
+    EXPECT_EQ(info.rfind("version " + version + ", level L, mask " + mask + ",", 0), 0u) << info << read;
     EXPECT_EQ(read.substr(version.size() + 3), "alphanumeric numeric byte\n");
     zeltest::GreyImage image;
     ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image));

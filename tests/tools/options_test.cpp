@@ -22,17 +22,20 @@ ParseResult Parse(std::vector<const char*> arguments) {
     return ParseOptions(static_cast<int>(arguments.size()), arguments.data());
 }
 
-TEST(Options, DefaultsReadStandardInputAtLevelMWithTheSmallestVersionAndAutomaticMask) {
+// qrencode's defaults: level L, 3 pixels per module, a margin of 4, 72 dots per inch.
+TEST(Options, DefaultsReadStandardInputAtLevelLWithTheSmallestVersionAndAutomaticMask) {
     const ParseResult parsed = Parse({});
     ASSERT_EQ(parsed.error, "");
     const Options& o = parsed.options;
-    EXPECT_EQ(o.level, 1);
+    EXPECT_EQ(o.level, 0);
     EXPECT_EQ(o.version, 0);
     EXPECT_EQ(o.mask, -1);
     EXPECT_FALSE(o.strict);
     EXPECT_FALSE(o.textGiven);
     EXPECT_EQ(o.margin, 4);
-    EXPECT_EQ(o.size, 8);
+    EXPECT_EQ(o.size, 3);
+    EXPECT_EQ(o.dpi, 72);
+    EXPECT_FALSE(o.ignoreCase);
     EXPECT_EQ(TypeName(o), "auto");
 }
 
@@ -60,7 +63,8 @@ TEST(Options, ReadsFlagsOneByOneOrClustered) {
                                                                       {"--keep-newline", "-ik", "--info", "-"}}) {
         const ParseResult parsed = Parse(spelling);
         ASSERT_EQ(parsed.error, "") << spelling[0];
-        EXPECT_TRUE(parsed.options.info && parsed.options.keepNewline && parsed.options.invert);
+        EXPECT_TRUE(parsed.options.info && parsed.options.keepNewline && parsed.options.ignoreCase);
+        EXPECT_FALSE(parsed.options.invert);
         EXPECT_EQ(parsed.options.encoding, zel::cli::TextEncoding::Sjis);
         EXPECT_FALSE(parsed.options.textGiven);
     }
@@ -73,15 +77,22 @@ TEST(Options, SpeaksQrencodesOptions) {
         int margin, size, level;
         std::string type;
         bool invert;
+        bool ignoreCase = false;
+        int dpi = 72;
     };
     const Case cases[] = {
         {{"-m", "2", "-s", "5", "-l", "h", "-t", "PNG", "x"}, 2, 5, 3, "png", false},
-        {{"--margin=0", "--size=1", "--level=l", "--type=svg", "x"}, 0, 1, 0, "svg", false},
-        {{"-t", "UTF8", "x"}, 4, 8, 1, "utf8", false},
-        {{"-t", "UTF8i", "x"}, 4, 8, 1, "utf8", true},
-        {{"-tASCII", "x"}, 4, 8, 1, "ascii", false},
-        {{"--type", "ASCIIi", "x"}, 4, 8, 1, "ascii", true},
-        {{"--scale", "3", "-t", "Pbm", "x"}, 4, 3, 1, "pbm", false},
+        {{"--margin=0", "--size=1", "--level=m", "--type=svg", "x"}, 0, 1, 1, "svg", false},
+        {{"-t", "UTF8", "x"}, 4, 3, 0, "utf8", false},
+        {{"-t", "UTF8i", "x"}, 4, 3, 0, "utf8", true},
+        {{"-tASCII", "x"}, 4, 3, 0, "ascii", false},
+        {{"--type", "ASCIIi", "x"}, 4, 3, 0, "ascii", true},
+        {{"--scale", "8", "-t", "Pbm", "x"}, 4, 8, 0, "pbm", false},
+        {{"-t", "ANSIUTF8i", "x"}, 4, 3, 0, "ansiutf8", true},
+        {{"-s", "50", "-m", "100", "-t", "PNG32", "x"}, 100, 50, 0, "png32", false},
+        {{"-i", "-t", "ANSI256", "x"}, 4, 3, 0, "ansi256", false, true},
+        {{"-i", "-c", "--invert", "-t", "utf8", "x"}, 4, 3, 0, "utf8", true, false},
+        {{"-d", "300", "--dpi=1200", "x"}, 4, 3, 0, "auto", false, false, 1200},
     };
     for (const Case& c : cases) {
         const ParseResult parsed = Parse(c.arguments);
@@ -91,7 +102,14 @@ TEST(Options, SpeaksQrencodesOptions) {
         EXPECT_EQ(parsed.options.level, c.level) << c.arguments[1];
         EXPECT_EQ(TypeName(parsed.options), c.type) << c.arguments[1];
         EXPECT_EQ(parsed.options.invert, c.invert) << c.arguments[1];
+        EXPECT_EQ(parsed.options.ignoreCase, c.ignoreCase) << c.arguments[1];
+        EXPECT_EQ(parsed.options.dpi, c.dpi) << c.arguments[1];
     }
+    // Accepted for qrencode's command lines: --verbose is --info, --inline drops the XML
+    // declaration, and zelqr's SVG is already one path of runs.
+    const ParseResult svg = Parse({"--verbose", "--inline", "--svg-path", "--rle", "x"});
+    ASSERT_EQ(svg.error, "");
+    EXPECT_TRUE(svg.options.info && svg.options.svgInline);
     const ParseResult strict = Parse({"--strict-version", "-v", "3", "--mask", "AUTO", "-e", "SJIS", "x"});
     ASSERT_EQ(strict.error, "");
     EXPECT_TRUE(strict.options.strict);
@@ -200,13 +218,18 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"--symbol-version=7x", "t"},
          "bad value '7x' for --symbol-version: give 0 (the smallest that fits) or 1 to 40"},
         {{"--mask", "8", "t"}, "bad value '8' for --mask: give auto or 0 to 7"},
-        {{"-t", "jpeg", "t"}, "bad value 'jpeg' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
-        {{"-t", "ANSI", "t"}, "bad value 'ANSI' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg or pbm"},
+        {{"-t", "jpeg", "t"},
+         "bad value 'jpeg' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg, pbm, png32, eps, xpm, ansi, ansi256, "
+         "ansiutf8, ANSIUTF8i or ansi256utf8"},
+        {{"-t", "ANSIi", "t"},
+         "bad value 'ANSIi' for -t: give utf8, UTF8i, ascii, ASCIIi, png, svg, pbm, png32, eps, xpm, ansi, ansi256, "
+         "ansiutf8, ANSIUTF8i or ansi256utf8"},
         {{"-e", "utf8", "t"}, "bad value 'utf8' for -e: give auto, sjis or bytes"},
         {{"--encoding="}, "bad value '' for --encoding: give auto, sjis or bytes"},
-        {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 to 32"},
-        {{"-m", "33", "t"}, "bad value '33' for -m: give modules of quiet zone, 0 to 32"},
-        {{"--margin", "-1", "t"}, "bad value '-1' for --margin: give modules of quiet zone, 0 to 32"},
+        {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 or more"},
+        {{"-s", "9999999999", "t"}, "bad value '9999999999' for -s: give pixels per module, 1 or more"},
+        {{"--margin", "-1", "t"}, "bad value '-1' for --margin: give modules of quiet zone, 0 or more"},
+        {{"-d", "0", "t"}, "bad value '0' for -d: give dots per inch, 1 to 99999"},
         {{"--foreground", "#12345g", "t"}, "bad value '#12345g' for --foreground: " + colourHint},
         {{"--background", "white", "t"}, "bad value 'white' for --background: " + colourHint},
         {{"--dark", "1234567", "t"}, "bad value '1234567' for --dark: " + colourHint},
@@ -215,8 +238,13 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"t", "-l"}, "option -l needs a value: L, M, Q or H"},
         {{"--mask"}, "option --mask needs a value: auto or 0 to 7"},
         {{"--strict-version=yes", "-v", "2", "t"}, "option --strict-version takes no value"},
-        {{"-x", "t"}, "unknown option '-x'"},
-        {{"--colour=red", "t"}, "unknown option '--colour'"},
+        {{"-x", "t"}, "unknown option '-x' (a text that starts with - goes after --: zelqr -- '-x')"},
+        {{"--colour=red", "t"},
+         "unknown option '--colour' (a text that starts with - goes after --: zelqr -- '--colour=red')"},
+        {{"-hello"},
+         "bad value 'llo' for -e: give auto, sjis or bytes (a text that starts with - goes after --: zelqr -- "
+         "'-hello')"},
+        {{"-5", "t"}, "unknown option '-5' (a text that starts with - goes after --: zelqr -- '-5')"},
         {{"-8", "t"},
          "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
          "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
@@ -252,13 +280,23 @@ struct TypeCase {
     bool terminal;
     std::string type;
     const char* error;
+    bool colour = false;  // the terminal takes colour
 };
 
 TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
     const TypeCase cases[] = {
         {{"x"}, true, "utf8", ""},
+        {{"x"}, true, "ansiutf8", "", true},
+        {{"x"}, false, "utf8", "", true},
         {{"x"}, false, "utf8", ""},
-        {{"-o", "-", "x"}, false, "utf8", ""},
+        {{"-o", "-", "x"}, false, "png", ""},
+        {{"-o", "-", "x"},
+         true,
+         "png",
+         "will not write png data to a terminal: give -o FILE or redirect standard output",
+         true},
+        {{"-o", "out", "x"}, true, "png", ""},
+        {{"-o", "dir.png/b", "x"}, true, "png", ""},
         {{"-t", "ascii", "x"}, true, "ascii", ""},
         {{"-o", "a/b.PNG", "x"}, true, "png", ""},
         {{"-o", "b.svg", "x"}, true, "svg", ""},
@@ -270,13 +308,9 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"-o", "b.jpg", "x"},
          true,
          "auto",
-         "cannot tell the output type from the name 'b.jpg': give -t utf8|ascii|png|svg|pbm, or a name ending in "
-         ".png, .svg, .pbm or .txt"},
-        {{"-o", "dir.png/b", "x"},
-         true,
-         "auto",
-         "cannot tell the output type from the name 'dir.png/b': give -t utf8|ascii|png|svg|pbm, or a name ending in "
-         ".png, .svg, .pbm or .txt"},
+         "cannot tell the output type from the name 'b.jpg': give -t "
+         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
+         ".png, .svg, .pbm, .eps, .xpm or .txt"},
         {{"-t", "png", "x"},
          true,
          "png",
@@ -288,24 +322,31 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"--foreground", "#000", "x"},
          true,
          "utf8",
-         "--foreground and --background apply only to PNG and SVG output, not to utf8"},
+         "--foreground and --background apply only to PNG, SVG, PNG32, EPS and XPM output, not to utf8"},
         {{"--background", "#fff", "-o", "a.pbm", "x"},
          true,
          "pbm",
-         "--foreground and --background apply only to PNG and SVG output, not to pbm"},
+         "--foreground and --background apply only to PNG, SVG, PNG32, EPS and XPM output, not to pbm"},
         {{"-s", "2", "-t", "ascii", "x"},
          true,
          "ascii",
-         "-s applies only to PNG, SVG and PBM output, not to ascii (text has one character per module)"},
-        {{"-i", "-o", "a.svg", "x"},
+         "-s applies only to PNG, SVG, PBM, PNG32, EPS and XPM output, not to ascii (text has one character per "
+         "module)"},
+        {{"--invert", "-o", "a.svg", "x"},
          true,
          "svg",
-         "-i applies only to text output, not to svg (use --foreground and --background for colours)"},
+         "--invert applies only to UTF8, ASCII and ANSIUTF8 output, not to svg (use --foreground and --background "
+         "for colours)"},
+        {{"-d", "300", "-o", "a.svg", "x"}, true, "svg", ""},
+        {{"-d", "300", "-t", "ascii", "x"},
+         true,
+         "ascii",
+         "-d applies only to PNG, SVG and PNG32 output, not to ascii"},
     };
     for (const TypeCase& c : cases) {
         ParseResult parsed = Parse(c.arguments);
         ASSERT_EQ(parsed.error, "");
-        EXPECT_EQ(zel::cli::ResolveType(parsed.options, c.terminal), c.error) << c.arguments[1];
+        EXPECT_EQ(zel::cli::ResolveType(parsed.options, c.terminal, c.colour), c.error) << c.arguments[1];
         EXPECT_EQ(TypeName(parsed.options), c.type) << c.arguments[1];
     }
 }

@@ -32,7 +32,8 @@ zeltest::RunResult RunExample(const std::vector<std::string>& arguments) {
 TEST(PythonExample, DrawsTheSymbolOfTheCommandThatAReaderReads) {
     for (const std::string text : {"Hello from Python", "0123456789", "\x93\xfa\x96\x7b"}) {
         const zeltest::RunResult example = RunExample({QRENCODERDLL_PATH, text});
-        const zeltest::RunResult command = zeltest::RunZelqr({"-t", "ascii", "--info", text});
+        // The example asks for level M, zelqr's default is qrencode's L.
+        const zeltest::RunResult command = zeltest::RunZelqr({"-l", "M", "-t", "ascii", "--info", text});
         ASSERT_EQ(example.status, 0) << example.err;
         ASSERT_EQ(command.status, 0) << command.err;
         const std::vector<std::string> rows = zeltest::ModulesFromColouredCells(example.out);

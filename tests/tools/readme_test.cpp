@@ -117,7 +117,7 @@ struct ReadmeRoot {
 void ExpectTheCProgramsSymbol(const zeltest::RunResult& run) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = zeltest::ModulesFromColouredCells(run.out);
-    EXPECT_EQ(rows, zeltest::ModulesFromAscii(zeltest::RunZelqr({"-t", "ascii", "HELLO WORLD"}).out));
+    EXPECT_EQ(rows, zeltest::ModulesFromAscii(zeltest::RunZelqr({"-l", "M", "-t", "ascii", "HELLO WORLD"}).out));
     const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
     ASSERT_NE(read.symbolCount, 0);
     EXPECT_EQ(read.content, "HELLO WORLD");

@@ -38,7 +38,7 @@ TEST(Utf8Render, DrawsTheLightModulesTwoRowsPerLineWithTheQuietZone) {
     EXPECT_EQ(zel::cli::RenderUtf8(SmallSymbol(), RenderStyle{.margin = 1}),
               "█▀█▀█\n"
               "█▀ ██\n"
-              "▀▀▀▀▀\n");
+              "█████\n");  // the row below the picture is light, as in qrencode's drawing
 }
 
 TEST(Utf8Render, InvertedDrawsTheDarkModules) {
@@ -63,7 +63,7 @@ TEST(SvgRender, IsOnePathOfRowRunsOverALightBackground) {
     const RenderStyle style{1, 2, Colour{0x10, 0x20, 0x30}, Colour{0xf0, 0xe0, 0xd0}};
     EXPECT_EQ(zel::cli::RenderSvg(SmallSymbol(), style),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 5 5\" "
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0.35cm\" height=\"0.35cm\" viewBox=\"0 0 5 5\" "
               "shape-rendering=\"crispEdges\">\n"
               "<rect width=\"5\" height=\"5\" fill=\"#f0e0d0\"/>\n"
               "<path fill=\"#102030\" d=\"M1,1h1v1h-1zM3,1h1v1h-1zM2,2h1v1h-1zM1,3h2v1h-2z\"/>\n"
@@ -141,3 +141,73 @@ TEST(ImageRender, KeepsTheOpacityOfEachColour) {
 }
 
 }  // namespace
+
+// qrencode's terminal layouts: each line starts in its colours and ends in a reset.
+TEST(TerminalRender, ColoursEachLineAsQrencodeDoes) {
+    const std::string light = "\x1b[47m", dark = "\x1b[40m", reset = "\x1b[0m\n";
+    EXPECT_EQ(zel::cli::RenderAnsi(SmallSymbol(), RenderStyle{.margin = 1}),
+              light + "          " + reset +                                                        //
+                  light + "  " + dark + "  " + light + "  " + dark + "  " + light + "  " + reset +  //
+                  light + "    " + dark + "  " + light + "    " + reset +                           //
+                  light + "  " + dark + "    " + light + "    " + reset +                           //
+                  light + "          " + reset);
+    EXPECT_EQ(zel::cli::RenderAnsi256(SmallSymbol(), RenderStyle{.margin = 0}),
+              "\x1b[48;5;231m\x1b[48;5;16m  \x1b[48;5;231m  \x1b[48;5;16m  \x1b[48;5;231m\x1b[0m\n"
+              "\x1b[48;5;231m  \x1b[48;5;16m  \x1b[48;5;231m  \x1b[0m\n"
+              "\x1b[48;5;231m\x1b[48;5;16m    \x1b[48;5;231m  \x1b[0m\n");
+    EXPECT_EQ(zel::cli::RenderAnsiUtf8(SmallSymbol(), RenderStyle{.margin = 1}),
+              "\x1b[40;37;1m█▀█▀█\x1b[0m\n"
+              "\x1b[40;37;1m█▀ ██\x1b[0m\n"
+              "\x1b[40;37;1m█████\x1b[0m\n");
+    EXPECT_EQ(zel::cli::RenderAnsiUtf8(SmallSymbol(), RenderStyle{.margin = 0, .invert = true}),
+              "\x1b[40;37;1m▀▄▀\x1b[0m\n\x1b[40;37;1m▀▀ \x1b[0m\n");
+    EXPECT_EQ(zel::cli::RenderAnsi256Utf8(SmallSymbol(), RenderStyle{.margin = 0}),
+              "\x1b[38;5;231m\x1b[48;5;16m▄▀▄\x1b[0m\n\x1b[38;5;231m\x1b[48;5;16m▄▄█\x1b[0m\n");
+}
+
+// EPS counts rows from the bottom, in units of one module once scaled.
+TEST(EpsRender, DrawsOneSquarePerDarkModuleOverTheBackground) {
+    EXPECT_EQ(zel::cli::RenderEps(SmallSymbol(), RenderStyle{1, 2, Colour{0x10, 0x20, 0x30}, Colour{255, 0, 128}}),
+              "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 0 0 10 10\n%%Pages: 1 1\n%%EndComments\n"
+              "/p { moveto 0 1 rlineto 1 0 rlineto 0 -1 rlineto fill } bind def\n"
+              "gsave\n1.000000 0.000000 0.501961 setrgbcolor\n10 10 scale\n0 0 p\ngrestore\n"
+              "0.062745 0.125490 0.188235 setrgbcolor\n2 2 scale\n"
+              "1 3 p 3 3 p 2 2 p 1 1 p 2 1 p \n%%EOF\n");
+}
+
+TEST(XpmRender, WritesOneCharacterPerPixel) {
+    EXPECT_EQ(zel::cli::RenderXpm(SmallSymbol(), RenderStyle{0, 2, Colour{0x10, 0x20, 0x30, 0x40}, WHITE}),
+              "/* XPM */\nstatic const char *const qrcode_xpm[] = {\n"
+              "/* width height ncolors chars_per_pixel */\n\"6 6 2 1\",\n/* colors */\n"
+              "\"F c #102030\",\n\"B c #ffffff\",\n/* pixels */\n"
+              "\"FFBBFF\",\n\"FFBBFF\",\n\"BBFFBB\",\n\"BBFFBB\",\n\"FFFFBB\",\n\"FFFFBB\",\n};\n");
+}
+
+// The four bytes after a chunk's type, as a number: pHYs starts with the dots per metre across.
+std::uint32_t ChunkNumber(const std::string& png, const char* type) {
+    const std::size_t at = png.find(type);
+    if (at == std::string::npos || at + 8 > png.size()) return 0;
+    std::uint32_t number = 0;
+    for (std::size_t i = at + 4; i < at + 8; ++i) number = number << 8 | static_cast<unsigned char>(png[i]);
+    return number;
+}
+
+TEST(PngRender, Png32IsRgbaAndBothRecordTheResolution) {
+    const Colour dark{0x10, 0x20, 0x30, 0xc0};
+    const RenderStyle style{.margin = 1, .size = 2, .foreground = dark, .background = WHITE, .dpi = 300};
+    const std::string bytes = zel::cli::RenderPng32(SmallSymbol(), style);
+    zeltest::RgbImage image;
+    ASSERT_TRUE(zeltest::DecodePngRgba(bytes, image));
+    ASSERT_EQ(image.width, 10);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 6) << "colour type RGBA";
+    const auto pixel = [&](int x, int y) {
+        const std::size_t at = static_cast<std::size_t>(4 * (y * 10 + x));
+        return static_cast<std::uint32_t>(image.pixels[at] << 24 | image.pixels[at + 1] << 16 |
+                                          image.pixels[at + 2] << 8 | image.pixels[at + 3]);
+    };
+    EXPECT_EQ(pixel(0, 0), 0xffffffffu);
+    EXPECT_EQ(pixel(3, 3), 0x102030c0u);
+    EXPECT_EQ(pixel(4, 2), 0xffffffffu);
+    EXPECT_EQ(ChunkNumber(bytes, "pHYs"), 11811u);  // 300 dots per inch
+    EXPECT_EQ(ChunkNumber(zel::cli::RenderPng(SmallSymbol(), RenderStyle{1, 2, BLACK, WHITE}), "pHYs"), 2834u);
+}

@@ -1,5 +1,7 @@
 #include "text_drawings.h"
 
+#include <algorithm>
+
 namespace zeltest {
 
 namespace {
@@ -12,7 +14,65 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The colours that a terminal paints a character in.
+struct Pen {
+    char foreground = '?';
+    char background = '?';
+};
+
+char ColourOf(int basic, int palette) {
+    return basic == 0 || palette == 16 ? '#' : basic == 7 || palette == 231 ? '.' : '?';
+}
+
+void ApplyGraphicsCodes(const std::string& codes, Pen& pen) {
+    std::vector<int> numbers;
+    for (std::size_t at = 0; at <= codes.size();) {
+        const std::size_t end = std::min(codes.find(';', at), codes.size());
+        numbers.push_back(end > at ? std::stoi(codes.substr(at, end - at)) : 0);
+        at = end + 1;
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int code = numbers[i];
+        if (code == 0) pen = Pen{};
+        else if (code >= 30 && code <= 37) pen.foreground = ColourOf(code - 30, -1);
+        else if (code >= 40 && code <= 47) pen.background = ColourOf(code - 40, -1);
+        else if ((code == 38 || code == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
+            (code == 38 ? pen.foreground : pen.background) = ColourOf(-1, numbers[i + 2]);
+            i += 2;
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> ModulesFromTerminal(const std::string& text, int charactersPerModule) {
+    std::vector<std::string> rows;
+    Pen pen;
+    for (const std::string& line : Lines(text)) {
+        std::string top, bottom;
+        for (std::size_t i = 0, column = 0; i < line.size(); ++column) {
+            if (line.compare(i, 2, "\x1b[") == 0) {
+                const std::size_t end = line.find('m', i);
+                if (end == std::string::npos) break;
+                ApplyGraphicsCodes(line.substr(i + 2, end - i - 2), pen);
+                i = end + 1;
+                --column;
+                continue;
+            }
+            const bool isBlock = static_cast<unsigned char>(line[i]) == 0xE2;
+            const std::string character = line.substr(i, isBlock ? 3 : 1);
+            i += character.size();
+            if (column % static_cast<std::size_t>(charactersPerModule) != 0) continue;
+            const bool upper = character == "\u2588" || character == "\u2580";
+            const bool lower = character == "\u2588" || character == "\u2584";
+            top += upper ? pen.foreground : pen.background;
+            bottom += lower ? pen.foreground : pen.background;
+        }
+        rows.push_back(top);
+        if (charactersPerModule == 1) rows.push_back(bottom);
+    }
+    return rows;
+}
 
 std::vector<std::string> ModulesFromAscii(const std::string& text) {
     std::vector<std::string> rows;

@@ -18,4 +18,10 @@ std::vector<std::string> ModulesFromHalfBlocks(const std::string& text, bool dra
 // before any colour is '?'.
 std::vector<std::string> ModulesFromColouredCells(const std::string& text);
 
+// What a terminal shows of text with ANSI colours (SGR 30-47 and the 256-colour 38;5 and 48;5),
+// '#' where black, '.' where white and '?' in the terminal's own colours. Half blocks and spaces
+// are two cells of a column, top and bottom: with `charactersPerModule` 1 each line is two rows
+// of modules (the UTF8 types), with 2 a pair of spaces is one module and a line one row (ANSI).
+std::vector<std::string> ModulesFromTerminal(const std::string& text, int charactersPerModule);
+
 }  // namespace zeltest

@@ -66,3 +66,19 @@ TEST(TextEncoding, TheRefusalNamesTheCharacterAndWhatToDo) {
 }
 
 }  // namespace
+
+// -i upper-cases a to z as qrencode's --ignorecase does, and leaves a Kanji-like pair whole even
+// when its second byte is a letter: 88 61 is the Kanji 宛, which upper-casing would change.
+TEST(TextEncoding, IgnoringCaseUpperCasesLettersOutsideKanjiPairs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://ab.co/xyz?q=1", "HTTPS://AB.CO/XYZ?Q=1"},
+        {"\x88\x61z \x82\xa0x", "\x88\x61Z \x82\xa0X"},
+        {"caf\xc3\xa9 \xc3\x9f", "CAF\xc3\xa9 \xc3\x9f"},  // UTF-8 bytes are never letters
+        {"\x7a\x88", "\x5a\x88"},                          // a lead byte at the end stands alone
+    };
+    for (const auto& [text, upper] : cases) {
+        std::string bytes = text;
+        zel::cli::UpperCaseOutsideKanji(bytes);
+        EXPECT_EQ(bytes, upper) << text;
+    }
+}

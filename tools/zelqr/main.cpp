@@ -1,5 +1,7 @@
 // zelqr: encodes one text as a QR Code symbol with QrEncoderDll and draws or saves it.
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "batch.h"
 #include "command/diagnostics.h"
@@ -46,9 +48,18 @@ int ReadText(const Options& options, std::string& text) {
     return 0;
 }
 
+// A terminal that takes colour: TERM names one that is not "dumb", and NO_COLOR (no-color.org)
+// is unset or empty.
+bool TerminalTakesColour() {
+    const char* term = std::getenv("TERM");
+    const char* noColour = std::getenv("NO_COLOR");
+    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb" &&
+           (noColour == nullptr || *noColour == '\0');
+}
+
 // What the library's stages make of the text in the form the library is given it.
 std::string Explain(const Options& options, const std::string& text) {
-    const Explanation explanation = ExplainEncoding(PrepareText(text, options.encoding).bytes, options.level,
+    const Explanation explanation = ExplainEncoding(PrepareForLibrary(options, text).bytes, options.level,
                                                     options.version, options.strict, options.mask);
     return options.explain == ExplainForm::Json ? ExplanationJson(explanation) : ExplanationText(explanation);
 }
@@ -82,7 +93,8 @@ int ZelqrMain(int argc, const char* const* argv) {
         options.help ? PrintHelp() : PrintVersion();
         return 0;
     }
-    const std::string typeError = ResolveType(options, StdoutIsTerminal());
+    const bool stdoutIsTerminal = StdoutIsTerminal();
+    const std::string typeError = ResolveType(options, stdoutIsTerminal, stdoutIsTerminal && TerminalTakesColour());
     if (!typeError.empty()) return ReportError(EXIT_USAGE, typeError);
     const std::string colourProblem = DescribeColourProblem(options);
     if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());

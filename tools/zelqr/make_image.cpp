@@ -2,15 +2,22 @@
 
 #include "command/ascii_case.h"
 #include "command/diagnostics.h"
+#include "command/option_checks.h"
 #include "encode/encode_text.h"
 #include "explain/library_stages.h"
 #include "text/text_conversion.h"
 
 namespace zel::cli {
 
+PreparedText PrepareForLibrary(const Options& options, const std::string& text) {
+    PreparedText prepared = PrepareText(text, options.encoding);
+    if (options.ignoreCase) UpperCaseOutsideKanji(prepared.bytes);
+    return prepared;
+}
+
 MadeImage MakeImage(const Options& options, const std::string& text) {
     MadeImage made;
-    const PreparedText prepared = PrepareText(text, options.encoding);
+    const PreparedText prepared = PrepareForLibrary(options, text);
     const EncodeRequest request{options.level, options.version, options.strict, options.mask};
     // Typed text kept as UTF-8 reads as typed unless the library takes some of its bytes as Kanji.
     if (prepared.unconvertible != 0 &&
@@ -22,11 +29,17 @@ MadeImage MakeImage(const Options& options, const std::string& text) {
     EncodeOutcome outcome = EncodeText(prepared.bytes, request);
     if (outcome.failure != EncodeFailure::None) {
         made.status = EXIT_ENCODE_FAILED;
-        made.error = DescribeFailure(outcome, request, prepared.bytes.size());
+        made.error = DescribeFailure(outcome, request, prepared.bytes, TextForm{text, prepared.converted});
         return made;
     }
     made.symbol = std::move(outcome.symbol);
-    const RenderStyle style{options.margin, options.size, options.foreground, options.background, options.invert};
+    made.error = CheckDrawingSize(options, made.symbol.size);
+    if (!made.error.empty()) {
+        made.status = EXIT_USAGE;
+        return made;
+    }
+    const RenderStyle style{options.margin, options.size, options.foreground, options.background,
+                            options.invert, options.dpi,  options.svgInline};
     made.image = options.type->render(made.symbol, style);
     if (made.image.empty()) {
         made.status = EXIT_IO;

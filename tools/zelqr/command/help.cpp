@@ -72,10 +72,12 @@ std::string OlderSpellings() {
 
 std::string HelpText() {
     std::string text = USAGE;
-    text += Wrap("Encode TEXT as a QR Code symbol and draw it in the terminal or save it as " +
-                     JoinList(TypeNames(&OutputType::takesSize, NameCase::Capitals), ", ", " or ") +
-                     ". With no TEXT, or with -, read the text from standard input and drop one final line break.",
-                 0);
+    text +=
+        Wrap("Encode TEXT as a QR Code symbol and draw it in the terminal or save it as " +
+                 JoinList(TypeNames(&OutputType::takesSize, NameCase::Capitals), ", ", " or ") +
+                 ". With no TEXT, or with -, read the text from standard input and drop one final line break. A TEXT "
+                 "that starts with - goes after --, as in zelqr -- -5.",
+             0);
     const char* section = nullptr;
     for (const OptionRow& row : OptionRows()) {
         if (section == nullptr || std::string_view(section) != row.section) {

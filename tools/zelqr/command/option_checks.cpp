@@ -21,9 +21,12 @@ std::string CheckOptionsFitType(const Options& options) {
     if (options.sizeGiven && !type.takesSize)
         return "-s applies only to " + TypesTaking(&OutputType::takesSize) + " output, not to " + name +
                " (text has one character per module)";
-    // The types that take -i are the text ones, where either kind of module may be drawn.
+    if (options.dpiGiven && !type.takesResolution)
+        return "-d applies only to " + TypesTaking(&OutputType::takesResolution) + " output, not to " + name;
+    // The types that take --invert are the text ones, where either kind of module may be drawn.
     if (options.invert && !type.takesInversion)
-        return "-i applies only to text output, not to " + name + " (use --foreground and --background for colours)";
+        return "--invert applies only to " + TypesTaking(&OutputType::takesInversion) + " output, not to " + name +
+               " (use --foreground and --background for colours)";
     return {};
 }
 
@@ -41,9 +44,11 @@ std::int32_t Luminance(Colour colour) { return 2126 * colour.red + 7152 * colour
 
 }  // namespace
 
-std::string ResolveType(Options& options, bool stdoutIsTerminal) {
+std::string ResolveType(Options& options, bool stdoutIsTerminal, bool terminalTakesColour) {
     const bool toStdout = WritesToStdout(options);
-    if (options.type == nullptr) options.type = toStdout ? &OutputTypes().front() : TypeOfFileName(options.outputPath);
+    if (options.type == nullptr)
+        options.type = options.outputPath.empty() ? &TerminalType(stdoutIsTerminal && terminalTakesColour)
+                                                  : TypeOfFileName(options.outputPath);
     if (options.type == nullptr)
         return "cannot tell the output type from the name '" + options.outputPath + "': give -t " +
                JoinList(TypeNames(nullptr), "|", "|") + ", or a name ending in " +
@@ -57,6 +62,21 @@ std::string ResolveType(Options& options, bool stdoutIsTerminal) {
         return std::string("will not write ") + type.name +
                " data to a terminal: give -o FILE or redirect standard output";
     return CheckOptionsFitType(options);
+}
+
+std::string CheckDrawingSize(const Options& options, int symbolSize) {
+    const long long modules = symbolSize + 2LL * options.margin;
+    const std::string across =
+        std::to_string(symbolSize) + " modules and a margin of " + std::to_string(options.margin) + " on each side";
+    if (modules > MODULES_ACROSS_LIMIT)
+        return "the drawing would be " + std::to_string(modules) + " modules across (" + across +
+               "); zelqr draws at most " + std::to_string(MODULES_ACROSS_LIMIT) + ": give a smaller -m";
+    const long long pixels = modules * options.size;
+    if (options.type->takesSize && pixels > PIXELS_ACROSS_LIMIT)
+        return "the picture would be " + std::to_string(pixels) + " pixels across (" + across + ", " +
+               std::to_string(options.size) + " pixels each); zelqr draws at most " +
+               std::to_string(PIXELS_ACROSS_LIMIT) + ": give a smaller -s or -m";
+    return {};
 }
 
 std::string DescribeColourProblem(const Options& options) {

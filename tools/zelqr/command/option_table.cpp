@@ -11,7 +11,7 @@ namespace {
 
 // Whole decimal numbers only: no sign, no spaces, no trailing letters.
 bool ParseNumber(std::string_view text, int low, int high, int& value) {
-    if (text.empty() || text.size() > 3) return false;
+    if (text.empty() || text.size() > 9) return false;  // so that the number fits an int
     int number = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
@@ -92,6 +92,12 @@ bool ReadExplainForm(std::string_view text, Options& options) {
     return true;
 }
 
+// -i and -c, flags that hand this their implied value.
+bool ReadCase(std::string_view text, Options& options) {
+    options.ignoreCase = text == "ignore";
+    return true;
+}
+
 bool ReadEncoding(std::string_view text, Options& options) {
     const std::string name = LowerCase(text);
     if (name == "auto") options.encoding = TextEncoding::Auto;
@@ -111,7 +117,7 @@ constexpr OptionRow OPTION_ROWS[] = {
      .valueHint = "L, M, Q or H",
      .section = "Symbol",
      .helpValue = "L|M|Q|H",
-     .help = "error correction level (default M)"},
+     .help = "error correction level (default L)"},
     {.shortName = 'v',
      .longName = "symversion",
      .aliasName = "symbol-version",
@@ -156,6 +162,19 @@ constexpr OptionRow OPTION_ROWS[] = {
      .impliedValue = "sjis",
      .section = "Text",
      .help = "the same as --encoding=sjis"},
+    {.shortName = 'i',
+     .longName = "ignorecase",
+     .read = ReadCase,
+     .impliedValue = "ignore",
+     .section = "Text",
+     .help = "upper-case the letters a to z, as qrencode does, so that more of the text fits alphanumeric "
+             "segments; Kanji characters and other bytes stay as they are"},
+    {.shortName = 'c',
+     .longName = "casesensitive",
+     .read = ReadCase,
+     .impliedValue = "sensitive",
+     .section = "Text",
+     .help = "keep the letters as they are (the default; undoes -i)"},
     {.longName = "keep-newline",
      .given = &Options::keepNewline,
      .section = "Text",
@@ -174,7 +193,9 @@ constexpr OptionRow OPTION_ROWS[] = {
      .valueHint = "a file name, or - for standard output",
      .section = "Output",
      .helpValue = "FILE",
-     .help = "write to FILE (replaced as a whole, never left half written); - or no -o writes to standard output"},
+     .help = "write to FILE (replaced as a whole, never left half written), or with - to standard output, in the "
+             "type of FILE's extension or -t, PNG when neither names one; without -o the symbol is drawn on standard "
+             "output"},
     {.shortName = 't',
      .longName = "type",
      .read = ReadType,
@@ -183,23 +204,32 @@ constexpr OptionRow OPTION_ROWS[] = {
      .helpValue = "TYPE",
      .help = "{described types}; without -t, taken from FILE's extension ({extensions}). Types are also taken in "
              "capitals, and as {inverted names}, which draw the other modules. On a dark terminal use utf8 or "
-             "ASCIIi, on a light one UTF8i or ascii"},
+             "ASCIIi, on a light one UTF8i or ascii, on either ansiutf8"},
     {.shortName = 'm',
      .longName = "margin",
-     .read = ReadNumber<&Options::margin, 0, MARGIN_LIMIT>,
-     .valueHint = "modules of quiet zone, 0 to 32",
+     .read = ReadNumber<&Options::margin, 0, 999999999>,
+     .valueHint = "modules of quiet zone, 0 or more",
      .section = "Output",
      .helpValue = "N",
-     .help = "quiet zone in modules, 0 to 32 (default 4)"},
+     .help = "quiet zone in modules (default 4); the drawing may be up to 1000 modules across"},
     {.shortName = 's',
      .longName = "size",
      .aliasName = "scale",
      .given = &Options::sizeGiven,
-     .read = ReadNumber<&Options::size, 1, SIZE_LIMIT>,
-     .valueHint = "pixels per module, 1 to 32",
+     .read = ReadNumber<&Options::size, 1, 999999999>,
+     .valueHint = "pixels per module, 1 or more",
      .section = "Output",
      .helpValue = "N",
-     .help = "pixels per module for {sized types}, 1 to 32 (default 8)"},
+     .help = "pixels per module for {sized types} (default 3); the picture may be up to 10000 pixels across"},
+    {.shortName = 'd',
+     .longName = "dpi",
+     .given = &Options::dpiGiven,
+     .read = ReadNumber<&Options::dpi, 1, 99999>,
+     .valueHint = "dots per inch, 1 to 99999",
+     .section = "Output",
+     .helpValue = "N",
+     .help = "dots per inch for printing (default 72), which {resolution types} record: PNG in a pHYs chunk, SVG "
+             "in its width and height in centimetres"},
     {.longName = "foreground",
      .aliasName = "dark",
      .given = &Options::colourGiven,
@@ -217,12 +247,19 @@ constexpr OptionRow OPTION_ROWS[] = {
      .section = "Output",
      .helpValue = "RRGGBB[AA]",
      .help = "colour of the light modules in {coloured types} (default ffffff)"},
-    {.shortName = 'i',
-     .longName = "invert",
+    {.longName = "invert",
      .given = &Options::invert,
      .section = "Output",
-     .help = "text output: draw the dark modules instead of the light ones (for a terminal with a light "
-             "background)"},
+     .help = "{inverted types}: draw the dark modules instead of the light ones (for a terminal with a light "
+             "background); -i is qrencode's --ignorecase"},
+    {.longName = "inline",
+     .given = &Options::svgInline,
+     .section = "Output",
+     .help = "SVG without the XML declaration, to go inside an HTML page"},
+    {.longName = "svg-path", .section = "Output", .help = "taken for qrencode's sake: zelqr's SVG is always one path"},
+    {.longName = "rle",
+     .section = "Output",
+     .help = "taken for qrencode's sake: zelqr's SVG path always joins each row's run of dark modules"},
     {.longName = "info",
      .given = &Options::info,
      .section = "Output",
@@ -239,6 +276,7 @@ constexpr OptionRow OPTION_ROWS[] = {
              "blocks, and the penalty points of each mask by rule; =json gives the same as one JSON object. Without "
              "-o only that is printed; with -o FILE the symbol is written too (with -o - the explanation goes to "
              "standard error)"},
+    {.longName = "verbose", .given = &Options::info, .section = "Output", .help = "the same as --info"},
     {.shortName = 'h', .longName = "help", .given = &Options::help, .section = "", .help = "show this help and exit"},
     {.shortName = 'V',
      .longName = "version",

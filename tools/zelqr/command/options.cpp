@@ -33,11 +33,15 @@ bool Apply(const OptionRow& row, std::string_view value, Options& options) {
     return row.read == nullptr || row.read(value, options);
 }
 
-std::string UnknownOption(std::string_view argument) {
+// For a word that starts with - but may be the text itself, as in `zelqr -hello`.
+std::string TextHint(std::string_view word) {
+    return " (a text that starts with - goes after --: zelqr -- '" + std::string(word) + "')";
+}
+
+std::string UnknownOption(std::string_view argument, std::string_view word) {
     std::string message = "unknown option '" + std::string(argument) + "'";
     const char* reason = MissingOptionReason(argument);
-    if (reason != nullptr) message += std::string(": ") + reason;
-    return message;
+    return reason != nullptr ? message + ": " + reason : message + TextHint(word);
 }
 
 struct Cursor {
@@ -62,8 +66,14 @@ std::string ApplyOption(const OptionRow& row, const std::string& spelled, Cursor
     std::string_view value;
     if (!TakeValue(cursor, attached, hasAttached, value))
         return "option " + spelled + " needs a value: " + ExpandTypeLists(row.valueHint);
-    if (!Apply(row, value, options))
-        return "bad value '" + std::string(value) + "' for " + spelled + ": give " + ExpandTypeLists(row.valueHint);
+    if (!Apply(row, value, options)) {
+        const std::string message =
+            "bad value '" + std::string(value) + "' for " + spelled + ": give " + ExpandTypeLists(row.valueHint);
+        // A value run together with a cluster of letters is most likely a word of the text.
+        const std::string_view word = cursor.argv[cursor.index];
+        const bool cluster = hasAttached && word[1] != '-' && word.size() > 3;
+        return cluster ? message + TextHint(word) : message;
+    }
     return {};
 }
 
@@ -73,7 +83,7 @@ std::string ParseLongOption(Cursor& cursor, Options& options) {
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
     const OptionRow* row = FindLong(name);
-    if (row == nullptr) return UnknownOption(argument.substr(0, equals));
+    if (row == nullptr) return UnknownOption(argument.substr(0, equals), argument);
     const std::string spelled = "--" + std::string(name);
     const bool hasAttached = equals != std::string_view::npos;
     if (IsFlag(*row) || (row->valueOptional && !hasAttached)) {
@@ -89,7 +99,7 @@ std::string ParseShortOptions(Cursor& cursor, Options& options) {
     const std::string_view argument = cursor.argv[cursor.index];
     for (std::size_t at = 1; at < argument.size(); ++at) {
         const OptionRow* row = FindShort(argument[at]);
-        if (row == nullptr) return UnknownOption(std::string("-") + argument[at]);
+        if (row == nullptr) return UnknownOption(std::string("-") + argument[at], argument);
         if (IsFlag(*row)) {
             Apply(*row, row->impliedValue, options);
             continue;

@@ -8,16 +8,19 @@
 
 namespace zel::cli {
 
-inline constexpr int DEFAULT_SIZE = 8;
+// qrencode's defaults, so that its command lines make the same pictures.
+inline constexpr int DEFAULT_SIZE = 3;
 inline constexpr int DEFAULT_MARGIN = 4;
-inline constexpr int SIZE_LIMIT = 32;
-inline constexpr int MARGIN_LIMIT = 32;
+// The drawing's bounds, checked once the symbol's size is known: text and the modules of a
+// picture at most MODULES_ACROSS_LIMIT across with the margin, a picture PIXELS_ACROSS_LIMIT.
+inline constexpr int MODULES_ACROSS_LIMIT = 1000;
+inline constexpr int PIXELS_ACROSS_LIMIT = 10000;
 
 // --explain: what the library's stages make of the text, for people or as JSON.
 enum class ExplainForm { None, Text, Json };
 
 struct Options {
-    int level = 1;
+    int level = 0;  // L
     int version = 0;
     bool strict = false;
     int mask = -1;
@@ -28,11 +31,15 @@ struct Options {
     std::string batchPath;    // --batch FILE: one symbol per line ("-" for standard input)
     int size = DEFAULT_SIZE;  // pixels per module
     int margin = DEFAULT_MARGIN;
+    int dpi = DEFAULT_DPI;  // -d
     Colour foreground{0, 0, 0};
     Colour background{255, 255, 255};
     bool sizeGiven = false;
     bool colourGiven = false;
+    bool dpiGiven = false;
     bool invert = false;
+    bool ignoreCase = false;  // -i: a to z upper-cased, as qrencode's --ignorecase
+    bool svgInline = false;   // SVG without its XML declaration, to go inside HTML
     bool keepNewline = false;
     bool info = false;
     ExplainForm explain = ExplainForm::None;
@@ -49,6 +56,7 @@ struct ParseResult {
 
 ParseResult ParseOptions(int argc, const char* const* argv);
 
+// No -o: the symbol is drawn on standard output. "-o -" writes a file's type there, PNG by default.
 inline bool WritesToStdout(const Options& options) { return options.outputPath.empty() || options.outputPath == "-"; }
 
 }  // namespace zel::cli

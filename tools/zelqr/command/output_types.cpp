@@ -25,11 +25,36 @@ constexpr OutputType OUTPUT_TYPES[] = {
      .extensions = {"png"},
      .takesColours = true,
      .takesSize = true,
+     .takesResolution = true,
      .binary = true,
      .render = RenderPng,
      .missingLibrary = PngMissingLibrary},
-    {.name = "svg", .extensions = {"svg"}, .takesColours = true, .takesSize = true, .render = RenderSvg},
+    {.name = "svg",
+     .extensions = {"svg"},
+     .takesColours = true,
+     .takesSize = true,
+     .takesResolution = true,
+     .render = RenderSvg},
     {.name = "pbm", .extensions = {"pbm"}, .takesSize = true, .binary = true, .render = RenderPbm},
+    {.name = "png32",
+     .note = "RGBA",
+     .takesColours = true,
+     .takesSize = true,
+     .takesResolution = true,
+     .binary = true,
+     .render = RenderPng32,
+     .missingLibrary = PngMissingLibrary},
+    {.name = "eps", .extensions = {"eps"}, .takesColours = true, .takesSize = true, .render = RenderEps},
+    {.name = "xpm", .extensions = {"xpm"}, .takesColours = true, .takesSize = true, .render = RenderXpm},
+    {.name = "ansi", .note = "coloured spaces", .render = RenderAnsi},
+    {.name = "ansi256", .note = "in 256 colours", .render = RenderAnsi256},
+    {.name = "ansiutf8",
+     .invertedName = "ANSIUTF8i",
+     .note = "white half blocks on black, for any terminal",
+     .takesInversion = true,
+     .colourTerminalDefault = true,
+     .render = RenderAnsiUtf8},
+    {.name = "ansi256utf8", .note = "in 256 colours", .render = RenderAnsi256Utf8},
 };
 
 bool SameName(const char* name, const std::string& lower) { return name != nullptr && LowerCase(name) == lower; }
@@ -48,7 +73,8 @@ std::string DescribedTypes() {
     for (const OutputType& type : OUTPUT_TYPES) {
         std::vector<std::string> notes;
         if (type.note != nullptr) notes.push_back(type.note);
-        if (&type == &OUTPUT_TYPES[0]) notes.push_back("the default on standard output");
+        if (&type == &OUTPUT_TYPES[0]) notes.push_back("the default drawing");
+        if (type.colourTerminalDefault) notes.push_back("the default on a colour terminal");
         const std::string name = type.name;
         described.push_back(notes.empty() ? name : name + " (" + JoinList(notes, ", ", ", ") + ")");
     }
@@ -73,6 +99,8 @@ constexpr TypeList TYPE_LISTS[] = {
     {"{inverted names}", InvertedNames},
     {"{extensions}", [] { return JoinList(TypeExtensions(), ", ", ", "); }},
     {"{sized types}", [] { return JoinList(TypeNames(&OutputType::takesSize), ", ", " and "); }},
+    {"{resolution types}", [] { return JoinList(TypeNames(&OutputType::takesResolution), ", ", " and "); }},
+    {"{inverted types}", [] { return JoinList(TypeNames(&OutputType::takesInversion), ", ", " and "); }},
     {"{coloured types}", [] { return JoinList(TypeNames(&OutputType::takesColours), ", ", " and "); }},
 };
 
@@ -95,12 +123,19 @@ const OutputType* FindOutputType(std::string_view name, bool& inverted) {
 const OutputType* TypeOfFileName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+    bool inverted = false;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return FindOutputType("png", inverted);
     const std::string extension = LowerCase(std::string_view(path).substr(dot + 1));
     for (const OutputType& type : OUTPUT_TYPES)
         for (const char* own : type.extensions)
             if (own != nullptr && extension == own) return &type;
     return nullptr;
+}
+
+const OutputType& TerminalType(bool takesColour) {
+    for (const OutputType& type : OUTPUT_TYPES)
+        if (takesColour && type.colourTerminalDefault) return type;
+    return OUTPUT_TYPES[0];
 }
 
 std::vector<std::string> TypeNames(bool OutputType::*column, NameCase nameCase) {

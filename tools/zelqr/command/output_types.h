@@ -21,20 +21,26 @@ struct OutputType {
     bool takesColours = false;                       // --foreground and --background
     bool takesSize = false;                          // -s: a picture, drawn in pixels
     bool takesInversion = false;                     // -i: text, where either kind of module may be drawn
+    bool takesResolution = false;                    // -d: a picture that records its printed size
+    bool colourTerminalDefault = false;              // drawn on a terminal that takes colour, without -t
     bool binary = false;                             // never written to a terminal
     Renderer render = nullptr;
     const char* (*missingLibrary)() = nullptr;  // the library this build lacks to make it, or nullptr
 };
 
 // In the order that --help and the messages list them; the first is the type that standard
-// output gets when no -t is given.
+// output gets when no -t and no -o are given, unless it is a terminal that takes colour.
 std::span<const OutputType> OutputTypes();
 
 // The type that -t's value names, in any case, or nullptr; `inverted` tells an inverted name.
 const OutputType* FindOutputType(std::string_view name, bool& inverted);
 
-// The type that the extension of an -o file name chooses, or nullptr.
+// The type that the extension of an -o file name chooses, PNG for a name without one (and for
+// "-"), as qrencode writes; nullptr for an extension that names no type.
 const OutputType* TypeOfFileName(const std::string& path);
+
+// The type drawn on standard output without -t or -o.
+const OutputType& TerminalType(bool takesColour);
 
 enum class NameCase { AsNamed, Capitals };
 

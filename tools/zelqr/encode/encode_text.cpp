@@ -25,10 +25,13 @@ std::size_t LongestFittingPrefix(const std::string& text, int level) {
     return low;
 }
 
-// The strongest level below the requested one that still holds the whole text.
-int LowerLevelThatFits(const std::string& text, int level) {
+// The strongest level below the requested one that still holds the whole text, in `version`
+// (0 for any).
+int LowerLevelThatFits(const std::string& text, int level, int version) {
     for (int lower = level - 1; lower >= 0; --lower)
-        if (zelQrEncoder_Encode(lower, 0, 1, 0, text.c_str()) == 0) return lower;
+        if (zelQrEncoder_Encode(lower, version, 0, 0, text.c_str()) == 0 &&
+            (version == 0 || zelQrEncoder_Version() == version))
+            return lower;
     return -1;
 }
 
@@ -51,7 +54,7 @@ EncodeOutcome Diagnose(const std::string& text, const EncodeRequest& request) {
         outcome.failure = EncodeFailure::EmptyText;
     } else if (zelQrEncoder_Encode(request.level, 0, 1, 0, text.c_str()) != 0) {
         outcome.longestFit = LongestFittingPrefix(text, request.level);
-        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level);
+        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level, 0);
         // Not even one byte fitting would be the library's fault, not the text's length.
         outcome.failure = outcome.longestFit > 0 ? EncodeFailure::TooLong : EncodeFailure::Unexplained;
     } else if (request.strict && request.version > 0 &&
@@ -59,21 +62,95 @@ EncodeOutcome Diagnose(const std::string& text, const EncodeRequest& request) {
                zelQrEncoder_Version() > request.version) {
         outcome.failure = EncodeFailure::VersionTooSmall;
         outcome.neededVersion = zelQrEncoder_Version();
+        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level, request.version);
     } else {
         outcome.failure = EncodeFailure::Unexplained;
     }
     return outcome;
 }
 
-std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& request, std::size_t textLength) {
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// How a text's length is told: ASCII and UTF-8 in characters, any other bytes in bytes.
+enum class TextKind { Ascii, Utf8, Bytes };
+
+TextKind KindOf(std::string_view text) {
+    TextKind kind = TextKind::Ascii;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || i + length > text.size()) return TextKind::Bytes;
+        for (std::size_t k = 1; k < length; ++k)
+            if (!IsContinuation(text[i + k])) return TextKind::Bytes;
+        if (length > 1) kind = TextKind::Utf8;
+        i += length;
+    }
+    return kind;
+}
+
+// The whole UTF-8 characters within the first `end` bytes.
+long long Utf8Characters(std::string_view text, std::size_t end) {
+    long long characters = 0;
+    for (std::size_t i = 0; i < end; ++i)
+        if (!IsContinuation(text[i])) ++characters;
+    return end < text.size() && IsContinuation(text[end]) ? characters - 1 : characters;
+}
+
+// The whole Shift JIS characters within the first `end` bytes.
+long long ShiftJisCharacters(std::string_view bytes, std::size_t end) {
+    long long characters = 0;
+    for (std::size_t i = 0; i < end; ++characters) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const bool pair = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        if (pair && i + 2 > end) break;
+        i += pair ? 2 : 1;
+    }
+    return characters;
+}
+
+// The first `end` bytes of the library's in the user's units: characters as typed, or bytes.
+std::string DescribePrefix(const std::string& bytes, const TextForm& form, std::size_t end) {
+    if (form.converted) return std::to_string(ShiftJisCharacters(bytes, end)) + " characters";
+    if (KindOf(bytes) == TextKind::Bytes) return std::to_string(end) + " bytes";
+    return std::to_string(Utf8Characters(bytes, end)) + " characters";
+}
+
+// "1818 characters, 5454 bytes of UTF-8, 3636 bytes as Shift JIS": what the user typed first,
+// then the bytes where they differ from the characters, and the library's where they differ.
+std::string DescribeLength(const std::string& bytes, const TextForm& form) {
+    const std::string length = DescribePrefix(bytes, form, bytes.size());
+    if (form.converted)
+        return length + ", " + std::to_string(form.typed.size()) + " bytes of UTF-8, " + std::to_string(bytes.size()) +
+               " bytes as Shift JIS";
+    return KindOf(bytes) == TextKind::Utf8 ? length + ", " + std::to_string(bytes.size()) + " bytes of UTF-8" : length;
+}
+
+std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& request, const std::string& bytes,
+                            const TextForm& form) {
     const char level = LevelLetter(request.level);
-    std::string message = "the text (" + std::to_string(textLength) + " bytes) is too long for level " + level +
+    std::string message = "the text (" + DescribeLength(bytes, form) + ") is too long for level " + level +
                           ": it fits no QR Code version, not even 40; at level " + level + " at most its first " +
-                          std::to_string(outcome.longestFit) + " bytes fit";
+                          DescribePrefix(bytes, form, outcome.longestFit) + " fit";
     if (outcome.lowerLevelThatFits >= 0)
         message += std::string(" (level ") + LevelLetter(outcome.lowerLevelThatFits) + " holds all of it: -l " +
                    LevelLetter(outcome.lowerLevelThatFits) + ")";
     return message;
+}
+
+std::string DescribeVersionTooSmall(const EncodeOutcome& outcome, const EncodeRequest& request) {
+    const std::string version = std::to_string(request.version);
+    const std::string needed = std::to_string(outcome.neededVersion);
+    std::string message = "version " + version + " is too small for this text at level " + LevelLetter(request.level) +
+                          ": it needs version " + needed + " (give -v " + needed;
+    if (outcome.lowerLevelThatFits >= 0)
+        message += std::string(", or -l ") + LevelLetter(outcome.lowerLevelThatFits) + ", which holds it in version " +
+                   version;
+    return message + ", or leave out --strict-version to let it grow)";
 }
 
 }  // namespace
@@ -89,17 +166,15 @@ EncodeOutcome EncodeText(const std::string& text, const EncodeRequest& request) 
     return Diagnose(text, request);
 }
 
-std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& request, std::size_t textLength) {
+std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& request, const std::string& bytes,
+                            const TextForm& form) {
     switch (outcome.failure) {
         case EncodeFailure::EmptyText:
             return "the text is empty: there is nothing to encode";
         case EncodeFailure::TooLong:
-            return DescribeTooLong(outcome, request, textLength);
+            return DescribeTooLong(outcome, request, bytes, form);
         case EncodeFailure::VersionTooSmall:
-            return "version " + std::to_string(request.version) + " is too small for this text at level " +
-                   LevelLetter(request.level) + ": it needs version " + std::to_string(outcome.neededVersion) +
-                   " (give -v " + std::to_string(outcome.neededVersion) +
-                   ", or leave out --strict-version to let it grow)";
+            return DescribeVersionTooSmall(outcome, request);
         case EncodeFailure::Unexplained:
             return std::string("the library could not encode the text at level ") + LevelLetter(request.level) +
                    ", and gives no reason";

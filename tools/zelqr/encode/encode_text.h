@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "symbol.h"
 
@@ -22,12 +23,21 @@ struct EncodeOutcome {
     int neededVersion = 0;        // VersionTooSmall: the version the text needs
     std::size_t longestFit = 0;   // TooLong: the longest prefix of the text that fits at the level
     int lowerLevelThatFits = -1;  // TooLong: the strongest lower level that holds the text, or -1
+                                  // VersionTooSmall: the strongest lower level that fits the version
+};
+
+// How the text reached the library, so that lengths are told in the user's terms.
+struct TextForm {
+    std::string_view typed;  // the text as given
+    bool converted = false;  // typed UTF-8 that went to the library as Shift JIS
 };
 
 // Encodes through the library; when it refuses, asks it further questions to learn why.
 EncodeOutcome EncodeText(const std::string& text, const EncodeRequest& request);
 
-std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& request, std::size_t textLength);
+// `bytes` is the text as the library was given it.
+std::string DescribeFailure(const EncodeOutcome& outcome, const EncodeRequest& request, const std::string& bytes,
+                            const TextForm& form);
 
 // "version 1, level M, mask 4, 21 x 21 modules"
 std::string DescribeSymbol(const Symbol& symbol);

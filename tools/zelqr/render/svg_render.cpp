@@ -43,15 +43,23 @@ std::string PathData(const Symbol& symbol, int margin) {
     return data;
 }
 
+// qrencode's size: the picture's pixels at `dpi` dots per inch, in centimetres, so that SVG
+// prints as large as the PNG of the same options.
+std::string Centimetres(int pixels, int dpi) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fcm", pixels / static_cast<double>(dpi) * 2.54);
+    return text;
+}
+
 }  // namespace
 
 std::string RenderSvg(const Symbol& symbol, const RenderStyle& style) {
     const std::string extent = std::to_string(symbol.size + 2 * style.margin);
-    const std::string pixels = std::to_string((symbol.size + 2 * style.margin) * style.size);
+    const std::string side = Centimetres((symbol.size + 2 * style.margin) * style.size, style.dpi);
     std::string svg;
-    Append(svg, {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"",
-                 pixels, "\" height=\"", pixels, "\" viewBox=\"0 0 ", extent, " ", extent,
-                 "\" shape-rendering=\"crispEdges\">\n"});
+    if (!style.svgInline) svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    Append(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", side, "\" height=\"", side, "\" viewBox=\"0 0 ",
+                 extent, " ", extent, "\" shape-rendering=\"crispEdges\">\n"});
     Append(svg, {"<rect width=\"", extent, "\" height=\"", extent, "\" ", Fill(style.background), "/>\n"});
     Append(svg, {"<path ", Fill(style.foreground), " d=\"", PathData(symbol, style.margin), "\"/>\n", "</svg>\n"});
     return svg;

@@ -97,6 +97,15 @@ std::string Utf8(char32_t character) {
 
 }  // namespace
 
+void UpperCaseOutsideKanji(std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i + 1 < bytes.size() &&
+            IsKanjiPair(static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(bytes[i + 1])))
+            ++i;
+        else if (bytes[i] >= 'a' && bytes[i] <= 'z') bytes[i] = static_cast<char>(bytes[i] - 'a' + 'A');
+    }
+}
+
 PreparedText PrepareText(const std::string& text, TextEncoding encoding) {
     PreparedText prepared{text};
     std::vector<char32_t> characters;

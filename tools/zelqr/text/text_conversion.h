@@ -7,6 +7,10 @@ namespace zel::cli {
 // How the text's bytes reach the library (-e): see PrepareText.
 enum class TextEncoding { Auto, Sjis, Bytes };
 
+// -i, as qrencode's ignore-case: the letters a to z become A to Z, except in a pair the library
+// takes as a Kanji character, whose second byte may be such a letter; other bytes stay as they are.
+void UpperCaseOutsideKanji(std::string& bytes);
+
 struct PreparedText {
     std::string bytes;           // what the library is given
     bool converted = false;      // UTF-8 text that became Shift JIS
