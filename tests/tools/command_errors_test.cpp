@@ -232,6 +232,7 @@ TEST(CommandErrors, StandardOutputThatCannotBeWrittenExitsWithThree) {
         "zelqr --version",
         "zelqr -t ascii hi",
         "zelqr --info -o x.svg hi",
+        "printf 'a\\nb\\n' | zelqr --batch - --info -o 'b%d.svg'",
     };
     for (const std::string& command : commands) {
         for (const auto& [redirect, reason] :
@@ -244,6 +245,11 @@ TEST(CommandErrors, StandardOutputThatCannotBeWrittenExitsWithThree) {
                 << run.err;
         }
     }
+    const zeltest::RunResult batch =
+        RunShell("printf 'a\\nb\\n' | zelqr --batch - --info -o 'c%d.svg' > /dev/full", scratch.path);
+    EXPECT_EQ(batch.err,
+              "zelqr: line 1: cannot write to standard output: No space left on device\n"
+              "zelqr: the batch stopped at line 1, whose --info line cannot be written\n");
 }
 
 }  // namespace
