@@ -40,9 +40,11 @@ std::size_t ReadField(const std::string& text, std::size_t at, NamePattern& patt
     return next + 1;
 }
 
-// The lines of a regular file, for the bar's total; the stream is left where it was.
+// The lines of a regular file, for the bar's total, or 0 when they cannot be counted; the stream
+// is left where it was (fgetpos, since a long offset stops at 2 GiB on Windows).
 std::size_t CountLines(std::FILE* stream) {
-    const long start = std::ftell(stream);
+    std::fpos_t start;
+    if (std::fgetpos(stream, &start) != 0) return 0;
     char buffer[1 << 16];
     std::size_t lines = 0, got;
     char last = '\n';
@@ -51,7 +53,7 @@ std::size_t CountLines(std::FILE* stream) {
         last = buffer[got - 1];
     }
     std::clearerr(stream);
-    std::fseek(stream, start, SEEK_SET);
+    std::fsetpos(stream, &start);
     return lines + (last != '\n' ? 1 : 0);
 }
 
