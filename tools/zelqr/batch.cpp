@@ -116,6 +116,12 @@ std::string MakeFolderOf(Batch& batch, const std::string& path) {
     return {};
 }
 
+// "zelqr: line 12: message" on standard error, below the bar.
+void ReportLine(Batch& batch, const std::string& where, const std::string& message) {
+    batch.progress.Clear();
+    std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), message.c_str());
+}
+
 // The symbol of `text` into `path`, with its --info line; the line's error is reported here.
 struct LineResult {
     int status = 0;
@@ -133,18 +139,14 @@ LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string&
         if (error.empty()) error = WriteFileAtomically(path, made.image, Durability::AtTheEnd);
         if (!error.empty()) result = {EXIT_IO, "whose file cannot be written"};
     }
-    for (const std::string& message : {made.warning, error}) {
-        if (message.empty()) continue;
-        batch.progress.Clear();
-        std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), message.c_str());
-    }
+    for (const std::string& message : {made.warning, error})
+        if (!message.empty()) ReportLine(batch, where, message);
     if (result.status != 0) return result;
     if (batch.firstFile.empty()) batch.firstFile = path;
     if (batch.options.info) {
         const std::string stdoutError = WriteToStdout(where + DescribeSymbol(made.symbol) + "\n");
         if (!stdoutError.empty()) {
-            batch.progress.Clear();
-            std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), stdoutError.c_str());
+            ReportLine(batch, where, stdoutError);
             return {EXIT_IO, "whose --info line cannot be written"};
         }
     }
@@ -159,8 +161,7 @@ LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long n
     else if (line.find('\0') != std::string::npos) error = "the line has a NUL byte; the text cannot contain NUL bytes";
     else if (batch.pattern.byName) error = SplitNamedLine(line, name, text);
     if (!error.empty()) {
-        batch.progress.Clear();
-        std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), error.c_str());
+        ReportLine(batch, where, error);
         return {EXIT_ENCODE_FAILED, {}};
     }
     return WriteSymbol(batch, text, NameForLine(batch.pattern, number, name), where);
