@@ -72,6 +72,13 @@ for build in "$mingw32" "$mingw64"; do
     echo "FAIL: $name zelqr.exe (exit $status) reads files with non-ASCII names unlike the Linux tool" >&2
     failed=1
   fi
+  # The volume and file index tell that the output is the input, as st_dev and st_ino do.
+  status=0
+  (cd "$work" && timeout 600 wine "$exe" -r 'ñötes 日本.txt' -t svg -o 'ñötes 日本.txt' 2>/dev/null) || status=$?
+  if [[ $status != 3 ]] || [[ $(cat "$work/ñötes 日本.txt") != 日本語のラベル ]]; then
+    echo "FAIL: $name zelqr.exe (exit $status) did not refuse to write over its input file" >&2
+    failed=1
+  fi
 done
 
 [[ $failed == 0 ]] && echo "wine and linux outputs are identical"
