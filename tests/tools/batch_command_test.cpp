@@ -173,6 +173,21 @@ TEST(Batch, ReadsAnInputOfAnySizeInBoundedMemory) {
     }
 }
 
+// Each line of a pipe is taken as it comes: the producer sends its second line only once the
+// first line's file is there, and gives up after ten seconds.
+TEST(Batch, TakesEachLineOfAPipeAsItComes) {
+    zeltest::ScratchDirectory scratch;
+    const std::string first = scratch.path + "/1.svg";
+    const std::string producer = "echo ONE; i=0; while [ ! -e " + first +
+                                 " ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; if [ -e " + first +
+                                 " ]; then echo TWO; fi";
+    const zeltest::RunResult run = zeltest::RunProgram(
+        {"/bin/sh", "-c",
+         "{ " + producer + "; } | " + zeltest::ZelqrPath() + " --batch - -o " + scratch.path + "/%d.svg"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"1.svg", "2.svg"}));
+}
+
 // The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and ends its line.
 TEST(Batch, ShowsProgressOnATerminalOnly) {
     zeltest::ScratchDirectory scratch;

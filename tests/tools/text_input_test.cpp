@@ -1,5 +1,6 @@
 // Standard input becomes the text byte for byte, less one final line break.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -55,10 +56,12 @@ TEST(TextInput, StopsReadingFarBeyondAnySymbolsCapacity) {
 
 // The lines that LineReader gives for `bytes`, an overlong one marked "!" and cut at `limit`.
 std::vector<std::string> LinesOf(const std::string& bytes, std::size_t limit = zel::cli::STDIN_LIMIT) {
-    std::string buffer = bytes;
-    std::FILE* stream = fmemopen(buffer.data(), buffer.size(), "rb");
+    // A real file: the reader reads the descriptor, which a memory stream has not.
+    std::FILE* stream = std::tmpfile();
     std::vector<std::string> lines;
-    if (stream == nullptr) return {"fmemopen failed"};
+    if (stream == nullptr || write(fileno(stream), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        lseek(fileno(stream), 0, SEEK_SET) != 0)
+        return {"cannot make the file"};
     zel::cli::LineReader reader(stream, limit);
     std::string line;
     bool tooLong = false;

@@ -41,20 +41,18 @@ std::size_t ReadField(const std::string& text, std::size_t at, NamePattern& patt
 }
 
 // The lines of a regular file, for the bar's total, or 0 when they cannot be counted; the stream
-// is left where it was (fgetpos, since a long offset stops at 2 GiB on Windows).
+// is left where it was.
 std::size_t CountLines(std::FILE* stream) {
-    std::fpos_t start;
-    if (std::fgetpos(stream, &start) != 0) return 0;
+    const std::int64_t start = OffsetOf(stream);
+    if (start < 0) return 0;
     char buffer[1 << 16];
     std::size_t lines = 0, got;
     char last = '\n';
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    while ((got = ReadAvailable(stream, buffer, sizeof buffer)) > 0) {
         lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
         last = buffer[got - 1];
     }
-    std::clearerr(stream);
-    std::fsetpos(stream, &start);
-    return lines + (last != '\n' ? 1 : 0);
+    return SeekTo(stream, start) ? lines + (last != '\n' ? 1 : 0) : 0;
 }
 
 // A bar on standard error, redrawn in place, or a count of lines when the input is a pipe whose

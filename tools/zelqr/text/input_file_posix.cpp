@@ -1,4 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "text/input_file.h"
 
@@ -14,6 +17,19 @@ FileIdentity IdentityOf(const struct stat& status) {
 }  // namespace
 
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+std::size_t ReadAvailable(std::FILE* stream, char* buffer, std::size_t size) {
+    ssize_t got;
+    while ((got = read(fileno(stream), buffer, size)) < 0 && errno == EINTR) {
+    }
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+std::int64_t OffsetOf(std::FILE* stream) { return lseek(fileno(stream), 0, SEEK_CUR); }
+
+bool SeekTo(std::FILE* stream, std::int64_t offset) {
+    return lseek(fileno(stream), static_cast<off_t>(offset), SEEK_SET) == offset;
+}
 
 FileIdentity IdentityOfStream(std::FILE* stream) {
     struct stat status;

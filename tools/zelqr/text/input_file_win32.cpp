@@ -1,4 +1,5 @@
 #include <io.h>
+#include <stdio.h>
 #include <windows.h>
 
 #include "text/input_file.h"
@@ -31,6 +32,15 @@ FileIdentity IdentityOfHandle(HANDLE handle) {
 }  // namespace
 
 std::FILE* OpenForReading(const std::string& path) { return _wfopen(WideName(path).c_str(), L"rb"); }
+
+std::size_t ReadAvailable(std::FILE* stream, char* buffer, std::size_t size) {
+    const int got = _read(_fileno(stream), buffer, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+std::int64_t OffsetOf(std::FILE* stream) { return _lseeki64(_fileno(stream), 0, SEEK_CUR); }
+
+bool SeekTo(std::FILE* stream, std::int64_t offset) { return _lseeki64(_fileno(stream), offset, SEEK_SET) == offset; }
 
 FileIdentity IdentityOfStream(std::FILE* stream) {
     return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));

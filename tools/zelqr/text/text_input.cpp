@@ -53,7 +53,9 @@ TextInput ReadTextFile(const std::string& path, bool keepNewline) {
 
 bool LineReader::Refill() {
     at = 0;
-    end = std::fread(buffer, 1, sizeof buffer, stream);
+    errno = 0;
+    end = ReadAvailable(stream, buffer, sizeof buffer);
+    failed = end == 0 && errno != 0;
     return end > 0;
 }
 
@@ -82,7 +84,7 @@ LineRead LineReader::Next(std::string& line, bool& tooLong) {
             return LineRead::Line;
         }
     }
-    if (std::ferror(stream)) return LineRead::Failed;
+    if (failed) return LineRead::Failed;
     return any ? LineRead::Line : LineRead::End;
 }
 

@@ -29,8 +29,8 @@ TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string&
 TextInput ReadTextFile(const std::string& path, bool keepNewline);
 
 // A batch's lines, read one at a time through a fixed buffer, so that memory stays bounded by
-// the longest line whatever the input's size. A line ends at LF or CR LF; a last line without
-// one still counts, and a final line break makes no empty line after it.
+// the longest line whatever the input's size, each taken as soon as it has come. A line ends at LF or CR LF; a last
+// line without one still counts, and a final line break makes no empty line after it.
 enum class LineRead { Line, End, Failed };
 struct LineReader {
     explicit LineReader(std::FILE* input, std::size_t lineLimit = STDIN_LIMIT) : stream(input), limit(lineLimit) {}
@@ -48,6 +48,7 @@ struct LineReader {
     char buffer[1 << 16];
     std::size_t at = 0;
     std::size_t end = 0;
+    bool failed = false;  // the last read failed, with errno set
 };
 
 }  // namespace zel::cli
