@@ -9,6 +9,14 @@
 #include "readers/qr_readers.h"
 #include "tool_runner.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELQR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELQR_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using zeltest::GreyImage;
@@ -57,15 +65,127 @@ TEST(Batch, ReadsStandardInputInAnyTypeAndReportsEachSymbol) {
 
 TEST(Batch, StopsWhenItsFilesCannotBeWritten) {
     zeltest::ScratchDirectory scratch;
-    const std::string missing = scratch.path + "/no/such";
-    const zeltest::RunResult run = zeltest::RunZelqr({"--batch", "-", "-o", missing + "/%d.png"}, "a\nb\n");
+    const std::string file = scratch.path + "/file";
+    ASSERT_EQ(zeltest::RunProgram({"/usr/bin/touch", file}).status, 0);
+    const zeltest::RunResult run = zeltest::RunZelqr({"--batch", "-", "-o", file + "/sub/%d.png"}, "a\nb\n");
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "zelqr: line 1: cannot write '" + missing + "/1.png': cannot create a file in '" + missing +
-                           "': No such file or directory\n"
+    EXPECT_EQ(run.err, "zelqr: line 1: cannot write '" + file + "/sub/1.png': cannot make the folder '" + file +
+                           "/sub': Not a directory\n"
                            "zelqr: the batch stopped at line 1, whose file cannot be written\n");
     const zeltest::RunResult noPattern = zeltest::RunZelqr({"--batch", "-", "-o", scratch.path + "/one.png"}, "a\n");
     EXPECT_EQ(noPattern.status, 2);
     EXPECT_NE(noPattern.err.find("--batch needs -o with a line-number field"), std::string::npos);
+}
+
+// The folders of the pattern are made as they are needed, and an editor's final empty line is
+// no line; an empty line before it still is.
+TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
+    zeltest::ScratchDirectory scratch;
+    const zeltest::RunResult run =
+        zeltest::RunZelqr({"--batch", "-", "-o", scratch.path + "/labels/%d/qr.svg"}, "ONE\n\nTHREE\n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zelqr: line 2: the text is empty: there is nothing to encode\n");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"labels"});
+    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/labels/3/qr.svg").substr(0, 5), "<?xml");
+    for (const std::string input : {"A\n\n", "A\r\n\r\n", "A\n\n\r\n\n"}) {
+        zeltest::ScratchDirectory out;
+        const zeltest::RunResult last = zeltest::RunZelqr({"--batch", "-", "-o", out.path + "/%d.svg"}, input);
+        const bool trailingOnly = input.find("\n\n\r") == std::string::npos;
+        EXPECT_EQ(last.status, trailingOnly ? 0 : 1) << input << last.err;
+        EXPECT_EQ(last.err, trailingOnly ? ""
+                                         : "zelqr: line 2: the text is empty: there is nothing to encode\n"
+                                           "zelqr: line 3: the text is empty: there is nothing to encode\n");
+    }
+}
+
+TEST(Batch, NamesFilesFromTheLineAndRefusesNamesOutsideTheFolder) {
+    zeltest::ScratchDirectory scratch;
+    const std::string lines =
+        "front\tFRONT TEXT\n"
+        "../up\tX\n"
+        ".hidden\tX\n"
+        "no tab\n"
+        "日本\t日本語のラベル\n" +
+        std::string(201, 'n') + "\tX\n";
+    const zeltest::RunResult run = zeltest::RunZelqr({"--batch", "-", "-o", scratch.path + "/out/%s.png"}, lines);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "zelqr: line 2: the name '../up' has a '/' or '\\': a name is one file name, in the pattern's folder\n"
+              "zelqr: line 3: the name '.hidden' starts with '.'\n"
+              "zelqr: line 4: the line has no tab: with %s in -o, each line is NAME, a tab, and the text\n"
+              "zelqr: line 6: the name has 201 bytes; a name has at most 200\n");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out"});
+    ExpectReadsAs(scratch.path + "/out/front.png", "FRONT TEXT");
+    ExpectReadsAs(scratch.path + "/out/日本.png", "日本語のラベル");
+    EXPECT_EQ(zeltest::RunZelqr({"--batch", "-", "-o", scratch.path + "/%s-%d.png"}, "").status, 2);
+}
+
+// A batch whose pattern names its own input file stops there rather than replace it, through a
+// link too, and whether the file is named or comes in as standard input.
+TEST(Batch, RefusesToWriteOverItsOwnInput) {
+    zeltest::ScratchDirectory scratch;
+    const std::string input = scratch.path + "/1";
+    ASSERT_EQ(zeltest::RunProgram(
+                  {"/bin/sh", "-c", "printf 'x\\ny\\n' > " + input + " && ln -s 1 " + scratch.path + "/link-1"})
+                  .status,
+              0);
+    const std::string commands[] = {
+        "zelqr --batch 1 -o '%d' -t svg",
+        "zelqr --batch - -o '%d' -t svg < 1",
+        "zelqr --batch 1 -o 'link-%d' -t svg",
+    };
+    for (const std::string& command : commands) {
+        const zeltest::RunResult run = zeltest::RunProgram(
+            {"/bin/sh", "-c",
+             "cd " + scratch.path + " && PATH=" +
+                 std::string(zeltest::ZelqrPath()).substr(0, std::string(zeltest::ZelqrPath()).rfind('/')) + ":$PATH " +
+                 command});
+        EXPECT_EQ(run.status, 3) << command;
+        EXPECT_NE(run.err.find(": it is the batch's own input file\nzelqr: the batch stopped at line 1,"),
+                  std::string::npos)
+            << command << "\n"
+            << run.err;
+        EXPECT_EQ(zeltest::ReadFile(input), "x\ny\n") << command;
+    }
+}
+
+// The lines are read one at a time: 300 MB in one line, of NUL bytes or of letters, under a
+// limit of 200 MB of address space, is an error for that line and the batch goes on.
+TEST(Batch, ReadsAnInputOfAnySizeInBoundedMemory) {
+#ifdef ZELQR_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit of this test";
+#endif
+    const std::string tooLong =
+        "zelqr: line 1: the line has more than 1048576 bytes; no QR Code symbol holds even 8000\n";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"head -c 300000000 /dev/zero", {}},
+        {"yes | tr -d '\\n' | head -c 300000000; printf '\\nLAST\\n'", {"2.svg"}},
+    };
+    for (const auto& [source, files] : cases) {
+        const zeltest::ScratchDirectory out;
+        const zeltest::RunResult run =
+            zeltest::RunProgram({"/bin/sh", "-c",
+                                 "ulimit -v 200000 && { " + source + "; } | " + zeltest::ZelqrPath() +
+                                     " --batch - -o " + out.path + "/%d.svg"});
+        EXPECT_EQ(run.status, 1) << source;
+        EXPECT_EQ(run.err, tooLong) << source;
+        EXPECT_EQ(out.Entries(), files) << source;
+    }
+}
+
+// Each line of a pipe is taken as it comes: the producer sends its second line only once the
+// first line's file is there, and gives up after ten seconds.
+TEST(Batch, TakesEachLineOfAPipeAsItComes) {
+    zeltest::ScratchDirectory scratch;
+    const std::string first = scratch.path + "/1.svg";
+    const std::string producer = "echo ONE; i=0; while [ ! -e " + first +
+                                 " ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; if [ -e " + first +
+                                 " ]; then echo TWO; fi";
+    const zeltest::RunResult run = zeltest::RunProgram(
+        {"/bin/sh", "-c",
+         "{ " + producer + "; } | " + zeltest::ZelqrPath() + " --batch - -o " + scratch.path + "/%d.svg"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"1.svg", "2.svg"}));
 }
 
 // The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and ends its line.
@@ -85,6 +205,13 @@ TEST(Batch, ShowsProgressOnATerminalOnly) {
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(scratch.Entries().size(), 301u);
+    // From a pipe the total is not known beforehand: the bar is a count.
+    const zeltest::RunResult count = zeltest::RunProgram(
+        {"/usr/bin/script", "-qec",
+         "cat " + list + " | " + zeltest::ZelqrPath() + " --batch - -o " + scratch.path + "/%03d.pbm", "/dev/null"});
+    EXPECT_EQ(count.status, 0) << count.out;
+    EXPECT_NE(count.out.find("\rzelqr: 200 lines\rzelqr: 300 lines\rzelqr: 300 lines\r\n"), std::string::npos)
+        << count.out;
 }
 
 }  // namespace

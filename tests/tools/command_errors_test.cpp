@@ -243,4 +243,63 @@ TEST(Command, HelpAndVersionExitWithZero) {
     }
 }
 
+// Runs `command` in a shell in `directory` with the built zelqr first on the PATH.
+zeltest::RunResult RunShell(const std::string& command, const std::string& directory) {
+    const std::string tool = zeltest::ZelqrPath();
+    return zeltest::RunProgram(
+        {"/bin/sh", "-c",
+         "cd '" + directory + "' && export PATH='" + tool.substr(0, tool.rfind('/')) + "':$PATH; " + command});
+}
+
+// cp refuses to copy a file onto itself; zelqr refuses to write its symbol over its own text,
+// whether the output names the file, a link to it, or /dev/stdout that the shell opened on it.
+TEST(CommandErrors, AnOutputThatIsTheInputFileExitsWithThree) {
+    zeltest::ScratchDirectory scratch;
+    ASSERT_EQ(RunShell("printf 'precious\\n' > notes.txt && ln -s notes.txt link.txt", scratch.path).status, 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"zelqr -r notes.txt -o notes.txt", "'notes.txt'"},
+        {"zelqr -r link.txt -t ascii -o notes.txt", "'notes.txt'"},
+        {"zelqr -r notes.txt -t ascii -o link.txt", "'link.txt'"},
+        {"zelqr -t ascii -o notes.txt < notes.txt", "'notes.txt'"},
+        {"zelqr -r notes.txt -t ascii -o /dev/stdout >> notes.txt", "'/dev/stdout'"},
+        {"zelqr -r notes.txt -t ascii >> notes.txt", "standard output"},
+    };
+    for (const auto& [command, output] : cases) {
+        const zeltest::RunResult run = RunShell(command, scratch.path);
+        EXPECT_EQ(run.status, 3) << command;
+        EXPECT_EQ(run.err, "zelqr: cannot write " + output + ": it is the file the text is read from\n") << command;
+        EXPECT_EQ(zeltest::ReadFile(scratch.path + "/notes.txt"), "precious\n") << command;
+    }
+    EXPECT_EQ(RunShell("zelqr -r notes.txt -o other.svg", scratch.path).status, 0);
+}
+
+// Every line zelqr prints on standard output is checked: a full disk or a closed standard output
+// is an error, not a silent success.
+TEST(CommandErrors, StandardOutputThatCannotBeWrittenExitsWithThree) {
+    zeltest::ScratchDirectory scratch;
+    const std::string commands[] = {
+        "zelqr --help",
+        "zelqr --version",
+        "zelqr -t ascii hi",
+        "zelqr --info -o x.svg hi",
+        "printf 'a\\nb\\n' | zelqr --batch - --info -o 'b%d.svg'",
+    };
+    for (const std::string& command : commands) {
+        for (const auto& [redirect, reason] :
+             {std::pair<std::string, std::string>{" > /dev/full", "No space left on device"},
+              {" >&-", "Bad file descriptor"}}) {
+            const zeltest::RunResult run = RunShell(command + redirect, scratch.path);
+            EXPECT_EQ(run.status, 3) << command << redirect;
+            EXPECT_NE(run.err.find("cannot write to standard output: " + reason + "\n"), std::string::npos)
+                << command << redirect << "\n"
+                << run.err;
+        }
+    }
+    const zeltest::RunResult batch =
+        RunShell("printf 'a\\nb\\n' | zelqr --batch - --info -o 'c%d.svg' > /dev/full", scratch.path);
+    EXPECT_EQ(batch.err,
+              "zelqr: line 1: cannot write to standard output: No space left on device\n"
+              "zelqr: the batch stopped at line 1, whose --info line cannot be written\n");
+}
+
 }  // namespace

@@ -57,6 +57,45 @@ TEST(Readme, ZelqrExamplesRunAsWritten) {
     }
 }
 
+// The README's batch commands, run one after the other as a user would type them.
+TEST(Readme, BatchExamplesRunAsWritten) {
+    const std::vector<std::string> commands = Lines(BlockAfter(Readme(), "**BATCHES**"));
+    ASSERT_GE(commands.size(), 4u);
+    zeltest::ScratchDirectory scratch;
+    for (const std::string& line : commands) {
+        const zeltest::RunResult run = RunAsUser(line, scratch.path);
+        EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
+    }
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"labels", "named", "named.txt", "urls.txt"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/00003.png"));
+    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/named/back.svg").substr(0, 5), "<?xml");
+}
+
+// The manual page's examples, given the files they name: they are written into zelqr.h2m in
+// the page's own markup, where \- is a minus sign.
+TEST(Readme, ManualPageExamplesRunAsWritten) {
+    std::ifstream file(ZELQR_MANUAL_SOURCE);
+    std::stringstream page;
+    page << file.rdbuf();
+    const std::string text = page.str();
+    const std::size_t start = text.find("\n.nf\n", text.find("[examples]"));
+    ASSERT_NE(start, std::string::npos);
+    std::vector<std::string> commands = Lines(text.substr(start + 5, text.find("\n.fi\n", start) - start - 4));
+    ASSERT_GE(commands.size(), 5u);
+    zeltest::ScratchDirectory scratch;
+    ASSERT_EQ(RunAsUser("printf 'https://example.com/%s\\n' a b > urls.txt && printf 'one\\tONE\\n' > named.txt",
+                        scratch.path)
+                  .status,
+              0);
+    for (std::string& line : commands) {
+        for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+        const zeltest::RunResult run = RunAsUser(line, scratch.path);
+        EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/00002.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/one.svg"));
+}
+
 TEST(Readme, DiagnosticsAreWhatZelqrSays) {
     const std::vector<std::string> lines = Lines(BlockAfter(Readme(), "**DIAGNOSTICS**"));
     ASSERT_FALSE(lines.empty());

@@ -78,5 +78,37 @@ for build in "$mingw32" "$mingw64"; do
   echo "$name zelqr.exe: a path of $((${#windows_deep} + 7)) characters and NUL checked"
 done
 
+# -r and --batch open files whose names are not ASCII, which the narrow fopen cannot, and the
+# batch makes its pattern's folder, also a non-ASCII one; relative names, from the work folder.
+printf '日本語のラベル\n' >"$work/ñötes 日本.txt"
+printf 'ONE\nラベル\n\n' >"$work/lïst 名前.txt"
+tool=$(realpath "$linux/tools/zelqr")
+(cd "$work" && "$tool" -r 'ñötes 日本.txt' -t ascii >read-linux.txt &&
+  "$tool" --batch 'lïst 名前.txt' -t ascii -o 'öut-linux/%d.txt')
+for build in "$mingw32" "$mingw64"; do
+  name=$(basename "$build")
+  exe=$(realpath "$build/bin/zelqr.exe")
+  status=0
+  (cd "$work" && timeout 600 wine "$exe" -r 'ñötes 日本.txt' -t ascii >"read-$name.crlf" &&
+    timeout 600 wine "$exe" --batch 'lïst 名前.txt' -t ascii -o "öut-$name/%d.txt") || status=$?
+  tr -d '\r' <"$work/read-$name.crlf" >"$work/read-$name.txt"
+  for file in 1.txt 2.txt; do
+    if [[ -f "$work/öut-$name/$file" ]]; then tr -d '\r' <"$work/öut-$name/$file" >"$work/öut-$name/$file.lf"; fi
+  done
+  if [[ $status != 0 ]] || ! cmp -s "$work/read-linux.txt" "$work/read-$name.txt" ||
+    ! cmp -s "$work/öut-linux/1.txt" "$work/öut-$name/1.txt.lf" ||
+    ! cmp -s "$work/öut-linux/2.txt" "$work/öut-$name/2.txt.lf"; then
+    echo "FAIL: $name zelqr.exe (exit $status) reads files with non-ASCII names unlike the Linux tool" >&2
+    failed=1
+  fi
+  # The volume and file index tell that the output is the input, as st_dev and st_ino do.
+  status=0
+  (cd "$work" && timeout 600 wine "$exe" -r 'ñötes 日本.txt' -t svg -o 'ñötes 日本.txt' 2>/dev/null) || status=$?
+  if [[ $status != 3 ]] || [[ $(cat "$work/ñötes 日本.txt") != 日本語のラベル ]]; then
+    echo "FAIL: $name zelqr.exe (exit $status) did not refuse to write over its input file" >&2
+    failed=1
+  fi
+done
+
 [[ $failed == 0 ]] && echo "wine and linux outputs are identical"
 exit $failed

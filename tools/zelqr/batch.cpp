@@ -1,15 +1,18 @@
 #include "batch.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "command/diagnostics.h"
 #include "encode/encode_text.h"
 #include "make_image.h"
 #include "output/output_file.h"
 #include "output/standard_streams.h"
+#include "text/input_file.h"
 #include "text/text_input.h"
 
 namespace zel::cli {
@@ -17,12 +20,17 @@ namespace zel::cli {
 namespace {
 
 constexpr int WIDTH_LIMIT = 20;
+constexpr std::size_t NAME_LIMIT = 200;
 constexpr std::size_t PROGRESS_FROM_LINES = 200;  // smaller batches end before a bar would help
+constexpr std::size_t COUNT_EVERY = 100;          // lines between redraws of a count without total
 constexpr int BAR_CELLS = 30;
 
-// "%05d" at `at`: the flags and width of one field; the index after it, or npos when it is not one.
+// "%05d" or "%s" at `at`: the flags and width of one field; the index after it, or npos when it
+// is not one.
 std::size_t ReadField(const std::string& text, std::size_t at, NamePattern& pattern) {
     std::size_t next = at + 1;
+    pattern.byName = next < text.size() && text[next] == 's';
+    if (pattern.byName) return next + 1;
     pattern.zeroPad = next < text.size() && text[next] == '0';
     int width = 0;
     while (next < text.size() && text[next] >= '0' && text[next] <= '9' && width <= WIDTH_LIMIT)
@@ -32,62 +40,128 @@ std::size_t ReadField(const std::string& text, std::size_t at, NamePattern& patt
     return next + 1;
 }
 
-// A batch has no size limit: its lines are encoded one at a time.
-std::string ReadBatchInput(const std::string& path, std::string& bytes) {
-    if (path == "-") return ReadStream(stdin, "standard input", SIZE_MAX, bytes);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return "cannot open '" + path + "': " + std::strerror(errno);
-    const std::string error = ReadStream(file, "'" + path + "'", SIZE_MAX, bytes);
-    std::fclose(file);
-    return error;
+// The lines of a regular file, for the bar's total, or 0 when they cannot be counted; the stream
+// is left where it was.
+std::size_t CountLines(std::FILE* stream) {
+    const std::int64_t start = OffsetOf(stream);
+    if (start < 0) return 0;
+    char buffer[1 << 16];
+    std::size_t lines = 0, got;
+    char last = '\n';
+    while ((got = ReadAvailable(stream, buffer, sizeof buffer)) > 0) {
+        lines += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
+        last = buffer[got - 1];
+    }
+    return SeekTo(stream, start) ? lines + (last != '\n' ? 1 : 0) : 0;
 }
 
-// A bar on standard error, redrawn in place; an error line first clears it.
+// A bar on standard error, redrawn in place, or a count of lines when the input is a pipe whose
+// total is not known; an error line first clears it.
 struct Progress {
-    bool shown = false;
-    std::size_t total = 0;
+    bool terminal = false;
+    std::size_t total = 0;  // 0: not known
     int drawnCells = -1;
 
+    bool Shown(std::size_t done) const {
+        return terminal && (total != 0 ? total >= PROGRESS_FROM_LINES : done >= PROGRESS_FROM_LINES);
+    }
     void Draw(std::size_t done) {
-        if (!shown) return;
-        const int cells = static_cast<int>(done * BAR_CELLS / total);
-        if (cells == drawnCells && done != total) return;
-        drawnCells = cells;
-        std::fprintf(stderr, "\rzelqr: [%.*s%*s] %zu/%zu lines", cells, "##############################",
-                     BAR_CELLS - cells, "", done, total);
+        if (!Shown(done)) return;
+        if (total == 0) {
+            if (done % COUNT_EVERY != 0) return;
+            drawnCells = 0;
+            std::fprintf(stderr, "\rzelqr: %zu lines", done);
+        } else {
+            const int cells = static_cast<int>(done * BAR_CELLS / total);
+            if (cells == drawnCells && done != total) return;
+            drawnCells = cells;
+            std::fprintf(stderr, "\rzelqr: [%.*s%*s] %zu/%zu lines", cells, "##############################",
+                         BAR_CELLS - cells, "", done, total);
+        }
         std::fflush(stderr);
     }
     void Clear() {
-        if (shown && drawnCells >= 0) std::fprintf(stderr, "\r%*s\r", BAR_CELLS + 40, "");
+        if (drawnCells >= 0) std::fprintf(stderr, "\r%*s\r", BAR_CELLS + 40, "");
         drawnCells = -1;
     }
-    void Finish() {
-        if (shown) std::fputc('\n', stderr);
+    void Finish(std::size_t done) {
+        if (!Shown(done)) return;
+        if (total == 0) std::fprintf(stderr, "\rzelqr: %zu lines", done);
+        std::fputc('\n', stderr);
     }
 };
 
-// One line's symbol: 0 when written, else the exit status. Messages go to standard error after
-// the bar is cleared.
-int WriteLine(const Options& options, const NamePattern& pattern, const std::string& line, long number,
-              Progress& progress) {
+// One batch and where it stands.
+struct Batch {
+    const Options& options;
+    NamePattern pattern;
+    FileIdentity input;  // the batch's own file, which no output may replace
+    Progress progress;
+    std::string madeFolder;  // the last folder made, so that each is made once
+    std::string firstFile;   // a file written, to find the file system to flush
+};
+
+// The folder of `path`, made with its parents when missing; an error message, empty on success.
+std::string MakeFolderOf(Batch& batch, const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos || slash == 0) return {};
+    const std::string folder = path.substr(0, slash);
+    if (folder == batch.madeFolder) return {};
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+    if (error) return "cannot write '" + path + "': cannot make the folder '" + folder + "': " + error.message();
+    batch.madeFolder = folder;
+    return {};
+}
+
+// "zelqr: line 12: message" on standard error, below the bar.
+void ReportLine(Batch& batch, const std::string& where, const std::string& message) {
+    batch.progress.Clear();
+    std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), message.c_str());
+}
+
+// The symbol of `text` into `path`, with its --info line; the line's error is reported here.
+struct LineResult {
+    int status = 0;
+    std::string stop;  // why the rest of the batch cannot be written either
+};
+
+LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string& path, const std::string& where) {
+    const MadeImage made = MakeImage(batch.options, text);
+    LineResult result{made.status, {}};
+    std::string error = made.error;
+    if (made.status == 0) {
+        error = MakeFolderOf(batch, path);
+        if (error.empty() && SameFile(batch.input, IdentityOfPath(path)))
+            error = "cannot write '" + path + "': it is the batch's own input file";
+        if (error.empty()) error = WriteFileAtomically(path, made.image, Durability::AtTheEnd);
+        if (!error.empty()) result = {EXIT_IO, "whose file cannot be written"};
+    }
+    if (!error.empty()) ReportLine(batch, where, error);
+    if (result.status != 0) return result;
+    if (batch.firstFile.empty()) batch.firstFile = path;
+    if (batch.options.info) {
+        const std::string stdoutError = WriteToStdout(where + DescribeSymbol(made.symbol) + "\n");
+        if (!stdoutError.empty()) {
+            ReportLine(batch, where, stdoutError);
+            return {EXIT_IO, "whose --info line cannot be written"};
+        }
+    }
+    return result;
+}
+
+LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long number) {
     const std::string where = "line " + std::to_string(number) + ": ";
-    MadeImage made;
-    if (line.find('\0') != std::string::npos) {
-        made.status = EXIT_ENCODE_FAILED;
-        made.error = "the line has a NUL byte; the text cannot contain NUL bytes";
-    } else {
-        made = MakeImage(options, line);
+    std::string name, text = line, error;
+    if (tooLong)
+        error = "the line has more than " + std::to_string(STDIN_LIMIT) + " bytes; no QR Code symbol holds even 8000";
+    else if (line.find('\0') != std::string::npos) error = "the line has a NUL byte; the text cannot contain NUL bytes";
+    else if (batch.pattern.byName) error = SplitNamedLine(line, name, text);
+    if (!error.empty()) {
+        ReportLine(batch, where, error);
+        return {EXIT_ENCODE_FAILED, {}};
     }
-    const std::string error = made.status != 0
-                                  ? made.error
-                                  : WriteFileAtomically(NameForLine(pattern, number), made.image, Durability::AtTheEnd);
-    for (const std::string& message : {made.warning, error}) {
-        if (message.empty()) continue;
-        progress.Clear();
-        std::fprintf(stderr, "zelqr: %s%s\n", where.c_str(), message.c_str());
-    }
-    if (error.empty() && options.info) std::printf("%s%s\n", where.c_str(), DescribeSymbol(made.symbol).c_str());
-    return error.empty() ? 0 : made.status != 0 ? made.status : EXIT_IO;
+    return WriteSymbol(batch, text, NameForLine(batch.pattern, number, name), where);
 }
 
 }  // namespace
@@ -105,66 +179,87 @@ std::string ParseNamePattern(const std::string& text, NamePattern& pattern) {
             const std::size_t next = ReadField(text, at, pattern);
             if (next == std::string::npos)
                 return "bad field in -o '" + text +
-                       "': the line number is %d, %5d or %05d (up to 20 digits), and %% "
+                       "': the line number is %d, %5d or %05d (up to 20 digits), the line's name is %s, and %% "
                        "is a percent sign";
-            if (++fields > 1) return "-o '" + text + "' has more than one line-number field";
+            if (++fields > 1) return "-o '" + text + "' has more than one field";
             pattern.before = std::move(literal);
             literal.clear();
             at = next;
         }
     }
     if (fields == 0)
-        return "--batch needs -o with a line-number field, such as -o 'labels/%05d.png', so that each line gets its "
-               "own file";
+        return "--batch needs -o with a line-number field, such as -o 'labels/%05d.png', or a name field (%s), so "
+               "that each line gets its own file";
     pattern.after = std::move(literal);
     return {};
 }
 
-std::string NameForLine(const NamePattern& pattern, long line) {
+std::string NameForLine(const NamePattern& pattern, long line, const std::string& name) {
+    if (pattern.byName) return pattern.before + name + pattern.after;
     char digits[32];
     std::snprintf(digits, sizeof digits, pattern.zeroPad ? "%0*ld" : "%*ld", pattern.width, line);
     return pattern.before + digits + pattern.after;
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::size_t length = end - start;
-        if (length > 0 && bytes[end - 1] == '\r' && end < bytes.size()) --length;
-        lines.emplace_back(bytes, start, length);
-        start = end + 1;
-    }
-    return lines;
+std::string SplitNamedLine(const std::string& line, std::string& name, std::string& text) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) return "the line has no tab: with %s in -o, each line is NAME, a tab, and the text";
+    name = line.substr(0, tab);
+    text = line.substr(tab + 1);
+    if (name.empty()) return "the name before the tab is empty";
+    if (name.size() > NAME_LIMIT)
+        return "the name has " + std::to_string(name.size()) + " bytes; a name has at most " +
+               std::to_string(NAME_LIMIT);
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "the name has a control character";
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "the name '" + name + "' has a '/' or '\\': a name is one file name, in the pattern's folder";
+    if (name.front() == '.') return "the name '" + name + "' starts with '.'";
+    return {};
 }
 
 int RunBatch(const Options& options) {
-    NamePattern pattern;
-    std::string error =
-        WritesToStdout(options) ? ParseNamePattern("", pattern) : ParseNamePattern(options.outputPath, pattern);
+    Batch batch{options, {}, {}, {}, {}, {}};
+    std::string error = WritesToStdout(options) ? ParseNamePattern("", batch.pattern)
+                                                : ParseNamePattern(options.outputPath, batch.pattern);
     if (!error.empty()) return ReportError(EXIT_USAGE, error);
-    std::string bytes;
-    error = ReadBatchInput(options.batchPath, bytes);
-    if (!error.empty()) return ReportError(EXIT_IO, error);
+    const bool fromStdin = options.batchPath == "-";
+    const std::string source = fromStdin ? "standard input" : "'" + options.batchPath + "'";
+    std::FILE* stream = fromStdin ? stdin : OpenForReading(options.batchPath);
+    if (stream == nullptr) return ReportError(EXIT_IO, "cannot open " + source + ": " + std::strerror(errno));
+    batch.input = IdentityOfStream(stream);
+    batch.progress.terminal = StderrIsTerminal();
+    if (batch.progress.terminal && batch.input.known) batch.progress.total = CountLines(stream);
 
-    const std::vector<std::string> lines = SplitLines(bytes);
-    Progress progress{StderrIsTerminal() && lines.size() >= PROGRESS_FROM_LINES, lines.size()};
+    LineReader reader{stream};
+    std::string line;
+    bool tooLong = false;
     int status = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int lineStatus = WriteLine(options, pattern, lines[i], static_cast<long>(i + 1), progress);
-        if (lineStatus == EXIT_IO) {
-            progress.Finish();
-            return ReportError(EXIT_IO,
-                               "the batch stopped at line " + std::to_string(i + 1) + ", whose file cannot be written");
+    std::size_t number = 0;
+    for (LineRead read; (read = reader.Next(line, tooLong)) != LineRead::End;) {
+        ++number;
+        if (read == LineRead::Failed) {
+            error = "cannot read " + source + ": " + std::strerror(errno);
+            status = EXIT_IO;
+            break;
         }
-        if (lineStatus != 0) status = lineStatus;
-        progress.Draw(i + 1);
+        if (line.empty() && !tooLong && reader.AtEnd()) {  // an editor's last line break
+            batch.progress.Draw(number);
+            break;
+        }
+        const LineResult result = WriteLine(batch, line, tooLong, static_cast<long>(number));
+        if (!result.stop.empty()) {
+            error = "the batch stopped at line " + std::to_string(number) + ", " + result.stop;
+            status = EXIT_IO;
+            break;
+        }
+        if (result.status != 0) status = result.status;
+        batch.progress.Draw(number);
     }
-    progress.Finish();
-    if (!lines.empty()) FlushWrittenFiles(NameForLine(pattern, 1));
-    return status;
+    batch.progress.Finish(number);
+    if (!fromStdin) std::fclose(stream);
+    if (!batch.firstFile.empty()) FlushWrittenFiles(batch.firstFile);
+    return error.empty() ? status : ReportError(status, error);
 }
 
 }  // namespace zel::cli

@@ -14,6 +14,7 @@
 #include "make_image.h"
 #include "output/output_file.h"
 #include "output/standard_streams.h"
+#include "text/input_file.h"
 #include "text/text_conversion.h"
 #include "text/text_input.h"
 #include "zelqr_main.h"
@@ -22,11 +23,15 @@ namespace zel::cli {
 
 namespace {
 
-void PrintInfo(const Symbol& symbol, bool symbolOnStdout) {
-    std::fprintf(symbolOnStdout ? stderr : stdout, "%s\n", DescribeSymbol(symbol).c_str());
+// On standard output when the symbol went to a file; an error message, empty on success.
+std::string PrintInfo(const Symbol& symbol, bool symbolOnStdout) {
+    if (!symbolOnStdout) return WriteToStdout(DescribeSymbol(symbol) + "\n");
+    std::fprintf(stderr, "%s\n", DescribeSymbol(symbol).c_str());
+    return {};
 }
 
-int ReadText(const Options& options, std::string& text) {
+// The text, and the file it was read from when that is a regular file.
+int ReadText(const Options& options, std::string& text, FileIdentity& source) {
     if (options.textGiven) {
         text = options.text;
         return 0;
@@ -35,6 +40,7 @@ int ReadText(const Options& options, std::string& text) {
         TextInput input = ReadTextFile(options.inputPath, options.keepNewline);
         if (!input.error.empty()) return ReportError(EXIT_IO, input.error);
         text = std::move(input.text);
+        source = input.source;
         return 0;
     }
     if (StdinIsTerminal())
@@ -45,6 +51,7 @@ int ReadText(const Options& options, std::string& text) {
     TextInput input = ReadTextStream(stdin, options.keepNewline);
     if (!input.error.empty()) return ReportError(EXIT_IO, input.error);
     text = std::move(input.text);
+    source = input.source;
     return 0;
 }
 
@@ -66,20 +73,26 @@ std::string Explain(const Options& options, const std::string& text) {
 
 // With --explain the explanation comes first, also when no symbol can be made, which is when it
 // is most wanted; without -o it is all that is printed.
-int EncodeAndWrite(const Options& options, const std::string& text) {
+int EncodeAndWrite(const Options& options, const std::string& text, const FileIdentity& source) {
     const MadeImage made = MakeImage(options, text);
-    if (!made.warning.empty()) std::fprintf(stderr, "zelqr: %s\n", made.warning.c_str());
     if (options.explain != ExplainForm::None) {
-        std::fputs(Explain(options, text).c_str(), options.outputPath == "-" ? stderr : stdout);
+        const std::string explanation = Explain(options, text);
+        if (options.outputPath == "-") std::fputs(explanation.c_str(), stderr);
+        else if (const std::string error = WriteToStdout(explanation); !error.empty())
+            return ReportError(EXIT_IO, error);
         if (options.outputPath.empty()) return made.status != 0 ? ReportError(made.status, made.error) : 0;
     }
     if (made.status != 0) return ReportError(made.status, made.error);
     const bool toStdout = WritesToStdout(options);
-    const std::string error =
-        toStdout ? WriteToStdout(made.image) : WriteFileAtomically(options.outputPath, made.image);
-    if (!error.empty()) return ReportError(EXIT_IO, error);
-    if (options.info) PrintInfo(made.symbol, toStdout);
-    return 0;
+    // Through a link or /dev/stdout too: the identity is that of the file finally named.
+    const FileIdentity output = toStdout ? IdentityOfStream(stdout) : IdentityOfPath(options.outputPath);
+    if (SameFile(source, output))
+        return ReportError(EXIT_IO, "cannot write " +
+                                        (toStdout ? std::string("standard output") : "'" + options.outputPath + "'") +
+                                        ": it is the file the text is read from");
+    std::string error = toStdout ? WriteToStdout(made.image) : WriteFileAtomically(options.outputPath, made.image);
+    if (error.empty() && options.info) error = PrintInfo(made.symbol, toStdout);
+    return error.empty() ? 0 : ReportError(EXIT_IO, error);
 }
 
 }  // namespace
@@ -90,8 +103,8 @@ int ZelqrMain(int argc, const char* const* argv) {
     if (!parsed.error.empty()) return ReportError(EXIT_USAGE, parsed.error);
     Options& options = parsed.options;
     if (options.help || options.printVersion) {
-        options.help ? PrintHelp() : PrintVersion();
-        return 0;
+        const std::string error = options.help ? PrintHelp() : PrintVersion();
+        return error.empty() ? 0 : ReportError(EXIT_IO, error);
     }
     const bool stdoutIsTerminal = StdoutIsTerminal();
     const std::string typeError = ResolveType(options, stdoutIsTerminal, stdoutIsTerminal && TerminalTakesColour());
@@ -101,8 +114,9 @@ int ZelqrMain(int argc, const char* const* argv) {
 
     if (!options.batchPath.empty()) return RunBatch(options);
     std::string text;
-    const int status = ReadText(options, text);
-    return status != 0 ? status : EncodeAndWrite(options, text);
+    FileIdentity source;
+    const int status = ReadText(options, text, source);
+    return status != 0 ? status : EncodeAndWrite(options, text, source);
 }
 
 }  // namespace zel::cli

@@ -9,9 +9,8 @@
 namespace zel::cli {
 
 struct MadeImage {
-    int status = 0;       // 0, or the exit status that `error` calls for
-    std::string error;    // why no image was made
-    std::string warning;  // a line to print even so, or empty
+    int status = 0;     // 0, or the exit status that `error` calls for
+    std::string error;  // why no image was made
     Symbol symbol;
     std::string image;  // the rendered file or text
 };

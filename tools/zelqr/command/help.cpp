@@ -6,6 +6,7 @@
 
 #include "command/option_table.h"
 #include "command/output_types.h"
+#include "output/standard_streams.h"
 
 namespace zel::cli {
 
@@ -99,8 +100,8 @@ std::string HelpText() {
 
 }  // namespace
 
-void PrintHelp() { std::fputs(HelpText().c_str(), stdout); }
+std::string PrintHelp() { return WriteToStdout(HelpText()); }
 
-void PrintVersion() { std::fputs("zelqr " ZELQR_VERSION "\n", stdout); }
+std::string PrintVersion() { return WriteToStdout("zelqr " ZELQR_VERSION "\n"); }
 
 }  // namespace zel::cli

@@ -185,8 +185,9 @@ constexpr OptionRow OPTION_ROWS[] = {
      .section = "Text",
      .helpValue = "FILE",
      .help = "one symbol per line of FILE (- for standard input), each written to the file that -o PATTERN names for "
-             "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); a line that cannot "
-             "be encoded gets an error line and the others are still written"},
+             "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); or with %s, for the "
+             "NAME of a line NAME<TAB>TEXT (labels/%s.png). The pattern's folders are made as needed. A line that "
+             "cannot be encoded gets an error line and the others are still written; an empty last line is none"},
     {.shortName = 'o',
      .longName = "output",
      .read = ReadFileName<&Options::outputPath>,

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/input_file.h"
+
 namespace zel::cli {
 
 namespace {
@@ -25,6 +27,7 @@ std::string ReadStream(std::FILE* stream, const std::string& source, std::size_t
 
 TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source) {
     TextInput input;
+    input.source = IdentityOfStream(stream);
     input.error = ReadStream(stream, source, STDIN_LIMIT, input.text);
     if (!input.error.empty()) return input;
     if (input.text.size() > STDIN_LIMIT) {
@@ -41,11 +44,48 @@ TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string&
 }
 
 TextInput ReadTextFile(const std::string& path, bool keepNewline) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {{}, "cannot open '" + path + "': " + std::strerror(errno)};
+    std::FILE* file = OpenForReading(path);
+    if (file == nullptr) return {{}, "cannot open '" + path + "': " + std::strerror(errno), {}};
     TextInput input = ReadTextStream(file, keepNewline, "'" + path + "'");
     std::fclose(file);
     return input;
+}
+
+bool LineReader::Refill() {
+    at = 0;
+    errno = 0;
+    end = ReadAvailable(stream, buffer, sizeof buffer);
+    failed = end == 0 && errno != 0;
+    return end > 0;
+}
+
+bool LineReader::AtEnd() { return at == end && !Refill(); }
+
+LineRead LineReader::Next(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool any = false;
+    for (;;) {
+        if (at == end && !Refill()) break;
+        any = true;
+        const char* start = buffer + at;
+        const char* newline = static_cast<const char*>(std::memchr(start, '\n', end - at));
+        const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : end - at;
+        const std::size_t room = limit + 1 - line.size();
+        line.append(start, length < room ? length : room);
+        at += length;
+        if (line.size() > limit) {
+            tooLong = true;
+            line.resize(limit);
+        }
+        if (newline != nullptr) {
+            ++at;
+            if (!line.empty() && line.back() == '\r' && !tooLong) line.pop_back();
+            return LineRead::Line;
+        }
+    }
+    if (failed) return LineRead::Failed;
+    return any ? LineRead::Line : LineRead::End;
 }
 
 }  // namespace zel::cli
