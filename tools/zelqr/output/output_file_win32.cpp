@@ -4,20 +4,11 @@
 #include <string>
 
 #include "output/output_file.h"
+#include "text/wide_text_win32.h"
 
 namespace zel::cli {
 
 namespace {
-
-// Paths arrive in UTF-8 (see main_win32.cpp), so the wide file functions are used throughout.
-std::wstring Wide(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 1) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
-    wide.pop_back();
-    return wide;
-}
 
 std::string DirectoryOf(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\");
@@ -45,7 +36,7 @@ std::string Failure(const std::string& path, const std::string& step) {
 // The full path in the form that every file function takes at any length: behind \\?\, which
 // lifts the MAX_PATH limit. A device (NUL, CON, \\.\pipe\NAME) comes back as \\.\NAME.
 std::wstring FullPath(const std::string& path) {
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WideFromUtf8(path);
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return wide;
     std::wstring full(needed, L'\0');

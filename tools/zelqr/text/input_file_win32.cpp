@@ -3,20 +3,11 @@
 #include <windows.h>
 
 #include "text/input_file.h"
+#include "text/wide_text_win32.h"
 
 namespace zel::cli {
 
 namespace {
-
-// Names arrive in UTF-8 (see main_win32.cpp); fopen would take them in the ANSI code page.
-std::wstring WideName(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 1) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
-    wide.pop_back();
-    return wide;
-}
 
 // The volume's serial number and the file's index: what st_dev and st_ino are elsewhere.
 FileIdentity IdentityOfHandle(HANDLE handle) {
@@ -31,7 +22,7 @@ FileIdentity IdentityOfHandle(HANDLE handle) {
 
 }  // namespace
 
-std::FILE* OpenForReading(const std::string& path) { return _wfopen(WideName(path).c_str(), L"rb"); }
+std::FILE* OpenForReading(const std::string& path) { return _wfopen(WideFromUtf8(path).c_str(), L"rb"); }
 
 std::size_t ReadAvailable(std::FILE* stream, char* buffer, std::size_t size) {
     const int got = _read(_fileno(stream), buffer, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
@@ -47,8 +38,9 @@ FileIdentity IdentityOfStream(std::FILE* stream) {
 }
 
 FileIdentity IdentityOfPath(const std::string& path) {
-    const HANDLE handle = CreateFileW(WideName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(WideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const FileIdentity identity = IdentityOfHandle(handle);
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     return identity;
