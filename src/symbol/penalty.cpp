@@ -188,8 +188,11 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
 
 bool WideVectorScoringAvailable() {
 #if ZEL_WIDE_VECTOR_SCORING
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+    // Read from the runtime's record of the processor each time: one load and a test, with no
+    // guarded static (whose guard would need the C++ runtime). The init call fills the record
+    // where this runs before the runtime's own start-up code, and returns at once after it.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif
