@@ -188,10 +188,10 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
 
 bool WideVectorScoringAvailable() {
 #if ZEL_WIDE_VECTOR_SCORING
-    // Read from the runtime's record of the processor each time: one load and a test, with no
-    // guarded static (whose guard would need the C++ runtime). The init call fills the record
-    // where this runs before the runtime's own start-up code, and returns at once after it.
-    __builtin_cpu_init();
+    // Read from the compiler runtime's record of the processor each time, one load and a test:
+    // a guarded static would need the C++ runtime for its guard. The record is filled before
+    // any constructor of ours runs; read earlier it says no AVX2, and both builds give the same
+    // scores.
     return __builtin_cpu_supports("avx2");
 #else
     return false;
