@@ -1,5 +1,7 @@
-// Encode times of this library and, where present, of libqrencode and zxing-cpp's writer on
-// the same texts, with a closing table of the peers' times divided by ours.
+// Encode times of this library and, where present, of libqrencode, Nayuki's qrcodegen (C),
+// zint and zxing-cpp's writer on the same texts, with a closing table of the peers' times
+// divided by ours. Every encoder's symbol is read back after its timing: a peer that made
+// another version, level or mask than the case asks for is reported as an error, not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,10 +53,27 @@ std::vector<Case> Cases() {
     return cases;
 }
 
+// The case's version (any, where the case leaves it to the encoder), level and mask (where it
+// fixes one).
+bool IsAsked(const SymbolFacts& facts, const Case& c) {
+    const bool version = c.version == 0 ? facts.version > 0 : facts.version == c.version;
+    return version && facts.level == c.level && (c.mask < 0 || facts.mask == c.mask);
+}
+
 void Ours(benchmark::State& state, const Case& c) {
     for (auto _ : state) benchmark::DoNotOptimize(zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()));
-    if ((zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()) == 0) != c.expectSymbol)
-        state.SkipWithError("unexpected result");
+    SymbolFacts facts;
+    const bool made = EncodeWithOurs(c.text, c.version, c.level, c.mask, &facts) != 0;
+    if (made != c.expectSymbol || (made && !IsAsked(facts, c))) state.SkipWithError("unexpected result");
+}
+
+// A peer's encodes of the case; encode(nullptr) encodes, encode(&facts) also reads the symbol.
+template <typename Encode>
+void Peer(benchmark::State& state, const Case& c, Encode encode) {
+    for (auto _ : state) benchmark::DoNotOptimize(encode(nullptr));
+    SymbolFacts facts;
+    encode(&facts);
+    if (!IsAsked(facts, c)) state.SkipWithError("made another symbol than the case asks for");
 }
 
 // The data stage alone: segmentation and stream for every version group the search tries.
@@ -66,16 +85,8 @@ void OursVersionSearch(benchmark::State& state, const Case& c) {
         benchmark::DoNotOptimize(zel::FindSmallestVersion(c.version, c.level, c.text.c_str(), length, table, data));
 }
 
-void Qrencode(benchmark::State& state, const Case& c) {
-    for (auto _ : state) benchmark::DoNotOptimize(EncodeWithQrencode(c.text, c.version, c.level, c.mask));
-    if (EncodeWithQrencode(c.text, c.version, c.level, c.mask) != 4 * c.version + 17)
-        state.SkipWithError("libqrencode made another symbol");
-}
-
-void Zxing(benchmark::State& state, const Case& c) {
-    for (auto _ : state) benchmark::DoNotOptimize(EncodeWithZxing(c.text, c.level));
-    if (EncodeWithZxing(c.text, c.level) == 0) state.SkipWithError("zxing-cpp failed");
-}
+// The peers in the order of the closing table's columns, named as their benchmarks end.
+constexpr const char* PEERS[] = {"libqrencode", "qrcodegen", "zint", "zxing-cpp"};
 
 // Console output as usual, plus the ratio table once every run is in. With repetitions the
 // table takes each case's fastest repetition: on a shared machine the noise only ever adds.
@@ -92,14 +103,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %12s %14s %8s %14s %8s %12s\n", "case", "ours (us)", "libqrencode", "ratio", "zxing-cpp",
-                    "ratio", "auto/mask3");
+        std::printf("\n%-26s %10s", "case", "ours (us)");
+        for (const char* peer : PEERS) std::printf(" %12s %6s", peer, "ratio");
+        std::printf(" %10s\n", "auto/mask3");
         for (const Case& c : Cases()) {
             const double ours = Time(c.name + "/ours");
             if (ours <= 0) continue;  // times are in microseconds, the unit every case runs in
-            std::printf("%-26s %12.2f", c.name.c_str(), ours);
-            PrintPeer(Time(c.name + "/libqrencode"), ours);
-            PrintPeer(Time(c.name + "/zxing-cpp"), ours);
+            std::printf("%-26s %10.2f", c.name.c_str(), ours);
+            for (const char* peer : PEERS) PrintPeer(Time(c.name + "/" + peer), ours);
             PrintAutomaticCost(c.name, ours);
             std::printf("\n");
         }
@@ -115,13 +126,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const std::string suffix = "-auto";
         const bool automatic = name.size() > suffix.size() && name.ends_with(suffix);
         const double fixed = automatic ? Time(name.substr(0, name.size() - suffix.size()) + "-mask3/ours") : 0;
-        if (fixed > 0) std::printf(" %12.2f", ours / fixed);
+        if (fixed > 0) std::printf(" %10.2f", ours / fixed);
     }
     static void PrintPeer(double peer, double ours) {
         if (peer > 0) {
-            std::printf(" %14.2f %8.1f", peer, peer / ours);
+            std::printf(" %12.2f %6.1f", peer, peer / ours);
         } else {
-            std::printf(" %14s %8s", "-", "-");
+            std::printf(" %12s %6s", "-", "-");
         }
     }
     std::map<std::string, double> times_;
@@ -139,10 +150,21 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((c.name + "/ours-version-search").c_str(), OursVersionSearch, c)
                 ->Unit(benchmark::kMicrosecond);
         if (!c.expectSymbol || c.version == 0) continue;
+        const auto add = [&c](const char* peer, auto encode) {
+            benchmark::RegisterBenchmark((c.name + "/" + peer).c_str(), [&c, encode](benchmark::State& state) {
+                Peer(state, c, encode);
+            })->Unit(benchmark::kMicrosecond);
+        };
         if (HaveQrencode() && c.withQrencode)
-            benchmark::RegisterBenchmark((c.name + "/libqrencode").c_str(), Qrencode, c)->Unit(benchmark::kMicrosecond);
+            add("libqrencode",
+                [&c](SymbolFacts* facts) { return EncodeWithQrencode(c.text, c.version, c.level, c.mask, facts); });
+        if (HaveQrcodegen())
+            add("qrcodegen",
+                [&c](SymbolFacts* facts) { return EncodeWithQrcodegen(c.text, c.version, c.level, c.mask, facts); });
+        if (HaveZint())
+            add("zint", [&c](SymbolFacts* facts) { return EncodeWithZint(c.text, c.version, c.level, c.mask, facts); });
         if (HaveZxing() && c.mask < 0)
-            benchmark::RegisterBenchmark((c.name + "/zxing-cpp").c_str(), Zxing, c)->Unit(benchmark::kMicrosecond);
+            add("zxing-cpp", [&c](SymbolFacts* facts) { return EncodeWithZxing(c.text, c.level, facts); });
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

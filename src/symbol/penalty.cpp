@@ -188,8 +188,11 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
 
 bool WideVectorScoringAvailable() {
 #if ZEL_WIDE_VECTOR_SCORING
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+    // Read from the compiler runtime's record of the processor each time, one load and a test:
+    // a guarded static would need the C++ runtime for its guard. The record is filled before
+    // any constructor of ours runs; read earlier it says no AVX2, and both builds give the same
+    // scores.
+    return __builtin_cpu_supports("avx2");
 #else
     return false;
 #endif

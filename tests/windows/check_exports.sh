@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads a built QrEncoderDll.dll with objdump and checks what a Windows host relies on: the
-# export table (library name, names, ordinals), the import table (system DLLs only) and the
-# entry point reaching the library's own DllMain.
+# export table (library name, names, ordinals), the import table (system DLLs only), that no
+# part of the C++ runtime is linked in, and the entry point reaching the library's own DllMain.
 # Usage: check_exports.sh OBJDUMP DLL LINK_MAP 32|64
 set -euo pipefail
 objdump=$1 dll=$2 map=$3 bits=$4
@@ -49,6 +49,14 @@ origin=$(awk -v symbol="$dllmain" '
   NF == 2 && $1 ~ /^0x/ && $2 == symbol { print object; exit }' "$map")
 [[ $origin == */dll_entry.cpp.obj ]] || fail "$dllmain comes from '${origin:-nowhere}'"
 
+# The map's first section names every archive member linked in: none may come from the C++
+# runtime, which the library's code does not need (a guarded static once pulled in its whole
+# exception machinery).
+runtime_members=$(awk '/^Archive member included/ { inside = 1; next }
+  inside && /^(Discarded|Memory Configuration|Allocating common)/ { exit }
+  inside && /^[^ ]/ && /libstdc\+\+\.a\(/ { sub(/.*\//, ""); print }' "$map")
+[[ -z $runtime_members ]] || fail $'links in the C++ runtime:\n'"$runtime_members"
+
 entry=$(awk '$1 == "AddressOfEntryPoint" { print $2 }' <<<"$listing")
 image_base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$listing")
 startup=$(awk '$1 ~ /^0x/ && $2 ~ /^DllMainCRTStartup(@12)?$/ { print $1; exit }' "$map")
@@ -59,5 +67,6 @@ echo "library: $library"
 echo "exports (ordinal name):"
 sed 's/^/  /' <<<"$named"
 echo "imports: $(tr '\n' ' ' <<<"$imports")"
+echo "C++ runtime members linked in: ${runtime_members:-none}"
 echo "entry: DllMainCRTStartup -> $dllmain from $(basename "$origin")"
 exit $failed

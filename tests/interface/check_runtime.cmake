@@ -1,0 +1,40 @@
+# The shared library needs only the C runtime: its NEEDED entries name libc and at most libm
+# and libgcc_s (plus the sanitizer runtimes in an instrumented build), and no symbol it takes
+# from outside belongs to the C++ runtime, whose loading would cost a host more than an encode.
+execute_process(COMMAND ${READELF} -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${dynamic}")
+set(needed "")
+set(unexpected "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" name "${entry}")
+  list(APPEND needed ${name})
+  if(NOT name MATCHES "^(libc|libm|libgcc_s|libasan|libubsan)\\.so(\\.[0-9]+)*$")
+    list(APPEND unexpected ${name})
+  endif()
+endforeach()
+if(NOT needed MATCHES "(^|;)libc\\.so")
+  message(FATAL_ERROR "no libc among the needed libraries (${needed}): is this the dynamic section?")
+endif()
+
+execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(cxx_symbols "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^ *[A-Za-z] " "" symbol "${line}")
+  # Mangled names and the versions of libstdc++ (GLIBCXX_, CXXABI_) are the C++ runtime's.
+  if(symbol MATCHES "^_Z|@@?(GLIBCXX|CXXABI)_")
+    list(APPEND cxx_symbols ${symbol})
+  endif()
+endforeach()
+
+if(unexpected OR cxx_symbols)
+  message(FATAL_ERROR "needed libraries: ${needed}\nnot the C runtime's: ${unexpected}\n"
+                      "C++ runtime symbols taken: ${cxx_symbols}")
+endif()
+message(STATUS "needed: ${needed}")
