@@ -2,9 +2,9 @@
   two characters per module with a quiet zone of four modules, as zelqr -t ascii draws it.
 
   Usage: EncodeWithPascal [-l L|M|Q|H] [-v 0..40] [--mask 0..7] [--info] TEXT
-    Level M, the smallest version and the mask with the lowest penalty unless given; a version
-    too small for the text grows. --info prints the symbol's details on standard error. TEXT
-    goes to the library in the ANSI code page (on Linux, as its bytes came).
+    Level L (as in zelqr), the smallest version and the mask with the lowest penalty unless
+    given; a version too small for the text grows. --info prints the symbol's details on
+    standard error. TEXT goes to the library in the ANSI code page (on Linux, as its bytes came).
   Free Pascal on Linux: fpc -Fuexamples -Flbuild/default/src examples/EncodeWithPascal.dpr }
 program EncodeWithPascal;
 
@@ -52,7 +52,7 @@ procedure ReadOptions;
 var
   option, value: string;
 begin
-  level := 1;
+  level := 0;
   version := 0;
   mask := -1;
   info := False;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPInvoke.cs with Mono's compiler and runs it against the Linux
 # library: for each text its drawing, in coloured cells, must hold the modules of what
-# `zelqr -t ascii --info` prints, quiet zone included, with the same details, and READ_DRAWING
+# `zelqr -l M -t ascii --info` prints (the example encodes at level M), quiet zone included, with the same details, and READ_DRAWING
 # must read it as the text; and it must report a text the library cannot encode.
 # Usage: check_csharp_example.sh LINUX_BUILD_DIR READ_DRAWING
 set -euo pipefail
@@ -15,7 +15,7 @@ mcs -warn:4 -warnaserror -out:"$work/EncodeWithPInvoke.exe" "$here/../../example
 export LD_LIBRARY_PATH=$build/src
 for text in 'Hello from C#' 0123456789 'HTTPS://EXAMPLE.COM/QR'; do
   mono "$work/EncodeWithPInvoke.exe" "$text" >"$work/example.txt"
-  "$build/tools/zelqr" -t ascii --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
+  "$build/tools/zelqr" -l M -t ascii --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
   cat "$work/zelqr.err" >>"$work/zelqr.txt"
   # A dark cell as zelqr's "##", a light one as its two spaces.
   sed -e 's/\x1b\[40m  /##/g; s/\x1b\[47m  /  /g; s/\x1b\[0m$//' "$work/example.txt" >"$work/example-ascii.txt"

@@ -12,7 +12,7 @@ source "$here/wine_prefix.sh"
 create_wine_prefix
 
 text='Linked with lld'
-"$linux/tools/zelqr" -t ascii --margin 0 --info "$text" >"$work/linux.out" 2>"$work/linux.err"
+"$linux/tools/zelqr" -l M -t ascii --margin 0 --info "$text" >"$work/linux.out" 2>"$work/linux.err"
 cat "$work/linux.out" "$work/linux.err" >"$work/expected.txt"
 
 failed=0
