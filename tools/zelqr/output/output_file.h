@@ -13,7 +13,7 @@ namespace zel::cli {
 // /dev/null, NUL on Windows) are written as they are, and /dev/stdout, /dev/fd/N and /proc/self/fd/N
 // write to that open descriptor. Returns an error message, empty on success.
 enum class Durability {
-    EachFile,  // each file reaches the disk before it replaces the old one
+    EachFile,  // each file reaches the disk before it replaces the old one (a new name has nothing to lose)
     AtTheEnd,  // the caller flushes many files at once with FlushWrittenFiles
 };
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes,

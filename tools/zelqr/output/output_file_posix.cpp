@@ -204,14 +204,28 @@ bool LinkTemporary(int fd, const std::string& name) {
     return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Gives the complete temporary file the name `path`. A file without a name is linked there when
-// the name is free; a replacement is linked under a short name first and renamed over the old file.
-// On failure no name is left behind.
-bool NameTemporary(Temporary& temporary, const std::string& path, bool replace) {
+// Gives the complete temporary file the name `path` where no file has it: false, with EEXIST
+// where one does by now, or with the system's error.
+bool NameIfFree(Temporary& temporary, const std::string& path) {
+    const BlockedEndingSignals blocked;
+    if (temporary.name.empty()) return LinkTemporary(temporary.fd, path);
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, temporary.name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        temporary.name.clear();
+        pendingTemporary = nullptr;
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;  // else this system cannot rename so
+#endif
+    errno = EEXIST;  // taken as there, so that the file goes the way of a replacement
+    return false;
+}
+
+// Gives the complete temporary file the name `path`, over the file that has it: a file without a
+// name is linked under a short name first and renamed. On failure no name is left behind.
+bool NameTemporary(Temporary& temporary, const std::string& path) {
     const BlockedEndingSignals blocked;
     const bool unnamed = temporary.name.empty();
-    if (unnamed && !replace && LinkTemporary(temporary.fd, path)) return true;
-    if (unnamed && !replace && errno != EEXIST) return false;
     for (int attempt = 0; temporary.name.empty() && attempt < 100; ++attempt) {
         const std::string name = FreshName(DirectoryOf(path));
         if (LinkTemporary(temporary.fd, name)) temporary.name = name;
@@ -238,11 +252,15 @@ Replacement ReplaceThroughTemporary(const std::string& path, const std::string& 
                                     Durability durability) {
     Temporary temporary;
     if (!CreateTemporary(DirectoryOf(path), temporary)) return {errno, false, false};
-    const bool named = WriteAll(temporary.fd, bytes) &&
-                       (old == nullptr || (fchown(temporary.fd, old->st_uid, old->st_gid) == 0 &&
-                                           fchmod(temporary.fd, old->st_mode & 07777) == 0)) &&
-                       (durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) &&
-                       NameTemporary(temporary, path, old != nullptr);
+    const bool written =
+        WriteAll(temporary.fd, bytes) && (old == nullptr || (fchown(temporary.fd, old->st_uid, old->st_gid) == 0 &&
+                                                             fchmod(temporary.fd, old->st_mode & 07777) == 0));
+    // A name that no file had loses nothing if the system stops before the content is on disk, so
+    // only a file that replaces another waits for the disk first.
+    const bool named =
+        (written && old == nullptr && NameIfFree(temporary, path)) ||
+        (written && (old != nullptr || errno == EEXIST) &&
+         (durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) && NameTemporary(temporary, path));
     if (!named) {
         const int error = errno;
         DiscardTemporary(temporary);
