@@ -3,12 +3,17 @@
 namespace zel::cli {
 
 void PackPixelRow(const Symbol& symbol, const RenderStyle& style, int y, std::vector<std::uint8_t>& row) {
-    const int extent = PixelExtent(symbol, style);
-    row.assign(static_cast<std::size_t>((extent + 7) / 8), 0);
+    row.assign(static_cast<std::size_t>((PixelExtent(symbol, style) + 7) / 8), 0);
     const int moduleY = y / style.size - style.margin;
-    for (int x = 0; x < extent; ++x)
-        if (IsDark(symbol, x / style.size - style.margin, moduleY))
-            row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    if (moduleY < 0 || moduleY >= symbol.size) return;
+    // Module by module, each setting its run of pixels: no division per pixel.
+    const std::uint8_t* modules = &symbol.modules[static_cast<std::size_t>(moduleY * symbol.size)];
+    for (int x = 0; x < symbol.size; ++x) {
+        if (modules[x] == 0) continue;
+        const int from = (x + style.margin) * style.size;
+        for (int pixel = from; pixel < from + style.size; ++pixel)
+            row[static_cast<std::size_t>(pixel / 8)] |= static_cast<std::uint8_t>(0x80 >> (pixel % 8));
+    }
 }
 
 }  // namespace zel::cli

@@ -52,7 +52,7 @@ bool WriteImage(png_structp png, png_infop info, const Symbol& symbol, const Ren
     const int extent = PixelExtent(symbol, style);
     WriteHeader(png, info, style, extent, rgba);
     for (int y = 0; y < extent; ++y) {
-        rgba ? RgbaPixelRow(symbol, style, y, row) : PackPixelRow(symbol, style, y, row);
+        if (y % style.size == 0) rgba ? RgbaPixelRow(symbol, style, y, row) : PackPixelRow(symbol, style, y, row);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
