@@ -80,6 +80,7 @@ struct Target {
     int descriptor = -1;
     std::string path;
     bool exists = false;
+    bool missing = false;  // no entry has the name, not even a link
     struct stat entry {};
 };
 
@@ -90,6 +91,7 @@ Target FollowLinks(const std::string& path) {
         target.descriptor = DescriptorNamed(target.path);
         if (target.descriptor >= 0) return target;
         target.exists = lstat(target.path.c_str(), &target.entry) == 0;
+        target.missing = !target.exists && errno == ENOENT;
         if (!target.exists || !S_ISLNK(target.entry.st_mode)) return target;
         std::vector<char> link(static_cast<std::size_t>(std::max<off_t>(target.entry.st_size, 4096)) + 1);
         const ssize_t length = readlink(target.path.c_str(), link.data(), link.size() - 1);
@@ -207,8 +209,8 @@ bool LinkTemporary(int fd, const std::string& name) {
 // Gives the complete temporary file the name `path` where no file has it: false, with EEXIST
 // where one does by now, or with the system's error.
 bool NameIfFree(Temporary& temporary, const std::string& path) {
+    if (temporary.name.empty()) return LinkTemporary(temporary.fd, path);  // no name for a signal to remove
     const BlockedEndingSignals blocked;
-    if (temporary.name.empty()) return LinkTemporary(temporary.fd, path);
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, temporary.name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
         temporary.name.clear();
@@ -324,8 +326,9 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
 
     // Opened as the shell's `>` would open it, without creating or truncating, so that the system
     // itself refuses what may not be written: permissions, link loops, directories, read-only mounts.
-    const int fd = open(requested.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT) return Failure(requested, "", errno);
+    // A name that the lookup found free would fail that open with ENOENT too.
+    const int fd = target.missing ? -1 : open(requested.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && !target.missing && errno != ENOENT) return Failure(requested, "", errno);
     if (fd < 0) {
         const Replacement made = ReplaceThroughTemporary(target.path, bytes, nullptr, durability);
         if (made.error == 0) return {};
