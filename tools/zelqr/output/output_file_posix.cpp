@@ -170,15 +170,20 @@ struct Temporary {
     std::string name;  // empty while the file has no name
 };
 
-bool CreateTemporary(const std::string& directory, Temporary& temporary) {
+// A file without a name in `directory`, or -1.
+int OpenUnnamedTemporary(const std::string& directory) {
 #ifdef O_TMPFILE
     // Naming the file later goes through /proc; without it, only root could.
     static const bool namesThroughProc = access("/proc/self/fd", X_OK) == 0;
-    if (namesThroughProc) {
-        temporary.fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (temporary.fd >= 0) return true;
-    }
+    if (namesThroughProc) return open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #endif
+    static_cast<void>(directory);
+    return -1;
+}
+
+bool CreateTemporary(const std::string& directory, Temporary& temporary) {
+    temporary.fd = OpenUnnamedTemporary(directory);
+    if (temporary.fd >= 0) return true;
     CatchEndingSignals();
     const BlockedEndingSignals blocked;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -240,6 +245,16 @@ bool NameTemporary(Temporary& temporary, const std::string& path) {
     if (renamed) pendingTemporary = nullptr;
     errno = error;
     return renamed;
+}
+
+// The new content linked straight to `path` where no entry has that name yet, the usual case in a
+// batch: true when done. A taken name (a file, a link, a descriptor's name) or any failure leaves
+// nothing behind and returns false, for the long way to look at the name and report.
+bool LinkedToFreeName(const std::string& path, const std::string& bytes) {
+    const int fd = OpenUnnamedTemporary(DirectoryOf(path));
+    if (fd < 0) return false;
+    const bool linked = WriteAll(fd, bytes) && LinkTemporary(fd, path);
+    return close(fd) == 0 && linked;
 }
 
 struct Replacement {
@@ -319,6 +334,8 @@ std::string WriteDescriptor(const std::string& path, int fd, const std::string& 
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& requested, const std::string& bytes, Durability durability) {
+    if (DescriptorNamed(requested) < 0 && !BaseNameOf(requested).empty() && LinkedToFreeName(requested, bytes))
+        return {};
     const Target target = FollowLinks(requested);
     if (target.descriptor >= 0) return WriteDescriptor(requested, target.descriptor, bytes);
     if (BaseNameOf(target.path).empty())
