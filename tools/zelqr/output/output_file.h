@@ -19,8 +19,9 @@ enum class Durability {
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
                                 Durability durability = Durability::EachFile);
 
-// Flushes the file system that holds `path` to disk: one wait for a whole batch, where a flush
-// per file costs more than making the file.
+// Flushes the file system that holds `path` to disk where this process has written over a file
+// since the last flush: one wait for a whole batch, where a flush per file costs more than making
+// the file. Files under new names alone have nothing to lose and are not waited for.
 void FlushWrittenFiles(const std::string& path);
 
 }  // namespace zel::cli

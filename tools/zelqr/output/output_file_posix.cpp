@@ -325,6 +325,10 @@ int WriteExistingFile(const Target& target, int fd, const struct stat& opened, c
     return WriteInPlace(fd, opened.st_size, bytes, durability);
 }
 
+// Whether a file that existed was written since the last FlushWrittenFiles: new files alone have
+// nothing to lose, and need no flush.
+bool oldFileWritten = false;
+
 std::string WriteDescriptor(const std::string& path, int fd, const std::string& bytes) {
     if (fd == STDOUT_FILENO) std::fflush(stdout);
     if (!WriteAll(fd, bytes)) return Failure(path, "", errno);
@@ -361,6 +365,7 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
         const int again = open(requested.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
         error = again < 0 ? errno : close(again) != 0 ? errno : 0;
     }
+    oldFileWritten = oldFileWritten || S_ISREG(opened.st_mode);
     if (error == 0 && S_ISREG(opened.st_mode)) error = WriteExistingFile(target, fd, opened, bytes, durability);
     else if (error == 0 && !WriteAll(fd, bytes)) error = errno;  // a device or a pipe, written as it is
     if (close(fd) != 0 && error == 0) error = errno;
@@ -368,6 +373,8 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
 }
 
 void FlushWrittenFiles(const std::string& path) {
+    if (!oldFileWritten) return;
+    oldFileWritten = false;
     const Target target = FollowLinks(path);
     if (target.descriptor >= 0) return;
 #ifdef __linux__
