@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "batch_workers.h"
 #include "command/diagnostics.h"
 #include "encode/encode_text.h"
 #include "make_image.h"
@@ -150,6 +151,13 @@ int RunBatch(const Options& options) {
     if (!error.empty()) return ReportError(EXIT_IO, error);
 
     const std::vector<std::string> lines = SplitLines(bytes);
+    if (options.jobs > 1) {
+        Progress none;  // workers draw no bar: each sees only its share
+        return WriteLinesInWorkers(
+            options.jobs, lines.size(),
+            [&](std::size_t i) { return WriteLine(options, pattern, lines[i], static_cast<long>(i + 1), none); },
+            [&] { FlushWrittenFiles(NameForLine(pattern, 1)); });
+    }
     Progress progress{StderrIsTerminal() && lines.size() >= PROGRESS_FROM_LINES, lines.size()};
     int status = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -187,6 +187,13 @@ constexpr OptionRow OPTION_ROWS[] = {
      .help = "one symbol per line of FILE (- for standard input), each written to the file that -o PATTERN names for "
              "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); a line that cannot "
              "be encoded gets an error line and the others are still written"},
+    {.shortName = 'j',
+     .longName = "jobs",
+     .read = ReadNumber<&Options::jobs, 1, 1024>,
+     .valueHint = "a number of processes from 1 to 1024",
+     .section = "Text",
+     .helpValue = "N",
+     .help = "with --batch, spread the lines over N worker processes, one for each core to use (default 1)"},
     {.shortName = 'o',
      .longName = "output",
      .read = ReadFileName<&Options::outputPath>,
