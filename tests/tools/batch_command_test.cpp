@@ -1,6 +1,7 @@
 // zelqr --batch as a user runs it: one file per line, read back by both readers.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -215,3 +216,48 @@ TEST(Batch, ShowsProgressOnATerminalOnly) {
 }
 
 }  // namespace
+
+// -j N: worker processes make the same files, byte for byte, and the same messages and status
+// as one process, more workers than lines too; each worker stops at a file it cannot write.
+TEST(Batch, WorkersWriteWhatOneProcessWrites) {
+    zeltest::ScratchDirectory scratch;
+    std::string lines;
+    for (int i = 1; i <= 23; ++i) lines += (i == 7 ? std::string() : "https://example.com/" + std::to_string(i)) + "\n";
+    const std::string input = scratch.path + "/lines.txt";
+    std::ofstream(input) << lines;
+    for (const std::string jobs : {"1", "4", "30"}) {
+        const std::string folder = scratch.path + "/j" + jobs;
+        ASSERT_EQ(zeltest::RunProgram({"/bin/mkdir", folder}).status, 0);
+        const zeltest::RunResult run = zeltest::RunZelqr({"--batch", input, "-j", jobs, "-o", folder + "/%02d.png"});
+        EXPECT_EQ(run.status, 1) << jobs;
+        EXPECT_EQ(run.err, "zelqr: line 7: the text is empty: there is nothing to encode\n") << jobs;
+    }
+    for (int i = 1; i <= 23; ++i) {
+        const std::string name = (i < 10 ? "/0" : "/") + std::to_string(i) + ".png";
+        const std::string single = zeltest::ReadFile(scratch.path + "/j1" + name);
+        EXPECT_EQ(single.empty(), i == 7) << name;
+        EXPECT_EQ(zeltest::ReadFile(scratch.path + "/j4" + name), single) << name;
+        EXPECT_EQ(zeltest::ReadFile(scratch.path + "/j30" + name), single) << name;
+    }
+    ExpectReadsAs(scratch.path + "/j4/23.png", "https://example.com/23");
+
+    // A file where the pattern's folder should be: no line can be written.
+    const std::string blocker = scratch.path + "/blocker";
+    std::ofstream(blocker) << "not a folder";
+    std::ofstream(scratch.path + "/four.txt") << "a\nb\nc\nd\n";
+    const zeltest::RunResult stopped =
+        zeltest::RunZelqr({"--batch", scratch.path + "/four.txt", "-j", "2", "-o", blocker + "/sub/%d.png"});
+    EXPECT_EQ(stopped.status, 3);
+    for (const char* line : {"1", "2"})
+        EXPECT_NE(stopped.err.find("zelqr: the batch stopped at line " + std::string(line) +
+                                   ", whose file cannot be written"),
+                  std::string::npos)
+            << stopped.err;
+    EXPECT_EQ(stopped.err.find("line 3"), std::string::npos) << stopped.err;
+
+    // Standard input cannot be read by each worker on its own.
+    const zeltest::RunResult piped =
+        zeltest::RunZelqr({"--batch", "-", "-j", "2", "-o", scratch.path + "/p%d.png"}, "a\n");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_NE(piped.err.find("-j needs --batch FILE"), std::string::npos) << piped.err;
+}

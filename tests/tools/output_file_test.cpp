@@ -129,6 +129,31 @@ bool RefuseUnnamedTemporaryFiles() {
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Makes every flush to disk in this process fail as a failing disk fails it, so that a test sees
+// which writes wait for the disk.
+bool FailFlushesToDisk() {
+#if defined(__x86_64__)
+    constexpr unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_syncfs, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // The two ways of making the temporary file: without a name, and with one where the file system
 // has no unnamed files.
 enum class Temporaries { Unnamed, Named };
@@ -140,7 +165,7 @@ struct ChildWrite {
     pid_t pid = -1;
     int messages = -1;
 
-    ChildWrite(Temporaries kind, const std::string& path, const std::string& bytes) {
+    ChildWrite(Temporaries kind, const std::string& path, const std::string& bytes, bool flushesFail = false) {
         int ends[2];
         if (pipe(ends) != 0) return;
         std::fflush(nullptr);
@@ -154,6 +179,7 @@ struct ChildWrite {
                     std::signal(signal, SIG_DFL);
             }
             if (kind == Temporaries::Named && !RefuseUnnamedTemporaryFiles()) _exit(2);
+            if (flushesFail && !FailFlushesToDisk()) _exit(2);
             const std::string error = zel::cli::WriteFileAtomically(path, bytes);
             const bool sent = write(ends[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
             _exit(sent ? 0 : 1);
@@ -174,8 +200,9 @@ struct ChildWrite {
     }
 };
 
-std::string WriteInChild(Temporaries kind, const std::string& path, const std::string& bytes) {
-    ChildWrite child(kind, path, bytes);
+std::string WriteInChild(Temporaries kind, const std::string& path, const std::string& bytes,
+                         bool flushesFail = false) {
+    ChildWrite child(kind, path, bytes, flushesFail);
     EXPECT_GT(child.pid, 0);
     const auto [message, status] = child.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << NameOf(kind) << ": wait status " << status;
@@ -511,6 +538,21 @@ TEST(OutputFile, WritesNamesUpToTheLongestTheSystemTakes) {
         const std::string tooLong = scratch.path + "/" + std::string(252, 'n') + ".svg";
         EXPECT_EQ(WriteInChild(kind, tooLong, "x"), "cannot write '" + tooLong + "': " + std::strerror(ENAMETOOLONG));
         EXPECT_EQ(scratch.Entries().size(), 3u) << NameOf(kind);
+    }
+}
+
+// A file that replaces another reaches the disk before it takes the name, so that a crash leaves
+// the old file or the new one; a new name has nothing to lose and does not wait for the disk.
+// With every flush failing, only the replacement fails.
+TEST(OutputFile, OnlyAReplacementWaitsForTheDisk) {
+    for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::Named}) {
+        ScratchDirectory scratch;
+        const std::string path = scratch.path + "/out.png";
+        EXPECT_EQ(WriteInChild(kind, path, "made", true), "") << NameOf(kind);
+        EXPECT_EQ(zeltest::ReadFile(path), "made") << NameOf(kind);
+        EXPECT_EQ(WriteInChild(kind, path, "replaced", true), "cannot write '" + path + "': " + std::strerror(EIO))
+            << NameOf(kind);
+        EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out.png"}) << NameOf(kind);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "batch_workers.h"
 #include "command/diagnostics.h"
 #include "encode/encode_text.h"
 #include "make_image.h"
@@ -164,6 +165,40 @@ LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long n
     return WriteSymbol(batch, text, NameForLine(batch.pattern, number, name), where);
 }
 
+// Lines first + 1, first + 1 + step, ... of `stream` (all of them with step 1), as the batch asks;
+// the batch's status, its error already reported.
+int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source, std::size_t first, std::size_t step) {
+    LineReader reader{stream};
+    std::string line, error;
+    bool tooLong = false;
+    int status = 0;
+    std::size_t number = 0;
+    for (LineRead read; (read = reader.Next(line, tooLong)) != LineRead::End;) {
+        ++number;
+        if (read == LineRead::Failed) {
+            error = "cannot read " + source + ": " + std::strerror(errno);
+            status = EXIT_IO;
+            break;
+        }
+        if (line.empty() && !tooLong && reader.AtEnd()) {  // an editor's last line break
+            batch.progress.Draw(number);
+            break;
+        }
+        if ((number - 1) % step != first) continue;
+        const LineResult result = WriteLine(batch, line, tooLong, static_cast<long>(number));
+        if (!result.stop.empty()) {
+            error = "the batch stopped at line " + std::to_string(number) + ", " + result.stop;
+            status = EXIT_IO;
+            break;
+        }
+        if (result.status != 0) status = result.status;
+        batch.progress.Draw(number);
+    }
+    batch.progress.Finish(number);
+    if (!batch.firstFile.empty()) FlushWrittenFiles(batch.firstFile);
+    return error.empty() ? status : ReportError(status, error);
+}
+
 }  // namespace
 
 std::string ParseNamePattern(const std::string& text, NamePattern& pattern) {
@@ -231,35 +266,21 @@ int RunBatch(const Options& options) {
     batch.progress.terminal = StderrIsTerminal();
     if (batch.progress.terminal && batch.input.known) batch.progress.total = CountLines(stream);
 
-    LineReader reader{stream};
-    std::string line;
-    bool tooLong = false;
-    int status = 0;
-    std::size_t number = 0;
-    for (LineRead read; (read = reader.Next(line, tooLong)) != LineRead::End;) {
-        ++number;
-        if (read == LineRead::Failed) {
-            error = "cannot read " + source + ": " + std::strerror(errno);
-            status = EXIT_IO;
-            break;
-        }
-        if (line.empty() && !tooLong && reader.AtEnd()) {  // an editor's last line break
-            batch.progress.Draw(number);
-            break;
-        }
-        const LineResult result = WriteLine(batch, line, tooLong, static_cast<long>(number));
-        if (!result.stop.empty()) {
-            error = "the batch stopped at line " + std::to_string(number) + ", " + result.stop;
-            status = EXIT_IO;
-            break;
-        }
-        if (result.status != 0) status = result.status;
-        batch.progress.Draw(number);
+    if (options.jobs <= 1) {
+        const int status = WriteShareOfLines(batch, stream, source, 0, 1);
+        if (!fromStdin) std::fclose(stream);
+        return status;
     }
-    batch.progress.Finish(number);
-    if (!fromStdin) std::fclose(stream);
-    if (!batch.firstFile.empty()) FlushWrittenFiles(batch.firstFile);
-    return error.empty() ? status : ReportError(status, error);
+    std::fclose(stream);              // each worker reads the file on its own
+    batch.progress.terminal = false;  // and sees only its share, too little for a bar
+    return RunInWorkers(options.jobs, [&](int worker, int workers) {
+        std::FILE* own = OpenForReading(options.batchPath);
+        if (own == nullptr) return ReportError(EXIT_IO, "cannot open " + source + ": " + std::strerror(errno));
+        const int status =
+            WriteShareOfLines(batch, own, source, static_cast<std::size_t>(worker), static_cast<std::size_t>(workers));
+        std::fclose(own);
+        return status;
+    });
 }
 
 }  // namespace zel::cli

@@ -188,6 +188,13 @@ constexpr OptionRow OPTION_ROWS[] = {
              "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); or with %s, for the "
              "NAME of a line NAME<TAB>TEXT (labels/%s.png). The pattern's folders are made as needed. A line that "
              "cannot be encoded gets an error line and the others are still written; an empty last line is none"},
+    {.shortName = 'j',
+     .longName = "jobs",
+     .read = ReadNumber<&Options::jobs, 1, 1024>,
+     .valueHint = "a number of processes from 1 to 1024",
+     .section = "Text",
+     .helpValue = "N",
+     .help = "with --batch FILE, spread the lines over N worker processes, one for each core to use (default 1)"},
     {.shortName = 'o',
      .longName = "output",
      .read = ReadFileName<&Options::outputPath>,

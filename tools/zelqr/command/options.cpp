@@ -139,6 +139,9 @@ std::string CheckCombination(const Options& options) {
         return "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used";
     if (!options.batchPath.empty() && (options.textGiven || !options.inputPath.empty()))
         return "--batch takes its texts from its file, one per line: give no TEXT and no -r";
+    if (options.jobs > 1 && options.batchPath.empty()) return "-j spreads the lines of a --batch: give it with --batch";
+    if (options.jobs > 1 && options.batchPath == "-")
+        return "-j needs --batch FILE, which each worker reads on its own: save standard input to a file first";
     if (!options.inputPath.empty() && options.textGiven)
         return "give the text as an argument or with -r FILE, not both";
     if (options.explain != ExplainForm::None && !options.batchPath.empty())

@@ -29,6 +29,7 @@ struct Options {
     std::string outputPath;   // empty or "-" for standard output; with --batch, a name pattern
     std::string inputPath;    // -r FILE: the text is that file's bytes
     std::string batchPath;    // --batch FILE: one symbol per line ("-" for standard input)
+    int jobs = 1;             // -j N: the batch's lines spread over N worker processes
     int size = DEFAULT_SIZE;  // pixels per module
     int margin = DEFAULT_MARGIN;
     int dpi = DEFAULT_DPI;  // -d

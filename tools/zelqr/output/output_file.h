@@ -13,14 +13,15 @@ namespace zel::cli {
 // /dev/null, NUL on Windows) are written as they are, and /dev/stdout, /dev/fd/N and /proc/self/fd/N
 // write to that open descriptor. Returns an error message, empty on success.
 enum class Durability {
-    EachFile,  // each file reaches the disk before it replaces the old one
+    EachFile,  // each file reaches the disk before it replaces the old one (a new name has nothing to lose)
     AtTheEnd,  // the caller flushes many files at once with FlushWrittenFiles
 };
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
                                 Durability durability = Durability::EachFile);
 
-// Flushes the file system that holds `path` to disk: one wait for a whole batch, where a flush
-// per file costs more than making the file.
+// Flushes the file system that holds `path` to disk where this process has written over a file
+// since the last flush: one wait for a whole batch, where a flush per file costs more than making
+// the file. Files under new names alone have nothing to lose and are not waited for.
 void FlushWrittenFiles(const std::string& path);
 
 }  // namespace zel::cli

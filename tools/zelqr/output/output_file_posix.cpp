@@ -80,6 +80,7 @@ struct Target {
     int descriptor = -1;
     std::string path;
     bool exists = false;
+    bool missing = false;  // no entry has the name, not even a link
     struct stat entry {};
 };
 
@@ -90,6 +91,7 @@ Target FollowLinks(const std::string& path) {
         target.descriptor = DescriptorNamed(target.path);
         if (target.descriptor >= 0) return target;
         target.exists = lstat(target.path.c_str(), &target.entry) == 0;
+        target.missing = !target.exists && errno == ENOENT;
         if (!target.exists || !S_ISLNK(target.entry.st_mode)) return target;
         std::vector<char> link(static_cast<std::size_t>(std::max<off_t>(target.entry.st_size, 4096)) + 1);
         const ssize_t length = readlink(target.path.c_str(), link.data(), link.size() - 1);
@@ -168,15 +170,20 @@ struct Temporary {
     std::string name;  // empty while the file has no name
 };
 
-bool CreateTemporary(const std::string& directory, Temporary& temporary) {
+// A file without a name in `directory`, or -1.
+int OpenUnnamedTemporary(const std::string& directory) {
 #ifdef O_TMPFILE
     // Naming the file later goes through /proc; without it, only root could.
     static const bool namesThroughProc = access("/proc/self/fd", X_OK) == 0;
-    if (namesThroughProc) {
-        temporary.fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (temporary.fd >= 0) return true;
-    }
+    if (namesThroughProc) return open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #endif
+    static_cast<void>(directory);
+    return -1;
+}
+
+bool CreateTemporary(const std::string& directory, Temporary& temporary) {
+    temporary.fd = OpenUnnamedTemporary(directory);
+    if (temporary.fd >= 0) return true;
     CatchEndingSignals();
     const BlockedEndingSignals blocked;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -204,14 +211,28 @@ bool LinkTemporary(int fd, const std::string& name) {
     return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Gives the complete temporary file the name `path`. A file without a name is linked there when
-// the name is free; a replacement is linked under a short name first and renamed over the old file.
-// On failure no name is left behind.
-bool NameTemporary(Temporary& temporary, const std::string& path, bool replace) {
+// Gives the complete temporary file the name `path` where no file has it: false, with EEXIST
+// where one does by now, or with the system's error.
+bool NameIfFree(Temporary& temporary, const std::string& path) {
+    if (temporary.name.empty()) return LinkTemporary(temporary.fd, path);  // no name for a signal to remove
+    const BlockedEndingSignals blocked;
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, temporary.name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        temporary.name.clear();
+        pendingTemporary = nullptr;
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;  // else this system cannot rename so
+#endif
+    errno = EEXIST;  // taken as there, so that the file goes the way of a replacement
+    return false;
+}
+
+// Gives the complete temporary file the name `path`, over the file that has it: a file without a
+// name is linked under a short name first and renamed. On failure no name is left behind.
+bool NameTemporary(Temporary& temporary, const std::string& path) {
     const BlockedEndingSignals blocked;
     const bool unnamed = temporary.name.empty();
-    if (unnamed && !replace && LinkTemporary(temporary.fd, path)) return true;
-    if (unnamed && !replace && errno != EEXIST) return false;
     for (int attempt = 0; temporary.name.empty() && attempt < 100; ++attempt) {
         const std::string name = FreshName(DirectoryOf(path));
         if (LinkTemporary(temporary.fd, name)) temporary.name = name;
@@ -226,6 +247,16 @@ bool NameTemporary(Temporary& temporary, const std::string& path, bool replace) 
     return renamed;
 }
 
+// The new content linked straight to `path` where no entry has that name yet, the usual case in a
+// batch: true when done. A taken name (a file, a link, a descriptor's name) or any failure leaves
+// nothing behind and returns false, for the long way to look at the name and report.
+bool LinkedToFreeName(const std::string& path, const std::string& bytes) {
+    const int fd = OpenUnnamedTemporary(DirectoryOf(path));
+    if (fd < 0) return false;
+    const bool linked = WriteAll(fd, bytes) && LinkTemporary(fd, path);
+    return close(fd) == 0 && linked;
+}
+
 struct Replacement {
     int error = 0;
     bool created = false;  // the temporary file could be made
@@ -238,11 +269,15 @@ Replacement ReplaceThroughTemporary(const std::string& path, const std::string& 
                                     Durability durability) {
     Temporary temporary;
     if (!CreateTemporary(DirectoryOf(path), temporary)) return {errno, false, false};
-    const bool named = WriteAll(temporary.fd, bytes) &&
-                       (old == nullptr || (fchown(temporary.fd, old->st_uid, old->st_gid) == 0 &&
-                                           fchmod(temporary.fd, old->st_mode & 07777) == 0)) &&
-                       (durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) &&
-                       NameTemporary(temporary, path, old != nullptr);
+    const bool written =
+        WriteAll(temporary.fd, bytes) && (old == nullptr || (fchown(temporary.fd, old->st_uid, old->st_gid) == 0 &&
+                                                             fchmod(temporary.fd, old->st_mode & 07777) == 0));
+    // A name that no file had loses nothing if the system stops before the content is on disk, so
+    // only a file that replaces another waits for the disk first.
+    const bool named =
+        (written && old == nullptr && NameIfFree(temporary, path)) ||
+        (written && (old != nullptr || errno == EEXIST) &&
+         (durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) && NameTemporary(temporary, path));
     if (!named) {
         const int error = errno;
         DiscardTemporary(temporary);
@@ -290,6 +325,10 @@ int WriteExistingFile(const Target& target, int fd, const struct stat& opened, c
     return WriteInPlace(fd, opened.st_size, bytes, durability);
 }
 
+// Whether a file that existed was written since the last FlushWrittenFiles: new files alone have
+// nothing to lose, and need no flush.
+bool oldFileWritten = false;
+
 std::string WriteDescriptor(const std::string& path, int fd, const std::string& bytes) {
     if (fd == STDOUT_FILENO) std::fflush(stdout);
     if (!WriteAll(fd, bytes)) return Failure(path, "", errno);
@@ -299,6 +338,8 @@ std::string WriteDescriptor(const std::string& path, int fd, const std::string& 
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& requested, const std::string& bytes, Durability durability) {
+    if (DescriptorNamed(requested) < 0 && !BaseNameOf(requested).empty() && LinkedToFreeName(requested, bytes))
+        return {};
     const Target target = FollowLinks(requested);
     if (target.descriptor >= 0) return WriteDescriptor(requested, target.descriptor, bytes);
     if (BaseNameOf(target.path).empty())
@@ -306,8 +347,9 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
 
     // Opened as the shell's `>` would open it, without creating or truncating, so that the system
     // itself refuses what may not be written: permissions, link loops, directories, read-only mounts.
-    const int fd = open(requested.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT) return Failure(requested, "", errno);
+    // A name that the lookup found free would fail that open with ENOENT too.
+    const int fd = target.missing ? -1 : open(requested.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && !target.missing && errno != ENOENT) return Failure(requested, "", errno);
     if (fd < 0) {
         const Replacement made = ReplaceThroughTemporary(target.path, bytes, nullptr, durability);
         if (made.error == 0) return {};
@@ -323,6 +365,7 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
         const int again = open(requested.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
         error = again < 0 ? errno : close(again) != 0 ? errno : 0;
     }
+    oldFileWritten = oldFileWritten || S_ISREG(opened.st_mode);
     if (error == 0 && S_ISREG(opened.st_mode)) error = WriteExistingFile(target, fd, opened, bytes, durability);
     else if (error == 0 && !WriteAll(fd, bytes)) error = errno;  // a device or a pipe, written as it is
     if (close(fd) != 0 && error == 0) error = errno;
@@ -330,6 +373,8 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
 }
 
 void FlushWrittenFiles(const std::string& path) {
+    if (!oldFileWritten) return;
+    oldFileWritten = false;
     const Target target = FollowLinks(path);
     if (target.descriptor >= 0) return;
 #ifdef __linux__

@@ -8,7 +8,7 @@ std::string RenderPbm(const Symbol& symbol, const RenderStyle& style) {
     std::string out = "P4\n" + std::to_string(extent) + " " + std::to_string(extent) + "\n";
     std::vector<std::uint8_t> row;
     for (int y = 0; y < extent; ++y) {
-        PackPixelRow(symbol, style, y, row);
+        if (y % style.size == 0) PackPixelRow(symbol, style, y, row);
         out.append(row.begin(), row.end());
     }
     return out;
