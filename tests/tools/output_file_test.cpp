@@ -552,6 +552,8 @@ TEST(OutputFile, OnlyAReplacementWaitsForTheDisk) {
         EXPECT_EQ(zeltest::ReadFile(path), "made") << NameOf(kind);
         EXPECT_EQ(WriteInChild(kind, path, "replaced", true), "cannot write '" + path + "': " + std::strerror(EIO))
             << NameOf(kind);
+        // The disk that failed the replacement gets no second try in place: the old file stays.
+        EXPECT_EQ(zeltest::ReadFile(path), "made") << NameOf(kind);
         EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out.png"}) << NameOf(kind);
     }
 }

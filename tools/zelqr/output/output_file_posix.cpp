@@ -261,6 +261,7 @@ struct Replacement {
     int error = 0;
     bool created = false;  // the temporary file could be made
     bool named = false;    // `path` names the new file
+    bool synced = true;    // false when the disk failed to take the new content
 };
 
 // Makes `path` hold `bytes` through a temporary file. A replaced file's owner, group and mode go
@@ -274,16 +275,17 @@ Replacement ReplaceThroughTemporary(const std::string& path, const std::string& 
                                                              fchmod(temporary.fd, old->st_mode & 07777) == 0));
     // A name that no file had loses nothing if the system stops before the content is on disk, so
     // only a file that replaces another waits for the disk first.
+    bool synced = true;
     const bool named =
         (written && old == nullptr && NameIfFree(temporary, path)) ||
         (written && (old != nullptr || errno == EEXIST) &&
-         (durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) && NameTemporary(temporary, path));
+         (synced = durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) && NameTemporary(temporary, path));
     if (!named) {
         const int error = errno;
         DiscardTemporary(temporary);
-        return {error, true, false};
+        return {error, true, false, synced};
     }
-    return {close(temporary.fd) == 0 ? 0 : errno, true, true};
+    return {close(temporary.fd) == 0 ? 0 : errno, true, true, true};
 }
 
 // Writes over the old content only once the new content is known to fit: the space is reserved
@@ -320,7 +322,9 @@ int WriteExistingFile(const Target& target, int fd, const struct stat& opened, c
         target.exists && target.entry.st_dev == opened.st_dev && target.entry.st_ino == opened.st_ino;
     if (sameEntry && opened.st_nlink == 1) {
         const Replacement replaced = ReplaceThroughTemporary(target.path, bytes, &opened, durability);
-        if (replaced.named) return replaced.error;
+        // A disk that failed to take the new content would fail in place too, after the old
+        // content was gone: the old file stays as it is.
+        if (replaced.named || !replaced.synced) return replaced.error;
     }
     return WriteInPlace(fd, opened.st_size, bytes, durability);
 }
