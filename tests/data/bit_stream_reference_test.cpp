@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,11 +10,13 @@
 #include "data_test_support.h"
 #include "random_segment_texts.h"
 #include "reference/bit_stream.h"
+#include "support/digits_example.h"
 
 namespace zel {
 namespace {
 
 using test::Length;
+namespace digits_example = zeltest::digits_example;
 
 bool SameBuffer(const DataBitBuffer& a, const DataBitBuffer& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -94,6 +97,31 @@ TEST(BitStreamReference, StreamsAgreeWhereTheBufferEnds) {
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group)
             ExpectStreamAsReference(text, group, buffers);
     }
+}
+
+// Random streams of every length from empty to full, in capacities from one codeword to the
+// largest: both forms complete them alike, and the plain one gives the standard's example.
+TEST(BitStreamReference, CompletesTheDataCodewordsAsTheLibraryDoes) {
+    std::mt19937 random(1977);
+    for (int32_t round = 0; round < 3000; ++round) {
+        const int32_t capacity = round < 2000 ? 1 + int32_t(random() % 40) : 1 + int32_t(random() % DATA_BYTE_LIMIT);
+        const int32_t bitCount = int32_t(random() % (8 * capacity + 1));
+        DataBitBuffer fast{};
+        for (int32_t i = 0; i < (bitCount + 7) / 8; ++i) fast.bytes[i] = uint8_t(random());
+        if (bitCount % 8 != 0) fast.bytes[bitCount / 8] &= uint8_t(0xFF00 >> (bitCount % 8));
+        fast.bitCount = bitCount;
+        DataBitBuffer plain = fast;
+        SCOPED_TRACE(testing::Message() << "bit count " << bitCount << " capacity " << capacity);
+        CompleteDataCodewords(fast, capacity);
+        reference::CompleteDataCodewords(plain, capacity);
+        ASSERT_TRUE(SameBuffer(fast, plain));
+    }
+    DataBitBuffer example{};
+    std::copy(digits_example::Stream.begin(), digits_example::Stream.end(), example.bytes);
+    example.bitCount = digits_example::STREAM_BITS;
+    reference::CompleteDataCodewords(example, Length(digits_example::DataCodewords));
+    EXPECT_EQ(example.bitCount, digits_example::TERMINATED_BITS);
+    EXPECT_TRUE(std::equal(digits_example::DataCodewords.begin(), digits_example::DataCodewords.end(), example.bytes));
 }
 
 }  // namespace

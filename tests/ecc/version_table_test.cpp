@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "data/bit_stream.h"
 
@@ -148,6 +149,94 @@ TEST(VersionTable, MatchesThePrintedRows) {
             EXPECT_EQ(r.dataCodewordCount[level], want.data[level]);
             EXPECT_TRUE(SameGroup(r.firstGroup[level], want.first[level])) << "level " << level;
             EXPECT_TRUE(SameGroup(r.secondGroup[level], want.second[level])) << "level " << level;
+        }
+    }
+}
+
+// A second typing of every row of the standard's error correction and alignment tables, in the
+// standard's own terms: per level the error correction codewords of each block and the number of
+// blocks, then the alignment coordinates after 6. The rest of a row follows: the total of
+// codewords is counted from the modules the function patterns leave, and the blocks share them
+// out as evenly as they divide, the longer ones last.
+struct StandardRow {
+    int eccPerBlock[4];
+    int blocks[4];
+    std::vector<int> alignment;
+};
+
+// clang-format off
+const StandardRow StandardRows[VERSION_MAX] = {
+    {{ 7, 10, 13, 17}, { 1,  1,  1,  1}, {}},  // 1
+    {{10, 16, 22, 28}, { 1,  1,  1,  1}, {18}},  // 2
+    {{15, 26, 18, 22}, { 1,  1,  2,  2}, {22}},  // 3
+    {{20, 18, 26, 16}, { 1,  2,  2,  4}, {26}},  // 4
+    {{26, 24, 18, 22}, { 1,  2,  4,  4}, {30}},  // 5
+    {{18, 16, 24, 28}, { 2,  4,  4,  4}, {34}},  // 6
+    {{20, 18, 18, 26}, { 2,  4,  6,  5}, {22, 38}},  // 7
+    {{24, 22, 22, 26}, { 2,  4,  6,  6}, {24, 42}},  // 8
+    {{30, 22, 20, 24}, { 2,  5,  8,  8}, {26, 46}},  // 9
+    {{18, 26, 24, 28}, { 4,  5,  8,  8}, {28, 50}},  // 10
+    {{20, 30, 28, 24}, { 4,  5,  8, 11}, {30, 54}},  // 11
+    {{24, 22, 26, 28}, { 4,  8, 10, 11}, {32, 58}},  // 12
+    {{26, 22, 24, 22}, { 4,  9, 12, 16}, {34, 62}},  // 13
+    {{30, 24, 20, 24}, { 4,  9, 16, 16}, {26, 46, 66}},  // 14
+    {{22, 24, 30, 24}, { 6, 10, 12, 18}, {26, 48, 70}},  // 15
+    {{24, 28, 24, 30}, { 6, 10, 17, 16}, {26, 50, 74}},  // 16
+    {{28, 28, 28, 28}, { 6, 11, 16, 19}, {30, 54, 78}},  // 17
+    {{30, 26, 28, 28}, { 6, 13, 18, 21}, {30, 56, 82}},  // 18
+    {{28, 26, 26, 26}, { 7, 14, 21, 25}, {30, 58, 86}},  // 19
+    {{28, 26, 30, 28}, { 8, 16, 20, 25}, {34, 62, 90}},  // 20
+    {{28, 26, 28, 30}, { 8, 17, 23, 25}, {28, 50, 72, 94}},  // 21
+    {{28, 28, 30, 24}, { 9, 17, 23, 34}, {26, 50, 74, 98}},  // 22
+    {{30, 28, 30, 30}, { 9, 18, 25, 30}, {30, 54, 78, 102}},  // 23
+    {{30, 28, 30, 30}, {10, 20, 27, 32}, {28, 54, 80, 106}},  // 24
+    {{26, 28, 30, 30}, {12, 21, 29, 35}, {32, 58, 84, 110}},  // 25
+    {{28, 28, 28, 30}, {12, 23, 34, 37}, {30, 58, 86, 114}},  // 26
+    {{30, 28, 30, 30}, {12, 25, 34, 40}, {34, 62, 90, 118}},  // 27
+    {{30, 28, 30, 30}, {13, 26, 35, 42}, {26, 50, 74, 98, 122}},  // 28
+    {{30, 28, 30, 30}, {14, 28, 38, 45}, {30, 54, 78, 102, 126}},  // 29
+    {{30, 28, 30, 30}, {15, 29, 40, 48}, {26, 52, 78, 104, 130}},  // 30
+    {{30, 28, 30, 30}, {16, 31, 43, 51}, {30, 56, 82, 108, 134}},  // 31
+    {{30, 28, 30, 30}, {17, 33, 45, 54}, {34, 60, 86, 112, 138}},  // 32
+    {{30, 28, 30, 30}, {18, 35, 48, 57}, {30, 58, 86, 114, 142}},  // 33
+    {{30, 28, 30, 30}, {19, 37, 51, 60}, {34, 62, 90, 118, 146}},  // 34
+    {{30, 28, 30, 30}, {19, 38, 53, 63}, {30, 54, 78, 102, 126, 150}},  // 35
+    {{30, 28, 30, 30}, {20, 40, 56, 66}, {24, 50, 76, 102, 128, 154}},  // 36
+    {{30, 28, 30, 30}, {21, 43, 59, 70}, {28, 54, 80, 106, 132, 158}},  // 37
+    {{30, 28, 30, 30}, {22, 45, 62, 74}, {32, 58, 84, 110, 136, 162}},  // 38
+    {{30, 28, 30, 30}, {24, 47, 65, 77}, {26, 54, 82, 110, 138, 166}},  // 39
+    {{30, 28, 30, 30}, {25, 49, 68, 81}, {30, 58, 86, 114, 142, 170}},  // 40
+};
+// clang-format on
+
+// Modules left for data: the square less three finders with their separators, two timing lines,
+// the format cells with the dark module, the alignment patterns (less the timing modules the ones
+// on row or column 6 share) and from version 7 the two version blocks.
+int DataModules(int version) {
+    const int size = 4 * version + 17;
+    const int n = version == 1 ? 0 : static_cast<int>(StandardRows[version - 1].alignment.size()) + 1;
+    const int alignment = n == 0 ? 0 : 25 * (n * n - 3) - 2 * 5 * (n - 2);
+    return size * size - 3 * 64 - 2 * (size - 16) - 31 - alignment - (version >= 7 ? 36 : 0);
+}
+
+TEST(VersionTable, MatchesASecondTypingOfEveryRow) {
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        SCOPED_TRACE(testing::Message() << "version " << v);
+        const StandardRow& row = StandardRows[v - 1];
+        const VersionRecord& r = VersionTable[v];
+        const int total = DataModules(v) / 8;
+        EXPECT_EQ(r.codewordCount, total);
+        ASSERT_EQ(r.alignmentCount, static_cast<int>(row.alignment.size()));
+        for (int k = 0; k < r.alignmentCount; ++k) EXPECT_EQ(r.alignmentCoordinates[k], row.alignment[k]);
+        for (int level = 0; level < LEVEL_COUNT; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            const int blocks = row.blocks[level], ecc = row.eccPerBlock[level];
+            const int longer = total % blocks, shorter = blocks - longer;
+            EXPECT_EQ(r.dataCodewordCount[level], total - blocks * ecc);
+            EXPECT_TRUE(SameGroup(r.firstGroup[level], {shorter, total / blocks, total / blocks - ecc}));
+            const BlockGroup second =
+                longer == 0 ? BlockGroup{} : BlockGroup{longer, total / blocks + 1, total / blocks + 1 - ecc};
+            EXPECT_TRUE(SameGroup(r.secondGroup[level], second));
         }
     }
 }

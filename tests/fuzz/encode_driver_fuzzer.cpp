@@ -1,82 +1,52 @@
-// The whole encode call against a slow encoder made only of the plain forms, chained by the
-// driver's own steps: any arguments, in range or not, and any text. The symbol, its version,
-// level and mask must be equal after every call, read straight from the encoder's state; calls
-// follow one another in one process, so each also starts from whatever the last one left.
-#include <array>
+// The whole encode call against the plain encoder, which chains the plain forms alone: any
+// arguments, in range or not, and any text. The data codewords, the codeword sequence, the
+// symbol, its version, level and mask must be equal after every call, read straight from the
+// encoder's state; calls follow one another in one process, so each also starts from whatever
+// the last one left. Besides the fuzzer's own bytes, a text may be made from a few of them: one
+// of a single mode at a capacity edge of some version (the most characters it holds, give or take
+// two), or a pattern repeated to any length up to past the longest text.
 #include <cstring>
 #include <string>
 
-#include "data/bit_stream.h"
-#include "data/segmentation.h"
-#include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
 #include "fuzz_support.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
-#include "reference/codeword_sequence.h"
-#include "reference/mask_choice.h"
-#include "reference/masking.h"
-#include "reference/placement.h"
-#include "reference/version_search.h"
-#include "symbol/format_info.h"
-#include "symbol/function_patterns.h"
-#include "symbol/mask_choice.h"
-#include "symbol/symbol_fixtures.h"
+#include "reference/encode_driver.h"
+#include "roundtrip/mode_capacity.h"
+#include "symbol/module_matrix.h"
 
 namespace {
 
 using namespace zel;
 
-// What the slow encoder keeps between calls, as the encoder state does.
-struct SlowState {
-    std::int32_t level, version, mask;
-    ModuleMatrix matrix;
-    SegmentTable segments;
-    DataBitBuffer dataBits;
-    CodewordSequence codewords;
-};
+reference::EncoderState plain;
 
-SlowState slow;
+enum TextKind { RAW_TEXT, CAPACITY_EDGE, REPEATED_PATTERN, TEXT_KINDS };
 
-// The mask of the lowest rule-by-rule score; the fast candidates' scores must be those too.
-std::int32_t ChoosePlainMask(int size, std::int32_t level) {
-    const std::array<std::int32_t, MASK_COUNT> plain = reference::ScoreMaskCandidates(slow.matrix, size, level);
-    std::int32_t fast[MASK_COUNT];
-    ScoreMaskCandidates(slow.matrix, size, level, fast);
-    for (int k = 0; k < MASK_COUNT; ++k)
-        zelfuzz::CompareNumbers("the score of a mask candidate", fast[k], plain[static_cast<std::size_t>(k)]);
-    return test::FirstLowest(plain);
+// Characters of one mode, as many as `version` holds at `level`, give or take two; the
+// fuzzer's bytes pick the characters.
+std::string CapacityEdgeText(FuzzedDataProvider& input, std::int32_t level) {
+    const int mode = input.ConsumeIntegralInRange(0, CAPACITY_MODE_COUNT - 1);
+    const std::int32_t version = input.ConsumeIntegralInRange(VERSION_MIN, VERSION_MAX);
+    const int delta = input.ConsumeIntegralInRange(-2, 2);
+    const std::string seeds = input.ConsumeRemainingBytesAsString();
+    const int capacity = ModeCapacity(mode, version, level >= 0 && level < LEVEL_COUNT ? level : 0);
+    std::string text;
+    for (int i = 0; i < capacity + delta || i == 0; ++i) {
+        const auto n = seeds.size();
+        const unsigned seed = n == 0 ? i : static_cast<unsigned char>(seeds[i % n]) * 257u + i / n;
+        text += ModeCharacter(mode, seed);
+    }
+    return text;
 }
 
-bool SlowEncode(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
-                const char* text) {
-    slow.level = level;
-    slow.mask = mask;
-    if (level < 0 || level >= LEVEL_COUNT || version < 0 || version > VERSION_MAX || mask < MASK_AUTOMATIC ||
-        mask >= MASK_COUNT)
-        return false;
-    const auto length = static_cast<std::int32_t>(strnlen(text, TEXT_LENGTH_LIMIT + 1));
-    if (length == 0 || length > TEXT_LENGTH_LIMIT) return false;
-    const std::int32_t found =
-        reference::FindSmallestVersion(version, level, text, length, slow.segments, slow.dataBits);
-    if (found == 0) return false;
-    const std::int32_t used = DecideVersion(version, found, allowGrowth);
-    if (used == 0) return false;
-    slow.version = used;
-
-    const VersionRecord& record = VersionTable[used];
-    CompleteDataCodewords(slow.dataBits, record.dataCodewordCount[level]);
-    slow.codewords.count = record.codewordCount;
-    reference::BuildCodewordSequence(used, level, slow.dataBits.bytes, slow.codewords.bytes);
-
-    const int size = SymbolSize(used);
-    std::memset(slow.matrix, 0, sizeof slow.matrix);
-    PlaceFunctionPatterns(slow.matrix, used);
-    reference::PlaceDataModules(slow.matrix, slow.codewords, size);
-    slow.mask = mask == MASK_AUTOMATIC ? ChoosePlainMask(size, level) : mask;
-    DrawFormatBits(slow.matrix, size, level, slow.mask);
-    reference::ApplyMaskAndCollapse(slow.matrix, size, slow.mask);
-    return true;
+std::string RepeatedPattern(FuzzedDataProvider& input) {
+    const auto length = input.ConsumeIntegralInRange<std::size_t>(1, 7200);
+    const std::string pattern = input.ConsumeRemainingBytesAsString();
+    std::string text;
+    while (!pattern.empty() && text.size() < length) text += pattern;
+    return text.substr(0, length);
 }
 
 }  // namespace
@@ -87,15 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::int32_t version = input.ConsumeIntegralInRange(-1, VERSION_MAX + 1);
     const std::int32_t mask = input.ConsumeIntegralInRange(MASK_AUTOMATIC - 1, MASK_COUNT);
     const std::int32_t allowGrowth = input.ConsumeIntegralInRange(-1, 2);
-    const std::string text = input.ConsumeRemainingBytesAsString();
+    const int kind = input.ConsumeIntegralInRange(0, TEXT_KINDS - 1);
+    const std::string text = kind == CAPACITY_EDGE      ? CapacityEdgeText(input, level)
+                             : kind == REPEATED_PATTERN ? RepeatedPattern(input)
+                                                        : input.ConsumeRemainingBytesAsString();
 
     const bool built = EncodeSymbol(level, version, allowGrowth, mask, text.c_str());
-    const bool slowBuilt = SlowEncode(level, version, allowGrowth, mask, text.c_str());
+    const bool plainBuilt = reference::EncodeSymbol(plain, level, version, allowGrowth, mask, text.c_str());
     const EncoderState& state = encoderState;
-    zelfuzz::CompareNumbers("the result", built, slowBuilt);
-    zelfuzz::CompareNumbers("the level", state.level, slow.level);
-    zelfuzz::CompareNumbers("the mask", state.mask, slow.mask);
-    zelfuzz::CompareNumbers("the version", state.version, slow.version);
-    zelfuzz::CompareBytes("the module matrix", &state.matrix[0][0], &slow.matrix[0][0], sizeof slow.matrix);
+    zelfuzz::CompareNumbers("the result", built, plainBuilt);
+    zelfuzz::CompareNumbers("the level", state.level, plain.level);
+    zelfuzz::CompareNumbers("the mask", state.mask, plain.mask);
+    zelfuzz::CompareNumbers("the version", state.version, plain.version);
+    if (built && plainBuilt) {
+        const auto dataCount = static_cast<std::size_t>(VersionTable[plain.version].dataCodewordCount[plain.level]);
+        zelfuzz::CompareBytes("the data codewords", state.dataBits.bytes, plain.dataBits.bytes, dataCount);
+        zelfuzz::CompareNumbers("the codeword count", state.codewords.count, plain.codewords.count);
+        zelfuzz::CompareBytes("the codeword sequence", state.codewords.bytes, plain.codewords.bytes,
+                              static_cast<std::size_t>(plain.codewords.count));
+    }
+    zelfuzz::CompareNumbers("the symbol size", state.symbolSize, plain.symbolSize);
+    zelfuzz::CompareBytes("the module matrix", &state.matrix[0][0], &plain.matrix[0][0], sizeof plain.matrix);
     return 0;
 }

@@ -1,45 +1,62 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of build/fuzz (cmake --preset fuzz && cmake --build --preset fuzz).
 #   run_fuzzers.sh ci                 every target for its share of CI's time, two at a time, from
-#                                     the seed corpus; new inputs go to a scratch folder.
-#   run_fuzzers.sh campaign SECONDS [TARGET...]
-#                                     each target in turn for SECONDS on every core (-fork), its
-#                                     corpus kept in build/fuzz/campaign/TARGET between campaigns.
+#                                     its corpus; new inputs go to a scratch folder, removed after.
+#   run_fuzzers.sh campaign SECONDS [-j JOBS] [TARGET...]
+#                                     each target in turn for SECONDS on JOBS processes (-fork;
+#                                     every core by default), its inputs kept in
+#                                     build/fuzz/campaign/TARGET between campaigns; then its corpus
+#                                     in the source tree is replaced by the minimised merge of both.
 # A difference, a crash or a sanitizer report fails the run; the input that caused it is written
-# to the artifacts folder printed at the end. Add it to the target's seed corpus and to a test.
+# to build/fuzz/artifacts, printed at the end. Add it to the target's corpus and to a test.
+# encode_driver_fuzzer also starts from the capacity-edge texts of capacity_seeds.py.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/fuzz
 fuzzers=$build/tests/fuzz
-seeds=tests/fuzz/corpus
+artifacts=$build/artifacts
 
 # Seconds of each target in CI: 360 in all, six minutes of fuzzing in about three on two cores.
+# The stage targets find a planted fault within a second; the whole call, with the long texts,
+# takes longest to reach the capacity edges and the rare branches of the version search.
 declare -A CiSeconds=(
-  [encode_fuzzer]=90 [encode_driver_fuzzer]=90 [penalty_fuzzer]=45 [placement_fuzzer]=45
-  [segmentation_fuzzer]=35 [stream_writer_fuzzer]=35 [reed_solomon_fuzzer]=20)
+  [encode_driver_fuzzer]=150 [encode_fuzzer]=60 [mask_choice_fuzzer]=40 [segmentation_fuzzer]=30
+  [penalty_fuzzer]=25 [placement_fuzzer]=25 [stream_writer_fuzzer]=20 [reed_solomon_fuzzer]=10)
+Targets=(encode_driver_fuzzer encode_fuzzer mask_choice_fuzzer segmentation_fuzzer penalty_fuzzer placement_fuzzer
+  stream_writer_fuzzer reed_solomon_fuzzer)
 # Inputs long enough for the longest text (7089 bytes) and a little past it; two bytes a character
 # for the stream writer's Kanji segments. libFuzzer stops at 4096 bytes unless told.
 declare -A MaxLength=([encode_driver_fuzzer]=7200 [segmentation_fuzzer]=7100 [stream_writer_fuzzer]=16384)
-Targets=(encode_fuzzer encode_driver_fuzzer penalty_fuzzer placement_fuzzer segmentation_fuzzer
-  stream_writer_fuzzer reed_solomon_fuzzer)
+# libFuzzer grows its inputs slowly from the shortest; the whole call needs long texts at once.
+declare -A Extra=([encode_driver_fuzzer]=-len_control=0)
 
 # The whole-call fuzzer keeps its corpus beside its test, which replays it.
-max_length() { echo "-max_len=${MaxLength[$1]:-4096}"; }
-
-seed_dir() {
-  if [ "$1" = encode_fuzzer ]; then echo tests/robustness/corpus; else echo "$seeds/${1%_fuzzer}"; fi
+corpus_dir() {
+  if [ "$1" = encode_fuzzer ]; then echo tests/robustness/corpus; else echo "tests/fuzz/corpus/${1%_fuzzer}"; fi
 }
 
-# One target for its CI seconds from its seeds; its log is printed only when it fails.
+# The options every run of a target takes.
+options() { echo "-max_len=${MaxLength[$1]:-4096} ${Extra[$1]:-} -timeout=30 -rss_limit_mb=4096"; }
+
+# The seed folders of a target: its corpus, and for the whole call the capacity edges in $2.
+seed_dirs() {
+  corpus_dir "$1"
+  if [ "$1" = encode_driver_fuzzer ]; then echo "$2"; fi
+}
+
+# One target for its CI seconds; its log is printed only when it fails.
 run_ci_target() {
-  local target=$1 seconds=$2 length=$3 work=$4 status=0
+  local target=$1 seconds=$2 work=$3 status=0
   mkdir -p "$work/$target"
-  "$fuzzers/$target" "$length" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$work/$target-" "$work/$target" "$(seed_dir "$target")" >"$work/$target.log" 2>&1 || status=$?
+  # shellcheck disable=SC2046
+  "$fuzzers/$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$target-" "$work/$target" $(seed_dirs "$target" "$work/edges") \
+    >"$work/$target.log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|DONE' "$work/$target.log" | sed "s/^/$target: /"
   if [ $status -ne 0 ]; then
     tail -n 40 "$work/$target.log"
-    echo "$target failed; its input is in $work" >&2
+    cp "$work/$target.log" "$artifacts/$target.log"
+    echo "$target failed; its input and log are in $artifacts" >&2
   fi
   return $status
 }
@@ -47,26 +64,50 @@ run_ci_target() {
 case "${1:-}" in
 ci)
   work=$(mktemp -d)
-  export -f run_ci_target seed_dir
-  export fuzzers seeds
-  # Longest first, so that the two cores finish together.
-  for target in "${Targets[@]}"; do echo "$target ${CiSeconds[$target]} $(max_length "$target") $work"; done |
-    xargs -P 2 -L 1 bash -c 'run_ci_target "$@"' run_ci_target
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$artifacts"
+  python3 tests/fuzz/capacity_seeds.py "$work/edges"
+  export -f run_ci_target options seed_dirs corpus_dir
+  export fuzzers artifacts
+  # Arrays do not pass to child shells: each child declares them again. Longest first, so that
+  # the two processes finish together.
+  status=0
+  for target in "${Targets[@]}"; do echo "$target ${CiSeconds[$target]} $work"; done |
+    xargs -P 2 -L 1 bash -c "$(declare -p MaxLength Extra); run_ci_target \"\$@\"" run_ci_target || status=$?
+  [ $status -eq 0 ] || echo "artifacts: $artifacts" >&2
+  exit $status
   ;;
 campaign)
   seconds=${2:?seconds per target}
   shift 2
+  jobs=$(nproc)
+  if [ "${1:-}" = -j ]; then
+    jobs=${2:?job count}
+    shift 2
+  fi
   [ $# -gt 0 ] || set -- "${Targets[@]}"
+  mkdir -p "$artifacts"
+  edges=$build/campaign/capacity_edges
+  python3 tests/fuzz/capacity_seeds.py "$edges"
   for target in "$@"; do
-    corpus=$build/campaign/$target
-    mkdir -p "$corpus" "$build/campaign/artifacts"
-    "$fuzzers/$target" "$(max_length "$target")" -fork="$(nproc)" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-      -print_final_stats=1 -artifact_prefix="$build/campaign/artifacts/$target-" "$corpus" "$(seed_dir "$target")"
+    kept=$build/campaign/$target
+    merged=$build/campaign/$target.merged
+    mkdir -p "$kept"
+    # shellcheck disable=SC2046
+    "$fuzzers/$target" $(options "$target") -fork="$jobs" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$target-" "$kept" $(seed_dirs "$target" "$edges")
+    # The smallest set of the corpus and the campaign's inputs that covers what both cover.
+    rm -rf "$merged"
+    mkdir -p "$merged"
+    # shellcheck disable=SC2046
+    "$fuzzers/$target" $(options "$target") -merge=1 "$merged" "$(corpus_dir "$target")" "$kept"
+    rm -rf "$(corpus_dir "$target")"
+    mv "$merged" "$(corpus_dir "$target")"
   done
-  echo "artifacts: $build/campaign/artifacts"
+  echo "artifacts: $artifacts"
   ;;
 *)
-  sed -n '2,9p' "$0" >&2
+  sed -n '2,12p' "$0" >&2
   exit 2
   ;;
 esac

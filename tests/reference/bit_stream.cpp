@@ -14,10 +14,11 @@ std::int32_t Value(std::uint8_t character) {
     return static_cast<std::int32_t>(AlphanumericCharacters.find(static_cast<char>(character)));
 }
 
+// The lead byte counts from 81 or from C1 (the lead bytes E0 to EB), the trail byte from 40,
+// and each lead byte spans 192 values.
 std::int32_t Kanji(std::uint8_t lead, std::uint8_t trail) {
-    std::int32_t w = 256 * lead + trail;
-    w -= (w >= 0x8140 && w <= 0x9FFC) ? 0x8140 : 0xC140;
-    return (w / 256) * 192 + w % 256;
+    const std::int32_t firstLead = lead <= 0x9F ? 0x81 : 0xC1;
+    return 0xC0 * (lead - firstLead) + (trail - 0x40);
 }
 
 void Append(DataBitBuffer& data, std::int32_t value, std::int32_t width) {
@@ -43,6 +44,12 @@ void AppendPayload(DataBitBuffer& data, const std::uint8_t* c, std::uint8_t mode
 
 }  // namespace
 
+std::int32_t CountIndicatorWidth(std::int32_t mode, VersionGroup group) {
+    // Rows: numeric, alphanumeric, byte, Kanji; columns: versions 1-9, 10-26, 27-40.
+    static constexpr std::int32_t Widths[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
+    return Widths[mode][group];
+}
+
 std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
                         std::int32_t width) {
     if (bitCount == -1 || width < 0 || width > 16 || bitCount < 0 || bitCount > DATA_BIT_LIMIT - width) return -1;
@@ -64,11 +71,19 @@ bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& t
         const std::uint8_t mode = table.modes[e];
         const std::int32_t n = table.lengths[e];
         Append(data, 1 << mode, 4);
-        Append(data, mode == ModeKanji ? n / 2 : n, CountIndicatorWidths[mode][group]);
+        Append(data, mode == ModeKanji ? n / 2 : n, CountIndicatorWidth(mode, group));
         AppendPayload(data, c, mode, n);
         c += n;
     }
     return data.bitCount != -1;
+}
+
+void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity) {
+    const std::int32_t room = 8 * capacity - data.bitCount;
+    if (room > 4) Append(data, 0, 4);
+    if (room >= 1 && room <= 4) Append(data, 0, room);
+    std::int32_t used = (data.bitCount + 7) / 8;
+    for (bool first = true; used < capacity; ++used, first = !first) data.bytes[used] = first ? 236 : 17;
 }
 
 }  // namespace zel::reference

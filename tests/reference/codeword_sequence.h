@@ -8,7 +8,8 @@
 
 // The block division and interleaving one block after another: its data codewords dealt to their
 // interleaved places, the longer blocks' last ones counted out after all the shared ones, and its
-// error correction from the plain division.
+// error correction from the plain division. Only the version table's blocks are shared with the
+// library.
 namespace zel::reference {
 
 // The interleaved sequence of `data` for a version and level, written to `out` (its total of

@@ -1,15 +1,16 @@
 #pragma once
 
 // The mask choice's scores as the rules state them: every mask tried in turn on a copy of the
-// laid symbol, cell by cell, with its format information, and scored rule by rule.
+// laid symbol, cell by cell, with its format information, and scored rule by rule. It shares only
+// the cell flags with the library's choice, which packs the matrix once into bit lines.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "reference/function_patterns.h"
 #include "reference/masking.h"
 #include "reference/penalty.h"
-#include "symbol/format_info.h"
 #include "symbol/module_matrix.h"
 
 namespace zel::reference {
@@ -21,10 +22,19 @@ inline std::array<std::int32_t, MASK_COUNT> ScoreMaskCandidates(const ModuleMatr
     std::array<std::int32_t, MASK_COUNT> scores{};
     for (int k = 0; k < MASK_COUNT; ++k) {
         reference::ApplyMask(trial, size, k);
-        DrawFormatBits(trial, size, level, k);
+        reference::DrawFormatBits(trial, size, level, k);
         scores[static_cast<size_t>(k)] = reference::ScorePenalty(trial, size);
     }
     return scores;
+}
+
+// The first of the masks with the lowest score.
+inline int ChooseMask(const ModuleMatrix& laid, int size, int level) {
+    const std::array<std::int32_t, MASK_COUNT> scores = ScoreMaskCandidates(laid, size, level);
+    int best = 0;
+    for (int k = 1; k < MASK_COUNT; ++k)
+        if (scores[static_cast<size_t>(k)] < scores[static_cast<size_t>(best)]) best = k;
+    return best;
 }
 
 }  // namespace zel::reference

@@ -1,7 +1,8 @@
 #pragma once
 
 // Codeword placement written as the walk's one step function, applied cell after cell: the
-// model the fast PlaceDataModules must match.
+// model the fast PlaceDataModules must match. Only the codeword sequence type and the cell flags
+// are shared with the library, which places a byte at a time where it can.
 
 #include <cstdint>
 

@@ -3,12 +3,23 @@
 #include <cassert>
 #include <cstring>
 
+#include "reference/bit_stream.h"
+
 namespace zel::reference {
 
 namespace {
 
+// Mode indicator, count indicator and the characters: ten bits for three digits with four or seven
+// for the rest, eleven for two alphanumeric characters with six for the last, eight per byte and
+// thirteen per two-byte Kanji character.
 std::int32_t Bits(std::int32_t mode, std::int32_t length, VersionGroup group) {
-    return SegmentBitLength(mode, length, group);
+    static constexpr std::int32_t LastDigits[3] = {0, 4, 7};
+    std::int32_t characters = 0;
+    if (mode == ModeNumeric) characters = 10 * (length / 3) + LastDigits[length % 3];
+    if (mode == ModeAlphanumeric) characters = 11 * (length / 2) + 6 * (length % 2);
+    if (mode == ModeByte) characters = 8 * length;
+    if (mode == ModeKanji) characters = 13 * (length / 2);
+    return 4 + CountIndicatorWidth(mode, group) + characters;
 }
 
 bool IsByte(const SegmentTable& table, std::int32_t e) {

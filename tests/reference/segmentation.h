@@ -6,7 +6,9 @@
 #include "data/segmentation.h"
 
 // The segmentation written step by step as the rules state it, every removal a block move of
-// the rest of the table: slow, and kept only to check the library's segmentation against it.
+// the rest of the table: slow, and kept only to check the library's segmentation against it. It
+// shares the table type with the library and nothing else: the character classes, the Kanji test
+// and the bit length of a segment are typed here again, on the plain stream's count widths.
 namespace zel::reference {
 
 void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table);

@@ -7,6 +7,8 @@
 
 // The version search as the rules state it, on the plain segmentation and stream writer: every
 // group from the requested one up is built, and its versions are tried from the group's first one.
+// Only the version table's data capacities are shared with the library; the group bounds are typed
+// here again, and no group is skipped on an estimate.
 namespace zel::reference {
 
 // Same contract as zel::FindSmallestVersion; a text that fits nowhere leaves the last group's

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "QrEncoderDll.h"
+#include "roundtrip/mode_capacity.h"
 #include "support/symbol_reader.h"
+#include "symbol_content.h"
 
 namespace zeltest {
 namespace {
@@ -64,7 +66,21 @@ void TakeSnapshot(Snapshot& s) {
         for (int y = 0; y < MATRIX_SIDE; ++y) s.cells[x][y] = static_cast<uint8_t>(zelQrEncoder_Pixel(x, y));
 }
 
-std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t mask) {
+// For a text of one class of character and arguments in range, the version the capacity model
+// gives: the smallest one from the first of the requested version's group that holds the text,
+// decided as the driver decides; 0 where the call must fail, -1 where the model says nothing.
+int32_t ModelVersion(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text) {
+    if (level < 0 || level > 3 || version < 0 || version > 40 || mask < -1 || mask > 7) return -1;
+    int characters = 0;
+    const int mode = SingleModeOf(text.data(), static_cast<int>(text.size()), characters);
+    if (mode < 0) return -1;
+    const int found = SmallestVersionHolding(mode, characters, level, version >= 27 ? 27 : version >= 10 ? 10 : 1);
+    if (found == 0 || version == 0) return found;
+    if (found <= version) return version;
+    return growth != 0 ? found : 0;
+}
+
+std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text) {
     std::ostringstream why;
     const int32_t v = zelQrEncoder_Version(), size = zelQrEncoder_SymbolSize();
     if (v < 1 || v > 40 || size != 4 * v + 17) why << "version " << v << " with size " << size << "; ";
@@ -96,10 +112,18 @@ std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t
             return why.str();
         }
     }
-    return {};
+    const int32_t model = ModelVersion(level, version, growth, mask, text);
+    if (model >= 0 && v != model) {
+        why << "version " << v << " where the capacity model gives " << model;
+        return why.str();
+    }
+    return CheckSymbolContent(level, text);
 }
 
-std::string CheckFailure(int32_t level, int32_t mask, const Snapshot& last) {
+std::string CheckFailure(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text,
+                         const Snapshot& last) {
+    const int32_t model = ModelVersion(level, version, growth, mask, text);
+    if (model > 0) return "failed where the capacity model gives version " + std::to_string(model);
     if (zelQrEncoder_ErrorCorrectionLevel() != level) return "failed call did not record its level";
     if (zelQrEncoder_Masking() != mask) return "failed call did not record its mask";
     if (zelQrEncoder_Version() != last.version || zelQrEncoder_SymbolSize() != last.size)
@@ -124,13 +148,14 @@ std::string RunCallSequence(const uint8_t* data, size_t size, int* built) {
         const bool nullText = in.Byte() == 0xFF;
         const std::vector<char> text = Text(in);
         const int32_t result = zelQrEncoder_Encode(level, version, growth, mask, nullText ? nullptr : text.data());
+        const std::string read = nullText ? std::string() : std::string(text.data());  // up to the first NUL
         std::string breach;
         if (result == 0) {
-            breach = CheckSuccess(level, version, growth, mask);
+            breach = CheckSuccess(level, version, growth, mask, read);
             TakeSnapshot(last);
             if (built != nullptr) ++*built;
         } else if (result == 1) {
-            breach = CheckFailure(level, mask, last);
+            breach = CheckFailure(level, version, growth, mask, read, last);
         } else {
             breach = "result " + std::to_string(result);
         }

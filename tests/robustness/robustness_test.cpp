@@ -10,6 +10,8 @@
 
 #include "QrEncoderDll.h"
 #include "call_sequence.h"
+#include "data/segmentation.h"
+#include "roundtrip/mode_capacity.h"
 #include "support/state_reset.h"
 
 namespace {
@@ -106,6 +108,36 @@ TEST(Robustness, ASymbolDoesNotDependOnTheCallsBeforeIt) {
         }
     }
     EXPECT_GT(built, 100);
+}
+
+// The capacity model's one-mode texts are what the library makes one segment of that mode, and
+// its classification agrees with the library's runs, so that the fuzzer's version check is sound.
+TEST(CapacityModel, OneModeTextsAreOneSegmentOfTheirMode) {
+    zel::SegmentTable table{};
+    std::mt19937 random(11);
+    for (int round = 0; round < 4000; ++round) {
+        const int mode = round % CAPACITY_MODE_COUNT;
+        std::string text;
+        const int characters = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < characters; ++i) text += ModeCharacter(mode, static_cast<unsigned>(random()));
+        int counted = 0;
+        ASSERT_EQ(SingleModeOf(text.data(), static_cast<int>(text.size()), counted), mode) << round;
+        EXPECT_EQ(counted, characters);
+        zel::ClassifyRuns(text.data(), static_cast<int32_t>(text.size()), table);
+        ASSERT_EQ(table.count, 1);
+        EXPECT_EQ(table.modes[0], mode);
+    }
+    // Random texts of the four kinds mixed: one mode exactly when the library finds one run.
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = RandomText(random).substr(0, 1 + random() % 6);
+        int counted = 0;
+        const int mode = SingleModeOf(text.data(), static_cast<int>(text.size()), counted);
+        zel::ClassifyRuns(text.data(), static_cast<int32_t>(text.size()), table);
+        EXPECT_EQ(mode >= 0, table.count == 1) << round;
+        if (table.count == 1) {
+            EXPECT_EQ(mode, table.modes[0]) << round;
+        }
+    }
 }
 
 TEST(Robustness, TextsWithMoreRunsThanDataCodewordsAreSegmentedWhole) {

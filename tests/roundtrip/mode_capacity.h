@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The test's own model of how many characters of one mode a symbol holds, from the
 // data codewords of the version table and the standard's bit lengths per mode.
 enum CapacityMode { CapacityNumeric = 0, CapacityAlphanumeric = 1, CapacityByte = 2, CapacityKanji = 3 };
@@ -14,3 +16,11 @@ int ModeCapacity(int mode, int version, int level);
 
 // The smallest version from `fromVersion` up that holds `characters`, 0 when none does.
 int SmallestVersionHolding(int mode, int characters, int level, int fromVersion);
+
+// The mode of a text whose characters are all of one class, so that it stays one segment, and
+// its number of characters in `characters`; -1 for an empty text or one of mixed classes.
+int SingleModeOf(const char* text, int length, int& characters);
+
+// One character of `mode` picked by `seed`: a digit, an alphanumeric character that is no digit,
+// a byte of no other class, or a two-byte Kanji character.
+std::string ModeCharacter(int mode, unsigned seed);

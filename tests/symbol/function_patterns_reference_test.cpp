@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "reference/function_patterns.h"
+#include "symbol/format_info.h"
+#include "symbol/function_patterns.h"
+#include "symbol/version_info.h"
+#include "symbol_fixtures.h"
+
+namespace zel {
+namespace {
+
+using test::CopyMatrix;
+
+// The plain words are checked against the standard's own values, so that the comparisons below
+// cannot pass on a fault both forms share.
+TEST(FunctionPatternsReference, WordsAreTheStandardsWords) {
+    struct FormatCase {
+        int level, mask;
+        std::int32_t word;
+    };
+    const FormatCase formats[] = {{1, 0, 0x5412}, {0, 0, 0x77C4}, {2, 0, 0x355F},
+                                  {3, 0, 0x1689}, {1, 3, 0x5B4B}, {3, 7, 0x083B}};
+    for (const FormatCase& c : formats) EXPECT_EQ(reference::FormatWord(c.level, c.mask), c.word) << c.level;
+    const std::pair<int, std::int32_t> versions[] = {{7, 0x07C94}, {8, 0x085BC}, {32, 0x209D5}, {40, 0x28C69}};
+    for (const auto& [version, word] : versions) EXPECT_EQ(reference::VersionWord(version), word) << version;
+}
+
+TEST(FunctionPatternsReference, AgreesWithTheLibraryInEveryVersion) {
+    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
+        SCOPED_TRACE(version);
+        ModuleMatrix fast{}, plain{};
+        PlaceFunctionPatterns(fast, version);
+        reference::PlaceFunctionPatterns(plain, version);
+        ASSERT_EQ(CopyMatrix(fast), CopyMatrix(plain));
+    }
+}
+
+// Over the function patterns of each size, as the symbol builder draws them, and over cells of
+// any content, which both forms must overwrite alike.
+TEST(FunctionPatternsReference, DrawsTheFormatBitsAsTheLibraryDoesForEveryLevelAndMask) {
+    for (int version : {1, 2, 6, 7, 21, 40}) {
+        const int size = SymbolSize(version);
+        for (int level = 0; level < LEVEL_COUNT; ++level)
+            for (int mask = 0; mask < MASK_COUNT; ++mask) {
+                SCOPED_TRACE(testing::Message() << "version " << version << " level " << level << " mask " << mask);
+                ModuleMatrix fast;
+                std::memset(fast, 0x03, sizeof fast);
+                PlaceFunctionPatterns(fast, version);
+                ModuleMatrix plain;
+                std::memcpy(plain, fast, sizeof plain);
+                DrawFormatBits(fast, size, level, mask);
+                reference::DrawFormatBits(plain, size, level, mask);
+                ASSERT_EQ(CopyMatrix(fast), CopyMatrix(plain));
+            }
+    }
+}
+
+// Every module the description calls a function module is one in the library's matrix, with the
+// same colour; the format cells are reserved light and only the data cells are left.
+TEST(FunctionPatternsReference, DescribesEveryModuleOfEveryVersion) {
+    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
+        SCOPED_TRACE(version);
+        ModuleMatrix fast{};
+        PlaceFunctionPatterns(fast, version);
+        DrawFormatBits(fast, SymbolSize(version), 2, 5);
+        const std::int32_t word = reference::FormatWord(2, 5);
+        for (int x = 0; x < SymbolSize(version); ++x)
+            for (int y = 0; y < SymbolSize(version); ++y) {
+                const reference::Module module = reference::ModuleAt(version, x, y);
+                std::uint8_t want = 0;
+                if (module.kind == reference::ModuleKind::DARK || module.kind == reference::ModuleKind::FIXED_DARK)
+                    want = FUNCTION_DARK;
+                if (module.kind == reference::ModuleKind::LIGHT) want = FUNCTION_LIGHT;
+                if (module.kind == reference::ModuleKind::FORMAT)
+                    want = (word >> module.bit) & 1 ? FUNCTION_DARK : FUNCTION_LIGHT;
+                ASSERT_EQ(fast[x][y], want) << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace zel
