@@ -1,6 +1,6 @@
 // Reed-Solomon division with the remainder in 64-bit words and each product looked up by
-// nibble; tests/reference/reed_solomon.h divides in place a byte at a time from the
-// exponent tables, and the tests compare the two on every block length and count.
+// nibble; tests/reference/reed_solomon.h divides in place a byte at a time, with its own
+// generator and bitwise products, and the tests compare the two on every block length and count.
 #include "ecc/reed_solomon.h"
 
 #include <algorithm>
