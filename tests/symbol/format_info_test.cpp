@@ -37,13 +37,7 @@ std::int32_t ReadSecondCopy(const ModuleMatrix& matrix, int size) {
 }
 
 TEST(DrawFormatBits, WritesTheWordsOfTheStandard) {
-    struct Case {
-        int level, mask;
-        std::int32_t word;
-    };
-    const Case cases[] = {{1, 0, 0x5412}, {0, 0, 0x77C4}, {2, 0, 0x355F},
-                          {3, 0, 0x1689}, {1, 3, 0x5B4B}, {3, 7, 0x083B}};
-    for (const Case& c : cases) {
+    for (const test::StandardFormatWord& c : test::StandardFormatWords) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.mask);
         EXPECT_EQ(FormatWord(c.level, c.mask), c.word);
         ModuleMatrix matrix{};

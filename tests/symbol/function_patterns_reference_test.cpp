@@ -16,13 +16,8 @@ using test::CopyMatrix;
 // The plain words are checked against the standard's own values, so that the comparisons below
 // cannot pass on a fault both forms share.
 TEST(FunctionPatternsReference, WordsAreTheStandardsWords) {
-    struct FormatCase {
-        int level, mask;
-        std::int32_t word;
-    };
-    const FormatCase formats[] = {{1, 0, 0x5412}, {0, 0, 0x77C4}, {2, 0, 0x355F},
-                                  {3, 0, 0x1689}, {1, 3, 0x5B4B}, {3, 7, 0x083B}};
-    for (const FormatCase& c : formats) EXPECT_EQ(reference::FormatWord(c.level, c.mask), c.word) << c.level;
+    for (const test::StandardFormatWord& c : test::StandardFormatWords)
+        EXPECT_EQ(reference::FormatWord(c.level, c.mask), c.word) << c.level;
     const std::pair<int, std::int32_t> versions[] = {{7, 0x07C94}, {8, 0x085BC}, {32, 0x209D5}, {40, 0x28C69}};
     for (const auto& [version, word] : versions) EXPECT_EQ(reference::VersionWord(version), word) << version;
 }

@@ -73,6 +73,14 @@ inline std::vector<std::uint8_t> CopyMatrix(const ModuleMatrix& matrix) {
     return cells;
 }
 
+// Format words as the standard lists them, for its level and mask.
+struct StandardFormatWord {
+    int level, mask;
+    std::int32_t word;
+};
+inline constexpr StandardFormatWord StandardFormatWords[] = {{1, 0, 0x5412}, {0, 0, 0x77C4}, {2, 0, 0x355F},
+                                                             {3, 0, 0x1689}, {1, 3, 0x5B4B}, {3, 7, 0x083B}};
+
 struct Cell {
     int x, y;
 };
