@@ -1,11 +1,10 @@
-// Block division and interleaving, each codeword written straight to its interleaved place;
+// Block division and interleaving: each data codeword written straight to its interleaved place,
+// then the error correction of all blocks computed from those places and written to theirs;
 // tests/reference/codeword_sequence.h counts the places out block by block and takes each
 // block's error correction from the plain division, and the tests compare every version and level.
 #include "ecc/codeword_sequence.h"
 
 #include <cassert>
-#include <cstddef>
-#include <cstring>
 
 #include "ecc/reed_solomon.h"
 #include "ecc/version_table.h"
@@ -14,68 +13,57 @@ namespace zel {
 
 namespace {
 
-// What fixes a codeword's interleaved position: the blocks, and the data codewords of
-// the shorter blocks that come first.
-struct Interleaving {
-    std::int32_t blockCount;
-    std::int32_t shortBlockCount;
-    std::int32_t shortDataCount;
-    std::int32_t dataCount;  // of the whole symbol; the error correction codewords follow them
-};
-
 void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t block,
-                        const Interleaving& layout, std::uint8_t* sequence) {
+                        const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     // Held in locals: the byte stores below could otherwise alias them and force reloads.
-    const std::int32_t stride = layout.blockCount;
-    const std::int32_t shared = layout.shortDataCount;
+    const std::int32_t stride = blocks.blockCount;
+    const std::int32_t shared = blocks.dataCount;
     std::uint8_t* out = sequence + block;
     for (std::int32_t i = 0; i < shared; ++i) out[i * stride] = data[i];
     // The codeword only the longer blocks have comes after every block's shared ones.
-    if (dataCount > layout.shortDataCount) {
-        const std::int32_t position = layout.shortDataCount * layout.blockCount + (block - layout.shortBlockCount);
-        sequence[position] = data[layout.shortDataCount];
-    }
+    if (dataCount > shared) sequence[shared * stride + (block - blocks.firstLongBlock)] = data[shared];
 }
 
-void PlaceEccCodewords(const std::uint8_t* data, std::int32_t dataCount, const GeneratorProducts& products,
-                       std::int32_t block, const Interleaving& layout, std::uint8_t* sequence,
-                       std::uint8_t (&scratch)[BLOCK_LIMIT]) {
-    std::memset(scratch, 0, BLOCK_LIMIT);
-    std::memcpy(scratch, data, static_cast<std::size_t>(dataCount));
-    ComputeEccBytesWith(products, scratch, dataCount);
-    const std::int32_t stride = layout.blockCount;
-    const std::int32_t eccCount = products.eccCount;
-    std::uint8_t* out = sequence + layout.dataCount + block;
-    for (std::int32_t j = 0; j < eccCount; ++j) out[j * stride] = scratch[j];
+// One block alone divides fastest in words; from two blocks on the lanes win, the widest
+// available first.
+EccCode ChosenEccCode(std::int32_t blockCount) {
+    if (blockCount >= 2 && EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
+    if (blockCount >= 2 && EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;
+    return EccCode::WORDS;
+}
+
+InterleavedBlocks BlocksOf(std::int32_t version, std::int32_t level) {
+    const VersionRecord& record = VersionTable[version];
+    const BlockGroup& shorter = record.firstGroup[level];
+    const BlockGroup& longer = record.secondGroup[level];
+    // Both groups of every version and level share one error correction count.
+    assert(longer.blockCount == 0 || longer.codewordsPerBlock - longer.dataCodewordsPerBlock ==
+                                         shorter.codewordsPerBlock - shorter.dataCodewordsPerBlock);
+    return {shorter.blockCount + longer.blockCount, shorter.blockCount, shorter.dataCodewordsPerBlock,
+            shorter.codewordsPerBlock - shorter.dataCodewordsPerBlock};
 }
 
 }  // namespace
 
-void BuildCodewordSequence(const std::uint8_t* dataCodewords, std::int32_t version, std::int32_t level,
-                           CodewordSequence& codewords, std::uint8_t (&blockScratch)[BLOCK_LIMIT]) {
+void BuildCodewordSequenceWith(EccCode code, const std::uint8_t* dataCodewords, std::int32_t version,
+                               std::int32_t level, CodewordSequence& codewords) {
     assert(version >= VERSION_MIN && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
-    const VersionRecord& record = VersionTable[version];
-    assert(codewords.count == record.codewordCount);
-    const BlockGroup groups[2] = {record.firstGroup[level], record.secondGroup[level]};
-    const Interleaving layout = {groups[0].blockCount + groups[1].blockCount, groups[0].blockCount,
-                                 groups[0].dataCodewordsPerBlock, record.dataCodewordCount[level]};
-
+    assert(codewords.count == VersionTable[version].codewordCount);
+    const InterleavedBlocks blocks = BlocksOf(version, level);
     const std::uint8_t* data = dataCodewords;
-    std::int32_t block = 0;
-    // Both groups of every version and level share one error correction count, so the
-    // products are built once; a group with another count would get its own.
-    GeneratorProducts products;
-    products.eccCount = -1;
-    for (const BlockGroup& group : groups) {
-        const std::int32_t eccCount = group.codewordsPerBlock - group.dataCodewordsPerBlock;
-        if (group.blockCount > 0 && eccCount != products.eccCount) BuildGeneratorProducts(products, eccCount);
-        for (std::int32_t k = 0; k < group.blockCount; ++k, ++block) {
-            PlaceDataCodewords(data, group.dataCodewordsPerBlock, block, layout, codewords.bytes);
-            PlaceEccCodewords(data, group.dataCodewordsPerBlock, products, block, layout, codewords.bytes,
-                              blockScratch);
-            data += group.dataCodewordsPerBlock;
-        }
+    for (std::int32_t block = 0; block < blocks.blockCount; ++block) {
+        const std::int32_t dataCount = blocks.dataCount + (block >= blocks.firstLongBlock ? 1 : 0);
+        PlaceDataCodewords(data, dataCount, block, blocks, codewords.bytes);
+        data += dataCount;
     }
+    ComputeInterleavedEcc(code, blocks, codewords.bytes);
+}
+
+void BuildCodewordSequence(const std::uint8_t* dataCodewords, std::int32_t version, std::int32_t level,
+                           CodewordSequence& codewords, std::uint8_t (&)[BLOCK_LIMIT]) {
+    const std::int32_t blockCount =
+        VersionTable[version].firstGroup[level].blockCount + VersionTable[version].secondGroup[level].blockCount;
+    BuildCodewordSequenceWith(ChosenEccCode(blockCount), dataCodewords, version, level, codewords);
 }
 
 }  // namespace zel

@@ -1,12 +1,21 @@
-// Reed-Solomon division with the remainder in 64-bit words and each product looked up by
-// nibble; tests/reference/reed_solomon.h divides in place a byte at a time, with its own
-// generator and bitwise products, and the tests compare the two on every block length and count.
+// Reed-Solomon division with each product looked up by nibble: one block at a time with the
+// remainder in 64-bit words, or every block of a symbol at once, one per byte lane of a vector,
+// the products of all 16 nibble values of one coefficient in one byte shuffle.
+// tests/reference/reed_solomon.h divides in place a byte at a time, with its own generator and
+// bitwise products, and tests/reference/codeword_sequence.h builds the interleaved sequence block
+// by block with it; the tests and the reed_solomon fuzzer compare every code with them.
 #include "ecc/reed_solomon.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZEL_ECC_LANES 1
+#include <immintrin.h>
+#else
+#define ZEL_ECC_LANES 0
+#endif
 
 #include "ecc/version_table.h"
 #include "word_lanes.h"
@@ -68,11 +77,6 @@ static_assert(GeneratorSevenIsTheKnownOne());
     return GeneratorTable[eccCount].degree == eccCount && dataCount <= BLOCK_LIMIT - eccCount;
 }
 
-// The remainder's first four words live in named variables that the compiler keeps in
-// registers; their 32 bytes cover every count the version table uses. Longer generators
-// add words kept in memory.
-constexpr int HEAD_WORDS = 4;
-
 // Every byte of the word times alpha: doubled, and reduced where its top bit falls out.
 constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
     const std::uint64_t overflow = (word >> 7) & BYTE_LOW_BITS;
@@ -80,6 +84,8 @@ constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
 }
 
 static_assert(TimesAlpha(0x80) == 0x1D && TimesAlpha(0x8040201008040201u) == 0x1D80402010080402u);
+
+constexpr std::uint8_t Coefficient(int n, int j) { return AlphaPowers[GeneratorTable[n].exponents[j]]; }
 
 // Generator coefficients 8w to 8w + 7, 0 past the degree.
 std::uint64_t CoefficientWord(const GeneratorPolynomial& generator, int w) {
@@ -113,54 +119,306 @@ void FillProductWords(GeneratorProducts& products, const GeneratorPolynomial& ge
     }
 }
 
+constexpr int WordsOf(int eccCount) { return (eccCount + 7) / 8; }
+
+// The block counts' word products, one generator after another: for generator n, 16 rows of
+// WordsOf(n) words times the low nibble values, then 16 times the high ones, laid out as one row
+// of GeneratorProducts.
+constexpr int WordProductOffset(int n) {
+    int offset = 0;
+    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * WordsOf(m) : 0;
+    return offset;
+}
+
+constexpr std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> BuildWordProducts() {
+    std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> products{};
+    for (int n = 1; n <= BLOCK_ECC_LIMIT; ++n) {
+        if (!HasGeneratorPolynomial(n)) continue;
+        const int words = WordsOf(n);
+        for (int v = 0; v < 16; ++v)
+            for (int j = 0; j < n; ++j) {
+                const int shift = 8 * (j % 8);
+                const int low = WordProductOffset(n) + v * words + j / 8;
+                products[low] |= std::uint64_t{FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v))} << shift;
+                products[low + 16 * words] |=
+                    std::uint64_t{FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v << 4))} << shift;
+            }
+    }
+    return products;
+}
+
+constexpr std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> WordProducts = BuildWordProducts();
+
 // The remainder moved down one byte, the lowest byte of `next` coming in at the top.
 constexpr std::uint64_t ShiftedDown(std::uint64_t word, std::uint64_t next) { return word >> 8 | next << 56; }
 
-// The first `count` bytes of the remainder, whole words first; nothing past them is written.
-void StoreRemainder(std::uint8_t* out, const std::uint64_t* words, int count) {
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-        for (int k = 0; k < 8; ++k) out[j + k] = static_cast<std::uint8_t>(words[j / 8] >> (8 * k));
-    for (int k = 0; j + k < count; ++k) out[j + k] = static_cast<std::uint8_t>(words[j / 8] >> (8 * k));
+// Division with the running remainder in W words, `passes` data codewords `stride` bytes
+// apart, going on from the remainder in r. Before pass p, remainder byte i is what position i of
+// the buffer would hold after p passes of dividing in place with a shift per pass, for i below
+// eccCount; the bytes above are 0. The pass takes data codeword p plus remainder byte 0 as its
+// leading coefficient c, moves the remainder down a byte and adds c * g, whose rows lie
+// rowStride words apart from `low` and `high`.
+template <int W>
+void DivideInWords(const std::uint64_t* low, const std::uint64_t* high, int rowStride, const std::uint8_t* data,
+                   std::int32_t passes, std::int32_t stride, std::uint64_t (&r)[W]) {
+    for (std::int32_t pass = 0; pass < passes; ++pass, data += stride) {
+        const unsigned lead = (*data ^ static_cast<unsigned>(r[0])) & 0xFFu;
+        const std::uint64_t* lowRow = low + (lead & 0x0F) * rowStride;
+        const std::uint64_t* highRow = high + (lead >> 4) * rowStride;
+        for (int w = 0; w + 1 < W; ++w) r[w] = ShiftedDown(r[w], r[w + 1]) ^ lowRow[w] ^ highRow[w];
+        r[W - 1] = (r[W - 1] >> 8) ^ lowRow[W - 1] ^ highRow[W - 1];
+    }
 }
+
+// Remainder byte j to out[j * stride], for j below count.
+template <int W>
+void StoreRemainder(const std::uint64_t (&r)[W], int count, std::uint8_t* out, std::int32_t stride) {
+    for (int j = 0; j < count; ++j) out[j * stride] = static_cast<std::uint8_t>(r[j / 8] >> (8 * (j % 8)));
+}
+
+template <int W>
+void DivideBufferInWords(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
+    std::uint64_t r[W] = {};
+    DivideInWords<W>(products.low[0], products.high[0], PRODUCT_WORDS, buffer, dataCount, 1, r);
+    StoreRemainder<W>(r, products.eccCount, buffer, 1);
+}
+
+// Each block read down its column of the interleaved rows, its one codeword more after them.
+template <int W>
+void DivideBlocksInWords(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    const std::uint64_t* low = WordProducts.data() + WordProductOffset(blocks.eccCount);
+    const std::uint64_t* high = low + 16 * W;
+    const std::int32_t stride = blocks.blockCount;
+    const std::uint8_t* extra = sequence + blocks.dataCount * stride - blocks.firstLongBlock;
+    std::uint8_t* ecc = sequence + blocks.dataCount * stride + stride - blocks.firstLongBlock;
+    for (std::int32_t b = 0; b < stride; ++b) {
+        std::uint64_t r[W] = {};
+        DivideInWords<W>(low, high, W, sequence + b, blocks.dataCount, stride, r);
+        if (b >= blocks.firstLongBlock) DivideInWords<W>(low, high, W, extra + b, 1, 1, r);
+        StoreRemainder<W>(r, blocks.eccCount, ecc + b, stride);
+    }
+}
+
+[[maybe_unused]] bool IsInterleaving(const InterleavedBlocks& blocks) {
+    if (blocks.blockCount < 1 || blocks.blockCount > BLOCK_COUNT_LIMIT || blocks.dataCount < 1) return false;
+    if (blocks.firstLongBlock < 0 || blocks.firstLongBlock > blocks.blockCount) return false;
+    if (blocks.eccCount > BLOCK_ECC_LIMIT || !HasGeneratorPolynomial(blocks.eccCount)) return false;
+    // The lanes read whole vectors of up to 32 bytes from the data's rows.
+    const std::int32_t dataTotal = (blocks.dataCount + 1) * blocks.blockCount - blocks.firstLongBlock;
+    return dataTotal + 32 <= CODEWORD_LIMIT && dataTotal + blocks.eccCount * blocks.blockCount <= CODEWORD_LIMIT;
+}
+
+#if ZEL_ECC_LANES
+// The block counts' lane products, one generator after another: for generator n, n rows of 16
+// bytes, row j holding coefficient j times the 16 values of a low nibble, then n rows times the
+// high nibble values. A byte shuffle by the nibbles of the leading coefficients looks up a
+// product in every lane.
+constexpr int LaneProductOffset(int n) {
+    int offset = 0;
+    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * m : 0;
+    return offset;
+}
+
+constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> BuildLaneProducts() {
+    std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> products{};
+    for (int n = 1; n <= BLOCK_ECC_LIMIT; ++n) {
+        if (!HasGeneratorPolynomial(n)) continue;
+        for (int j = 0; j < n; ++j)
+            for (int v = 0; v < 16; ++v) {
+                const int low = LaneProductOffset(n) + 16 * j + v;
+                products[low] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v));
+                products[low + 16 * n] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v << 4));
+            }
+    }
+    return products;
+}
+
+alignas(16) constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> LaneProducts =
+    BuildLaneProducts();
+
+// The vector operations of the lane division, for 16 and for 32 lanes.
+struct Lanes16 {
+    using Vector = __m128i;
+    static constexpr int COUNT = 16;
+    [[gnu::target("ssse3")]] static Vector Zero() { return _mm_setzero_si128(); }
+    [[gnu::target("ssse3")]] static Vector Load(const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    [[gnu::target("ssse3")]] static void Store(std::uint8_t* p, Vector v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    // A row of 16 lane products, in every 16 lanes.
+    [[gnu::target("ssse3")]] static Vector Products(const std::uint8_t* row) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(row));
+    }
+    [[gnu::target("ssse3")]] static Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
+    [[gnu::target("ssse3")]] static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+    // b where the mask is set, a elsewhere.
+    [[gnu::target("ssse3")]] static Vector Select(Vector mask, Vector b, Vector a) {
+        return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
+    }
+    [[gnu::target("ssse3")]] static Vector LowNibbles(Vector v) { return _mm_and_si128(v, _mm_set1_epi8(0x0F)); }
+    [[gnu::target("ssse3")]] static Vector HighNibbles(Vector v) {
+        return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
+    }
+    [[gnu::target("ssse3")]] static Vector Lookup(Vector products, Vector nibbles) {
+        return _mm_shuffle_epi8(products, nibbles);
+    }
+    // All bits set in lanes `first` and up.
+    [[gnu::target("ssse3")]] static Vector LanesFrom(int first) {
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(first - 1)));
+    }
+};
+
+struct Lanes32 {
+    using Vector = __m256i;
+    static constexpr int COUNT = 32;
+    [[gnu::target("avx2")]] static Vector Zero() { return _mm256_setzero_si256(); }
+    [[gnu::target("avx2")]] static Vector Load(const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    [[gnu::target("avx2")]] static void Store(std::uint8_t* p, Vector v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+    // The shuffle looks up within each half, so both halves get the row.
+    [[gnu::target("avx2")]] static Vector Products(const std::uint8_t* row) {
+        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+    }
+    [[gnu::target("avx2")]] static Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
+    [[gnu::target("avx2")]] static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+    [[gnu::target("avx2")]] static Vector Select(Vector mask, Vector b, Vector a) {
+        return _mm256_blendv_epi8(a, b, mask);
+    }
+    [[gnu::target("avx2")]] static Vector LowNibbles(Vector v) { return _mm256_and_si256(v, _mm256_set1_epi8(0x0F)); }
+    [[gnu::target("avx2")]] static Vector HighNibbles(Vector v) {
+        return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+    }
+    [[gnu::target("avx2")]] static Vector Lookup(Vector products, Vector nibbles) {
+        return _mm256_shuffle_epi8(products, nibbles);
+    }
+    [[gnu::target("avx2")]] static Vector LanesFrom(int first) {
+        const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        return _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(first - 1)));
+    }
+};
+
+// One division pass in every lane: the remainder moves down one coefficient and gains c * g.
+// rem[n] is 0 and stays so.
+template <class Lanes>
+void DividePass(typename Lanes::Vector* rem, int n, const std::uint8_t* low, typename Lanes::Vector c) {
+    const typename Lanes::Vector lowNibbles = Lanes::LowNibbles(c);
+    const typename Lanes::Vector highNibbles = Lanes::HighNibbles(c);
+    const std::uint8_t* high = low + 16 * n;
+    for (int k = 0; k < n; ++k) {
+        const typename Lanes::Vector product = Lanes::Xor(Lanes::Lookup(Lanes::Products(low + 16 * k), lowNibbles),
+                                                          Lanes::Lookup(Lanes::Products(high + 16 * k), highNibbles));
+        rem[k] = Lanes::Xor(rem[k + 1], product);
+    }
+}
+
+// The blocks base to base + COUNT - 1 (those that exist). Every lane reads a whole vector from
+// each row; the lanes past the last block compute nothing that is kept.
+template <class Lanes>
+void DivideLaneGroup(const InterleavedBlocks& blocks, std::uint8_t* sequence, int base) {
+    using Vector = typename Lanes::Vector;
+    const int n = blocks.eccCount;
+    const std::int32_t stride = blocks.blockCount;
+    const std::uint8_t* low = LaneProducts.data() + LaneProductOffset(n);
+    Vector rem[BLOCK_ECC_LIMIT + 1];
+    for (int k = 0; k <= n; ++k) rem[k] = Lanes::Zero();
+    const std::uint8_t* row = sequence + base;
+    for (std::int32_t i = 0; i < blocks.dataCount; ++i, row += stride)
+        DividePass<Lanes>(rem, n, low, Lanes::Xor(Lanes::Load(row), rem[0]));
+    // The longer blocks' last pass: the other lanes keep their remainders.
+    if (blocks.firstLongBlock < base + Lanes::COUNT && blocks.firstLongBlock < stride) {
+        const Vector longLanes = Lanes::LanesFrom(blocks.firstLongBlock - base);
+        Vector kept[BLOCK_ECC_LIMIT];
+        for (int k = 0; k < n; ++k) kept[k] = rem[k];
+        const Vector lead = Lanes::Load(row - blocks.firstLongBlock);
+        DividePass<Lanes>(rem, n, low, Lanes::And(longLanes, Lanes::Xor(lead, rem[0])));
+        for (int k = 0; k < n; ++k) rem[k] = Lanes::Select(longLanes, rem[k], kept[k]);
+    }
+    // Whole vectors, those of a group with fewer blocks than lanes running on into the first lanes
+    // of the next rows, which later stores write; exactly where they would run past the end.
+    std::uint8_t* ecc = sequence + base + (blocks.dataCount + 1) * stride - blocks.firstLongBlock;
+    const std::uint8_t* end = ecc - base + n * stride;
+    const int used = stride - base < Lanes::COUNT ? stride - base : Lanes::COUNT;
+    for (int j = 0; j < n; ++j) {
+        std::uint8_t* at = ecc + j * stride;
+        if (at + Lanes::COUNT <= end) {
+            Lanes::Store(at, rem[j]);
+        } else {
+            alignas(32) std::uint8_t lanes[Lanes::COUNT];
+            Lanes::Store(lanes, rem[j]);
+            std::memcpy(at, lanes, static_cast<std::size_t>(used));
+        }
+    }
+}
+
+// The group with the last block first: the rows it runs past the last block fall on lanes of
+// the first group, written after it.
+template <class Lanes>
+void DivideInLanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    const int lastBase = (blocks.blockCount - 1) / Lanes::COUNT * Lanes::COUNT;
+    DivideLaneGroup<Lanes>(blocks, sequence, lastBase);
+    for (int base = 0; base < lastBase; base += Lanes::COUNT) DivideLaneGroup<Lanes>(blocks, sequence, base);
+}
+
+[[gnu::target("ssse3"), gnu::flatten]] void DivideIn16Lanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    DivideInLanes<Lanes16>(blocks, sequence);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void DivideIn32Lanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    DivideInLanes<Lanes32>(blocks, sequence);
+}
+#endif
 
 }  // namespace
 
 void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount) {
     assert(IsComputableBlock(1, eccCount));
-    // All 0 to begin with: the division reads the head words past a short generator's coefficients.
+    // All 0 to begin with: the division reads whole words past a generator's last coefficient.
     products = {};
-    const int coefficientWords = (eccCount + 7) / 8;
     products.eccCount = eccCount;
-    products.wordCount = std::max(HEAD_WORDS, coefficientWords);
-    for (int w = 0; w < coefficientWords; ++w) FillProductWords(products, GeneratorTable[eccCount], w);
+    products.wordCount = WordsOf(eccCount);
+    for (int w = 0; w < products.wordCount; ++w) FillProductWords(products, GeneratorTable[eccCount], w);
 }
 
-// Division with the running remainder in words. Before pass p, remainder byte i is what
-// position i of the buffer would hold after p passes of dividing in place with a shift per
-// pass, for i below eccCount; the bytes above are 0. The pass takes data codeword p plus
-// remainder byte 0 as its leading coefficient c, moves the remainder down a byte and adds c * g.
 void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
-    const std::int32_t eccCount = products.eccCount;
-    assert(IsComputableBlock(dataCount, eccCount));
-    const int tailCount = products.wordCount - HEAD_WORDS;
-    std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
-    std::uint64_t tail[PRODUCT_WORDS - HEAD_WORDS + 1] = {};  // the word past tailCount stays 0
-    for (std::int32_t pass = 0; pass < dataCount; ++pass) {
-        const unsigned lead = (buffer[pass] ^ static_cast<unsigned>(r0)) & 0xFFu;
-        const std::uint64_t* low = products.low[lead & 0x0F];
-        const std::uint64_t* high = products.high[lead >> 4];
-        r0 = ShiftedDown(r0, r1) ^ low[0] ^ high[0];
-        r1 = ShiftedDown(r1, r2) ^ low[1] ^ high[1];
-        r2 = ShiftedDown(r2, r3) ^ low[2] ^ high[2];
-        r3 = ShiftedDown(r3, tail[0]) ^ low[3] ^ high[3];
-        for (int w = 0; w < tailCount; ++w)
-            tail[w] = ShiftedDown(tail[w], tail[w + 1]) ^ low[HEAD_WORDS + w] ^ high[HEAD_WORDS + w];
+    assert(IsComputableBlock(dataCount, products.eccCount));
+    static_assert(PRODUCT_WORDS == 9);
+    switch (products.wordCount) {
+        case 1:
+            DivideBufferInWords<1>(products, buffer, dataCount);
+            break;
+        case 2:
+            DivideBufferInWords<2>(products, buffer, dataCount);
+            break;
+        case 3:
+            DivideBufferInWords<3>(products, buffer, dataCount);
+            break;
+        case 4:
+            DivideBufferInWords<4>(products, buffer, dataCount);
+            break;
+        case 5:
+            DivideBufferInWords<5>(products, buffer, dataCount);
+            break;
+        case 6:
+            DivideBufferInWords<6>(products, buffer, dataCount);
+            break;
+        case 7:
+            DivideBufferInWords<7>(products, buffer, dataCount);
+            break;
+        case 8:
+            DivideBufferInWords<8>(products, buffer, dataCount);
+            break;
+        default:
+            DivideBufferInWords<9>(products, buffer, dataCount);
+            break;
     }
-    std::uint64_t words[PRODUCT_WORDS] = {r0, r1, r2, r3};
-    for (int w = 0; w < tailCount; ++w) words[HEAD_WORDS + w] = tail[w];
-    StoreRemainder(buffer, words, eccCount);
-    std::memset(buffer + eccCount, 0, static_cast<std::size_t>(dataCount - 1));
+    std::memset(buffer + products.eccCount, 0, static_cast<std::size_t>(dataCount - 1));
 }
 
 void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount) {
@@ -168,6 +426,40 @@ void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t 
     GeneratorProducts products;
     BuildGeneratorProducts(products, eccCount);
     ComputeEccBytesWith(products, buffer, dataCount);
+}
+
+bool EccCodeAvailable(EccCode code) {
+#if ZEL_ECC_LANES
+    // Read from the compiler runtime's record of the processor, as the scoring does: no guarded
+    // static, which would need the C++ runtime.
+    if (code == EccCode::LANES_16) return __builtin_cpu_supports("ssse3");
+    if (code == EccCode::LANES_32) return __builtin_cpu_supports("avx2");
+#endif
+    return code == EccCode::WORDS;
+}
+
+void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]) {
+    assert(IsInterleaving(blocks) && EccCodeAvailable(code));
+#if ZEL_ECC_LANES
+    if (code == EccCode::LANES_32) return DivideIn32Lanes(blocks, sequence);
+    if (code == EccCode::LANES_16) return DivideIn16Lanes(blocks, sequence);
+#endif
+    static_cast<void>(code);
+    static_assert(WordsOf(BLOCK_ECC_LIMIT) == 4);
+    switch (WordsOf(blocks.eccCount)) {
+        case 1:
+            DivideBlocksInWords<1>(blocks, sequence);
+            break;
+        case 2:
+            DivideBlocksInWords<2>(blocks, sequence);
+            break;
+        case 3:
+            DivideBlocksInWords<3>(blocks, sequence);
+            break;
+        default:
+            DivideBlocksInWords<4>(blocks, sequence);
+            break;
+    }
 }
 
 }  // namespace zel
