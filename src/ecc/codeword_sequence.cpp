@@ -8,20 +8,64 @@
 
 #include "ecc/reed_solomon.h"
 #include "ecc/version_table.h"
+#include "word_lanes.h"
 
 namespace zel {
 
 namespace {
 
-void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t block,
-                        const InterleavedBlocks& blocks, std::uint8_t* sequence) {
-    // Held in locals: the byte stores below could otherwise alias them and force reloads.
+// Eight rows of eight bytes transposed: byte c of word r becomes byte r of word c. Each round
+// swaps the off-diagonal blocks of every square of side `shift` bits / 8, and three rounds
+// (halves, quarters, eighths) move every byte to its place.
+template <int SHIFT>
+void SwapOffDiagonalBlocks(std::uint64_t (&words)[8], std::uint64_t mask) {
+    constexpr int DISTANCE = SHIFT / 8;
+    for (int r = 0; r < 8; ++r) {
+        if (r & DISTANCE) continue;
+        const std::uint64_t t = ((words[r] >> SHIFT) ^ words[r + DISTANCE]) & mask;
+        words[r + DISTANCE] ^= t;
+        words[r] ^= t << SHIFT;
+    }
+}
+
+void TransposeBytes(std::uint64_t (&words)[8]) {
+    SwapOffDiagonalBlocks<32>(words, 0x00000000FFFFFFFF);
+    SwapOffDiagonalBlocks<16>(words, 0x0000FFFF0000FFFF);
+    SwapOffDiagonalBlocks<8>(words, 0x00FF00FF00FF00FF);
+}
+
+// Codewords `from` to `to` - 1 of one block to their interleaved places.
+void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, std::int32_t block, std::int32_t stride,
+                 std::uint8_t* sequence) {
+    // The stride in a local: the byte stores below could otherwise alias it and force reloads.
+    std::uint8_t* out = sequence + block;
+    for (std::int32_t i = from; i < to; ++i) out[i * stride] = data[i];
+}
+
+// Codeword i < dataCount of block b goes to i * blockCount + b: eight blocks by eight codewords
+// at a time as a byte transpose of eight words, the rest one by one. The codeword only the
+// longer blocks have comes after every block's shared ones.
+void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const std::int32_t stride = blocks.blockCount;
     const std::int32_t shared = blocks.dataCount;
-    std::uint8_t* out = sequence + block;
-    for (std::int32_t i = 0; i < shared; ++i) out[i * stride] = data[i];
-    // The codeword only the longer blocks have comes after every block's shared ones.
-    if (dataCount > shared) sequence[shared * stride + (block - blocks.firstLongBlock)] = data[shared];
+    const std::int32_t squareBlocks = stride / 8 * 8;
+    const std::int32_t squareCodewords = shared / 8 * 8;
+    // Block b starts after b shorter blocks and the longer ones before it.
+    const auto start = [&](std::int32_t b) {
+        return data + b * shared + (b > blocks.firstLongBlock ? b - blocks.firstLongBlock : 0);
+    };
+    for (std::int32_t b = 0; b < squareBlocks; b += 8) {
+        for (std::int32_t i = 0; i < squareCodewords; i += 8) {
+            std::uint64_t words[8];
+            for (int r = 0; r < 8; ++r) words[r] = LoadCells(start(b + r) + i);
+            TransposeBytes(words);
+            for (int c = 0; c < 8; ++c) StoreCells(sequence + (i + c) * stride + b, words[c]);
+        }
+        for (int r = 0; r < 8; ++r) PlaceColumn(start(b + r), squareCodewords, shared, b + r, stride, sequence);
+    }
+    for (std::int32_t b = squareBlocks; b < stride; ++b) PlaceColumn(start(b), 0, shared, b, stride, sequence);
+    for (std::int32_t b = blocks.firstLongBlock; b < stride; ++b)
+        sequence[shared * stride + b - blocks.firstLongBlock] = start(b)[shared];
 }
 
 // One block alone divides fastest in words; from two blocks on the lanes win, the widest
@@ -50,12 +94,7 @@ void BuildCodewordSequenceWith(EccCode code, const std::uint8_t* dataCodewords, 
     assert(version >= VERSION_MIN && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
     assert(codewords.count == VersionTable[version].codewordCount);
     const InterleavedBlocks blocks = BlocksOf(version, level);
-    const std::uint8_t* data = dataCodewords;
-    for (std::int32_t block = 0; block < blocks.blockCount; ++block) {
-        const std::int32_t dataCount = blocks.dataCount + (block >= blocks.firstLongBlock ? 1 : 0);
-        PlaceDataCodewords(data, dataCount, block, blocks, codewords.bytes);
-        data += dataCount;
-    }
+    PlaceDataCodewords(dataCodewords, blocks, codewords.bytes);
     ComputeInterleavedEcc(code, blocks, codewords.bytes);
 }
 

@@ -236,142 +236,131 @@ constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> Build
 alignas(16) constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> LaneProducts =
     BuildLaneProducts();
 
-// The vector operations of the lane division, for 16 and for 32 lanes.
-struct Lanes16 {
-    using Vector = __m128i;
-    static constexpr int COUNT = 16;
-    [[gnu::target("ssse3")]] static Vector Zero() { return _mm_setzero_si128(); }
-    [[gnu::target("ssse3")]] static Vector Load(const std::uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-    [[gnu::target("ssse3")]] static void Store(std::uint8_t* p, Vector v) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    }
-    // A row of 16 lane products, in every 16 lanes.
-    [[gnu::target("ssse3")]] static Vector Products(const std::uint8_t* row) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(row));
-    }
-    [[gnu::target("ssse3")]] static Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
-    [[gnu::target("ssse3")]] static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
-    // b where the mask is set, a elsewhere.
-    [[gnu::target("ssse3")]] static Vector Select(Vector mask, Vector b, Vector a) {
-        return _mm_or_si128(_mm_and_si128(mask, b), _mm_andnot_si128(mask, a));
-    }
-    [[gnu::target("ssse3")]] static Vector LowNibbles(Vector v) { return _mm_and_si128(v, _mm_set1_epi8(0x0F)); }
-    [[gnu::target("ssse3")]] static Vector HighNibbles(Vector v) {
-        return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
-    }
-    [[gnu::target("ssse3")]] static Vector Lookup(Vector products, Vector nibbles) {
-        return _mm_shuffle_epi8(products, nibbles);
-    }
-    // All bits set in lanes `first` and up.
-    [[gnu::target("ssse3")]] static Vector LanesFrom(int first) {
-        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        return _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(first - 1)));
-    }
+// Where one group of lanes, the blocks base to base + lanes - 1 (those that exist), reads its
+// data: a whole vector from each row, the lanes past the last block computing nothing that is kept.
+struct LaneGroup {
+    const std::uint8_t* rows;   // the first row's first lane
+    std::int32_t rowCount;      // passes of every lane
+    std::int32_t stride;        // from one row to the next
+    const std::uint8_t* extra;  // the lanes' one codeword more, read where longFrom and up have it
+    std::int32_t longFrom;      // the first lane of a longer block, or the lane count if none
 };
 
-struct Lanes32 {
-    using Vector = __m256i;
-    static constexpr int COUNT = 32;
-    [[gnu::target("avx2")]] static Vector Zero() { return _mm256_setzero_si256(); }
-    [[gnu::target("avx2")]] static Vector Load(const std::uint8_t* p) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+// Remainder byte k of every lane of a group, in row k.
+struct LaneRemainders {
+    alignas(32) std::uint8_t rows[BLOCK_ECC_LIMIT][32];
+};
+
+// One division pass in every lane: the remainder moves down one coefficient and gains c * g,
+// with the products of coefficient k looked up by the nibbles of c in rows k of `low` and of
+// low + 16 n. rem[n] is 0 and stays so.
+[[gnu::target("ssse3")]] void PassIn16Lanes(__m128i* rem, int n, const std::uint8_t* low, __m128i c) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i lowNibbles = _mm_and_si128(c, nibble);
+    const __m128i highNibbles = _mm_and_si128(_mm_srli_epi16(c, 4), nibble);
+    const std::uint8_t* high = low + 16 * n;
+#pragma GCC unroll 4
+    for (int k = 0; k < n; ++k) {
+        const __m128i lowProducts = _mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k));
+        const __m128i highProducts = _mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k));
+        const __m128i product =
+            _mm_xor_si128(_mm_shuffle_epi8(lowProducts, lowNibbles), _mm_shuffle_epi8(highProducts, highNibbles));
+        rem[k] = _mm_xor_si128(rem[k + 1], product);
     }
-    [[gnu::target("avx2")]] static void Store(std::uint8_t* p, Vector v) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+[[gnu::target("ssse3")]] void DivideGroupIn16Lanes(const LaneGroup& group, const std::uint8_t* low, int n,
+                                                   LaneRemainders& out) {
+    __m128i rem[BLOCK_ECC_LIMIT + 1];
+    for (int k = 0; k <= n; ++k) rem[k] = _mm_setzero_si128();
+    const std::uint8_t* row = group.rows;
+    for (std::int32_t i = 0; i < group.rowCount; ++i, row += group.stride) {
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        PassIn16Lanes(rem, n, low, _mm_xor_si128(data, rem[0]));
     }
-    // The shuffle looks up within each half, so both halves get the row.
-    [[gnu::target("avx2")]] static Vector Products(const std::uint8_t* row) {
-        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+    if (group.longFrom < 16) {
+        // The longer blocks' last pass; the other lanes keep their remainders.
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i longLanes = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(group.longFrom - 1)));
+        __m128i kept[BLOCK_ECC_LIMIT];
+        for (int k = 0; k < n; ++k) kept[k] = rem[k];
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.extra));
+        PassIn16Lanes(rem, n, low, _mm_and_si128(longLanes, _mm_xor_si128(data, rem[0])));
+        for (int k = 0; k < n; ++k)
+            rem[k] = _mm_or_si128(_mm_and_si128(longLanes, rem[k]), _mm_andnot_si128(longLanes, kept[k]));
     }
-    [[gnu::target("avx2")]] static Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
-    [[gnu::target("avx2")]] static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
-    [[gnu::target("avx2")]] static Vector Select(Vector mask, Vector b, Vector a) {
-        return _mm256_blendv_epi8(a, b, mask);
+    for (int k = 0; k < n; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(out.rows[k]), rem[k]);
+}
+
+// The same in 32 lanes; the shuffle looks up within each 16-byte half, so both halves get the row.
+[[gnu::target("avx2")]] void PassIn32Lanes(__m256i* rem, int n, const std::uint8_t* low, __m256i c) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lowNibbles = _mm256_and_si256(c, nibble);
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(c, 4), nibble);
+    const std::uint8_t* high = low + 16 * n;
+#pragma GCC unroll 4
+    for (int k = 0; k < n; ++k) {
+        const __m256i lowProducts =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k)));
+        const __m256i highProducts =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k)));
+        const __m256i product = _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, lowNibbles),
+                                                 _mm256_shuffle_epi8(highProducts, highNibbles));
+        rem[k] = _mm256_xor_si256(rem[k + 1], product);
     }
-    [[gnu::target("avx2")]] static Vector LowNibbles(Vector v) { return _mm256_and_si256(v, _mm256_set1_epi8(0x0F)); }
-    [[gnu::target("avx2")]] static Vector HighNibbles(Vector v) {
-        return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+[[gnu::target("avx2")]] void DivideGroupIn32Lanes(const LaneGroup& group, const std::uint8_t* low, int n,
+                                                  LaneRemainders& out) {
+    __m256i rem[BLOCK_ECC_LIMIT + 1];
+    for (int k = 0; k <= n; ++k) rem[k] = _mm256_setzero_si256();
+    const std::uint8_t* row = group.rows;
+    for (std::int32_t i = 0; i < group.rowCount; ++i, row += group.stride) {
+        const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+        PassIn32Lanes(rem, n, low, _mm256_xor_si256(data, rem[0]));
     }
-    [[gnu::target("avx2")]] static Vector Lookup(Vector products, Vector nibbles) {
-        return _mm256_shuffle_epi8(products, nibbles);
-    }
-    [[gnu::target("avx2")]] static Vector LanesFrom(int first) {
+    if (group.longFrom < 32) {
         const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-        return _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(first - 1)));
+        const __m256i longLanes = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(group.longFrom - 1)));
+        __m256i kept[BLOCK_ECC_LIMIT];
+        for (int k = 0; k < n; ++k) kept[k] = rem[k];
+        const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.extra));
+        PassIn32Lanes(rem, n, low, _mm256_and_si256(longLanes, _mm256_xor_si256(data, rem[0])));
+        for (int k = 0; k < n; ++k) rem[k] = _mm256_blendv_epi8(kept[k], rem[k], longLanes);
     }
-};
-
-// One division pass in every lane: the remainder moves down one coefficient and gains c * g.
-// rem[n] is 0 and stays so.
-template <class Lanes>
-void DividePass(typename Lanes::Vector* rem, int n, const std::uint8_t* low, typename Lanes::Vector c) {
-    const typename Lanes::Vector lowNibbles = Lanes::LowNibbles(c);
-    const typename Lanes::Vector highNibbles = Lanes::HighNibbles(c);
-    const std::uint8_t* high = low + 16 * n;
-    for (int k = 0; k < n; ++k) {
-        const typename Lanes::Vector product = Lanes::Xor(Lanes::Lookup(Lanes::Products(low + 16 * k), lowNibbles),
-                                                          Lanes::Lookup(Lanes::Products(high + 16 * k), highNibbles));
-        rem[k] = Lanes::Xor(rem[k + 1], product);
-    }
+    for (int k = 0; k < n; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(out.rows[k]), rem[k]);
 }
 
-// The blocks base to base + COUNT - 1 (those that exist). Every lane reads a whole vector from
-// each row; the lanes past the last block compute nothing that is kept.
-template <class Lanes>
+// The group of LANES lanes from block `base`. Its rows are stored as whole vectors, which in
+// the group with the last block run on past it into the first lanes of the next rows, written
+// later; exactly where a vector would run past the end of the sequence.
+template <int LANES>
 void DivideLaneGroup(const InterleavedBlocks& blocks, std::uint8_t* sequence, int base) {
-    using Vector = typename Lanes::Vector;
     const int n = blocks.eccCount;
     const std::int32_t stride = blocks.blockCount;
+    const int longFrom = blocks.firstLongBlock - base;
+    const LaneGroup group = {sequence + base, blocks.dataCount, stride, sequence + blocks.dataCount * stride - longFrom,
+                             longFrom < LANES ? longFrom : LANES};
     const std::uint8_t* low = LaneProducts.data() + LaneProductOffset(n);
-    Vector rem[BLOCK_ECC_LIMIT + 1];
-    for (int k = 0; k <= n; ++k) rem[k] = Lanes::Zero();
-    const std::uint8_t* row = sequence + base;
-    for (std::int32_t i = 0; i < blocks.dataCount; ++i, row += stride)
-        DividePass<Lanes>(rem, n, low, Lanes::Xor(Lanes::Load(row), rem[0]));
-    // The longer blocks' last pass: the other lanes keep their remainders.
-    if (blocks.firstLongBlock < base + Lanes::COUNT && blocks.firstLongBlock < stride) {
-        const Vector longLanes = Lanes::LanesFrom(blocks.firstLongBlock - base);
-        Vector kept[BLOCK_ECC_LIMIT];
-        for (int k = 0; k < n; ++k) kept[k] = rem[k];
-        const Vector lead = Lanes::Load(row - blocks.firstLongBlock);
-        DividePass<Lanes>(rem, n, low, Lanes::And(longLanes, Lanes::Xor(lead, rem[0])));
-        for (int k = 0; k < n; ++k) rem[k] = Lanes::Select(longLanes, rem[k], kept[k]);
-    }
-    // Whole vectors, those of a group with fewer blocks than lanes running on into the first lanes
-    // of the next rows, which later stores write; exactly where they would run past the end.
-    std::uint8_t* ecc = sequence + base + (blocks.dataCount + 1) * stride - blocks.firstLongBlock;
-    const std::uint8_t* end = ecc - base + n * stride;
-    const int used = stride - base < Lanes::COUNT ? stride - base : Lanes::COUNT;
+    LaneRemainders rem;
+    if constexpr (LANES == 32) DivideGroupIn32Lanes(group, low, n, rem);
+    else DivideGroupIn16Lanes(group, low, n, rem);
+    std::uint8_t* ecc = sequence + (blocks.dataCount + 1) * stride - blocks.firstLongBlock;
+    const std::uint8_t* end = ecc + n * stride;
     for (int j = 0; j < n; ++j) {
-        std::uint8_t* at = ecc + j * stride;
-        if (at + Lanes::COUNT <= end) {
-            Lanes::Store(at, rem[j]);
-        } else {
-            alignas(32) std::uint8_t lanes[Lanes::COUNT];
-            Lanes::Store(lanes, rem[j]);
-            std::memcpy(at, lanes, static_cast<std::size_t>(used));
-        }
+        std::uint8_t* at = ecc + j * stride + base;
+        if (at + LANES <= end) std::memcpy(at, rem.rows[j], LANES);
+        else std::memcpy(at, rem.rows[j], static_cast<std::size_t>(stride - base));
     }
 }
 
-// The group with the last block first: the rows it runs past the last block fall on lanes of
-// the first group, written after it.
-template <class Lanes>
+// The group with the last block first, so that the first lanes its rows run on into are written after it.
+template <int LANES>
 void DivideInLanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
-    const int lastBase = (blocks.blockCount - 1) / Lanes::COUNT * Lanes::COUNT;
-    DivideLaneGroup<Lanes>(blocks, sequence, lastBase);
-    for (int base = 0; base < lastBase; base += Lanes::COUNT) DivideLaneGroup<Lanes>(blocks, sequence, base);
-}
-
-[[gnu::target("ssse3"), gnu::flatten]] void DivideIn16Lanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
-    DivideInLanes<Lanes16>(blocks, sequence);
-}
-
-[[gnu::target("avx2"), gnu::flatten]] void DivideIn32Lanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
-    DivideInLanes<Lanes32>(blocks, sequence);
+    const int lastBase = (blocks.blockCount - 1) / LANES * LANES;
+    DivideLaneGroup<LANES>(blocks, sequence, lastBase);
+    for (int base = 0; base < lastBase; base += LANES) DivideLaneGroup<LANES>(blocks, sequence, base);
 }
 #endif
 
@@ -441,8 +430,8 @@ bool EccCodeAvailable(EccCode code) {
 void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]) {
     assert(IsInterleaving(blocks) && EccCodeAvailable(code));
 #if ZEL_ECC_LANES
-    if (code == EccCode::LANES_32) return DivideIn32Lanes(blocks, sequence);
-    if (code == EccCode::LANES_16) return DivideIn16Lanes(blocks, sequence);
+    if (code == EccCode::LANES_32) return DivideInLanes<32>(blocks, sequence);
+    if (code == EccCode::LANES_16) return DivideInLanes<16>(blocks, sequence);
 #endif
     static_cast<void>(code);
     static_assert(WordsOf(BLOCK_ECC_LIMIT) == 4);
