@@ -5,6 +5,8 @@
 #include "ecc/codeword_sequence.h"
 
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 #include "ecc/reed_solomon.h"
 #include "ecc/version_table.h"
@@ -48,6 +50,10 @@ void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, s
 void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const std::int32_t stride = blocks.blockCount;
     const std::int32_t shared = blocks.dataCount;
+    if (stride == 1) {
+        std::memcpy(sequence, data, static_cast<std::size_t>(shared));
+        return;
+    }
     const std::int32_t squareBlocks = stride / 8 * 8;
     const std::int32_t squareCodewords = shared / 8 * 8;
     // Block b starts after b shorter blocks and the longer ones before it.
@@ -68,11 +74,12 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
         sequence[shared * stride + b - blocks.firstLongBlock] = start(b)[shared];
 }
 
-// One block alone divides fastest in words; from two blocks on the lanes win, the widest
-// available first.
+// Chosen by timing each code on every block count: one or two blocks divide fastest in words,
+// whose passes over different blocks overlap; from four blocks on (no symbol has three) the
+// lanes win, 16 of them up to 16 blocks and 32 beyond, where they halve the passes.
 EccCode ChosenEccCode(std::int32_t blockCount) {
-    if (blockCount >= 2 && EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
-    if (blockCount >= 2 && EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;
+    if (blockCount > 16 && EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
+    if (blockCount > 2 && EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;
     return EccCode::WORDS;
 }
 

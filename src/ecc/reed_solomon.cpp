@@ -149,6 +149,13 @@ constexpr std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> Buil
 
 constexpr std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> WordProducts = BuildWordProducts();
 
+// Where each count's products begin, looked up rather than summed at run time.
+constexpr auto WordProductOffsets = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 1> offsets{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) offsets[n] = WordProductOffset(n);
+    return offsets;
+}();
+
 // The remainder moved down one byte, the lowest byte of `next` coming in at the top.
 constexpr std::uint64_t ShiftedDown(std::uint64_t word, std::uint64_t next) { return word >> 8 | next << 56; }
 
@@ -186,7 +193,7 @@ void DivideBufferInWords(const GeneratorProducts& products, std::uint8_t* buffer
 // Each block read down its column of the interleaved rows, its one codeword more after them.
 template <int W>
 void DivideBlocksInWords(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
-    const std::uint64_t* low = WordProducts.data() + WordProductOffset(blocks.eccCount);
+    const std::uint64_t* low = WordProducts.data() + WordProductOffsets[blocks.eccCount];
     const std::uint64_t* high = low + 16 * W;
     const std::int32_t stride = blocks.blockCount;
     const std::uint8_t* extra = sequence + blocks.dataCount * stride - blocks.firstLongBlock;
@@ -235,6 +242,12 @@ constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> Build
 
 alignas(16) constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> LaneProducts =
     BuildLaneProducts();
+
+constexpr auto LaneProductOffsets = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 1> offsets{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) offsets[n] = LaneProductOffset(n);
+    return offsets;
+}();
 
 // Where one group of lanes, the blocks base to base + lanes - 1 (those that exist), reads its
 // data: a whole vector from each row, the lanes past the last block computing nothing that is kept.
@@ -342,7 +355,7 @@ void DivideLaneGroup(const InterleavedBlocks& blocks, std::uint8_t* sequence, in
     const int longFrom = blocks.firstLongBlock - base;
     const LaneGroup group = {sequence + base, blocks.dataCount, stride, sequence + blocks.dataCount * stride - longFrom,
                              longFrom < LANES ? longFrom : LANES};
-    const std::uint8_t* low = LaneProducts.data() + LaneProductOffset(n);
+    const std::uint8_t* low = LaneProducts.data() + LaneProductOffsets[n];
     LaneRemainders rem;
     if constexpr (LANES == 32) DivideGroupIn32Lanes(group, low, n, rem);
     else DivideGroupIn16Lanes(group, low, n, rem);
