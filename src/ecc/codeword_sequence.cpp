@@ -76,10 +76,11 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
 
 // Chosen by timing each code on every block count: one or two blocks divide fastest in words,
 // whose passes over different blocks overlap; from four blocks on (no symbol has three) the
-// lanes win, 16 of them up to 16 blocks and 32 beyond, where they halve the passes.
+// lanes win, the 32-byte ones (two coefficients to a vector up to 16 blocks) where there are.
 EccCode ChosenEccCode(std::int32_t blockCount) {
-    if (blockCount > 16 && EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
-    if (blockCount > 2 && EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;
+    if (blockCount <= 2) return EccCode::WORDS;
+    if (EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
+    if (EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;
     return EccCode::WORDS;
 }
 

@@ -216,13 +216,15 @@ void DivideBlocksInWords(const InterleavedBlocks& blocks, std::uint8_t* sequence
 }
 
 #if ZEL_ECC_LANES
-// The block counts' lane products, one generator after another: for generator n, n rows of 16
-// bytes, row j holding coefficient j times the 16 values of a low nibble, then n rows times the
-// high nibble values. A byte shuffle by the nibbles of the leading coefficients looks up a
+// The block counts' lane products, one generator after another: for generator n, LaneRows(n) rows
+// of 16 bytes, row j holding coefficient j times the 16 values of a low nibble, then as many rows
+// times the high nibble values. A byte shuffle by the nibbles of the leading coefficients looks up a
 // product in every lane.
+constexpr int LaneRows(int n) { return n + n % 2; }  // a zero row after an odd count, for the paired lanes
+
 constexpr int LaneProductOffset(int n) {
     int offset = 0;
-    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * m : 0;
+    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * LaneRows(m) : 0;
     return offset;
 }
 
@@ -234,13 +236,13 @@ constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> Build
             for (int v = 0; v < 16; ++v) {
                 const int low = LaneProductOffset(n) + 16 * j + v;
                 products[low] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v));
-                products[low + 16 * n] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v << 4));
+                products[low + 16 * LaneRows(n)] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v << 4));
             }
     }
     return products;
 }
 
-alignas(16) constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> LaneProducts =
+alignas(32) constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> LaneProducts =
     BuildLaneProducts();
 
 constexpr auto LaneProductOffsets = [] {
@@ -271,7 +273,7 @@ struct LaneRemainders {
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const __m128i lowNibbles = _mm_and_si128(c, nibble);
     const __m128i highNibbles = _mm_and_si128(_mm_srli_epi16(c, 4), nibble);
-    const std::uint8_t* high = low + 16 * n;
+    const std::uint8_t* high = low + 16 * LaneRows(n);
 #pragma GCC unroll 4
     for (int k = 0; k < n; ++k) {
         const __m128i lowProducts = _mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k));
@@ -310,7 +312,7 @@ struct LaneRemainders {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i lowNibbles = _mm256_and_si256(c, nibble);
     const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(c, 4), nibble);
-    const std::uint8_t* high = low + 16 * n;
+    const std::uint8_t* high = low + 16 * LaneRows(n);
 #pragma GCC unroll 4
     for (int k = 0; k < n; ++k) {
         const __m256i lowProducts =
@@ -345,11 +347,62 @@ struct LaneRemainders {
     for (int k = 0; k < n; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(out.rows[k]), rem[k]);
 }
 
+// Up to 16 lanes in 32-byte vectors, two coefficients to a vector: pair j holds remainder
+// bytes 2j (low half) and 2j + 1 (high half) of every lane, and one shuffle looks up the products
+// of two coefficients, whose rows lie side by side. Moving the remainder down one coefficient
+// takes the high half of pair j and the low half of pair j + 1. pairs[m] is 0 and stays so.
+[[gnu::target("avx2")]] void PassIn16PairedLanes(__m256i* pairs, int m, const std::uint8_t* low,
+                                                 const std::uint8_t* high, __m128i c) {
+    const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(c), c, 1);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lowNibbles = _mm256_and_si256(both, nibble);
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(both, 4), nibble);
+    __m256i pair = pairs[0];
+#pragma GCC unroll 4
+    for (int j = 0; j < m; ++j) {
+        const __m256i next = pairs[j + 1];
+        const __m256i lowProducts = _mm256_load_si256(reinterpret_cast<const __m256i*>(low + 32 * j));
+        const __m256i highProducts = _mm256_load_si256(reinterpret_cast<const __m256i*>(high + 32 * j));
+        const __m256i product = _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, lowNibbles),
+                                                 _mm256_shuffle_epi8(highProducts, highNibbles));
+        pairs[j] = _mm256_xor_si256(_mm256_permute2x128_si256(pair, next, 0x21), product);
+        pair = next;
+    }
+}
+
+[[gnu::target("avx2")]] void DivideGroupIn16PairedLanes(const LaneGroup& group, const std::uint8_t* low, int n,
+                                                        LaneRemainders& out) {
+    const int m = LaneRows(n) / 2;
+    const std::uint8_t* high = low + 16 * LaneRows(n);
+    __m256i pairs[BLOCK_ECC_LIMIT / 2 + 1];
+    for (int j = 0; j <= m; ++j) pairs[j] = _mm256_setzero_si256();
+    const std::uint8_t* row = group.rows;
+    for (std::int32_t i = 0; i < group.rowCount; ++i, row += group.stride) {
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        PassIn16PairedLanes(pairs, m, low, high, _mm_xor_si128(data, _mm256_castsi256_si128(pairs[0])));
+    }
+    if (group.longFrom < 16) {
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i longLanes = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(group.longFrom - 1)));
+        const __m256i longPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(longLanes), longLanes, 1);
+        __m256i kept[BLOCK_ECC_LIMIT / 2];
+        for (int j = 0; j < m; ++j) kept[j] = pairs[j];
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.extra));
+        const __m128i lead = _mm_xor_si128(data, _mm256_castsi256_si128(pairs[0]));
+        PassIn16PairedLanes(pairs, m, low, high, _mm_and_si128(longLanes, lead));
+        for (int j = 0; j < m; ++j) pairs[j] = _mm256_blendv_epi8(kept[j], pairs[j], longPairs);
+    }
+    for (int j = 0; j < m; ++j) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.rows[2 * j]), _mm256_castsi256_si128(pairs[j]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.rows[2 * j + 1]), _mm256_extracti128_si256(pairs[j], 1));
+    }
+}
+
 // The group of LANES lanes from block `base`. Its rows are stored as whole vectors, which in
 // the group with the last block run on past it into the first lanes of the next rows, written
 // later; exactly where a vector would run past the end of the sequence.
 template <int LANES>
-void DivideLaneGroup(const InterleavedBlocks& blocks, std::uint8_t* sequence, int base) {
+void DivideLaneGroup(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* sequence, int base) {
     const int n = blocks.eccCount;
     const std::int32_t stride = blocks.blockCount;
     const int longFrom = blocks.firstLongBlock - base;
@@ -358,6 +411,7 @@ void DivideLaneGroup(const InterleavedBlocks& blocks, std::uint8_t* sequence, in
     const std::uint8_t* low = LaneProducts.data() + LaneProductOffsets[n];
     LaneRemainders rem;
     if constexpr (LANES == 32) DivideGroupIn32Lanes(group, low, n, rem);
+    else if (code == EccCode::LANES_32) DivideGroupIn16PairedLanes(group, low, n, rem);
     else DivideGroupIn16Lanes(group, low, n, rem);
     std::uint8_t* ecc = sequence + (blocks.dataCount + 1) * stride - blocks.firstLongBlock;
     const std::uint8_t* end = ecc + n * stride;
@@ -368,12 +422,13 @@ void DivideLaneGroup(const InterleavedBlocks& blocks, std::uint8_t* sequence, in
     }
 }
 
-// The group with the last block first, so that the first lanes its rows run on into are written after it.
+// The group with the last block first, so that the first lanes its rows run on into are written
+// after it. The 32-byte code takes up to 16 blocks in its paired form.
 template <int LANES>
-void DivideInLanes(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+void DivideInLanes(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const int lastBase = (blocks.blockCount - 1) / LANES * LANES;
-    DivideLaneGroup<LANES>(blocks, sequence, lastBase);
-    for (int base = 0; base < lastBase; base += LANES) DivideLaneGroup<LANES>(blocks, sequence, base);
+    DivideLaneGroup<LANES>(code, blocks, sequence, lastBase);
+    for (int base = 0; base < lastBase; base += LANES) DivideLaneGroup<LANES>(code, blocks, sequence, base);
 }
 #endif
 
@@ -443,8 +498,8 @@ bool EccCodeAvailable(EccCode code) {
 void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]) {
     assert(IsInterleaving(blocks) && EccCodeAvailable(code));
 #if ZEL_ECC_LANES
-    if (code == EccCode::LANES_32) return DivideInLanes<32>(blocks, sequence);
-    if (code == EccCode::LANES_16) return DivideInLanes<16>(blocks, sequence);
+    if (code == EccCode::LANES_32 && blocks.blockCount > 16) return DivideInLanes<32>(code, blocks, sequence);
+    if (code != EccCode::WORDS) return DivideInLanes<16>(code, blocks, sequence);
 #endif
     static_cast<void>(code);
     static_assert(WordsOf(BLOCK_ECC_LIMIT) == 4);

@@ -118,7 +118,8 @@ struct InterleavedBlocks {
 };
 
 // How the error correction of a whole symbol is computed: block by block in 64-bit words, or
-// every block at once, one per byte lane of 16-byte (SSSE3) or 32-byte (AVX2) vectors.
+// every block at once, one per byte lane of 16-byte (SSSE3) or 32-byte (AVX2) vectors; the
+// 32-byte code puts up to 16 blocks in each half of its vectors, two coefficients to a vector.
 enum class EccCode { WORDS, LANES_16, LANES_32 };
 
 // Whether this build and processor can run the code; WORDS always can.
