@@ -168,7 +168,8 @@ constexpr std::uint64_t ShiftedDown(std::uint64_t word, std::uint64_t next) { re
 template <int W>
 void DivideInWords(const std::uint64_t* low, const std::uint64_t* high, int rowStride, const std::uint8_t* data,
                    std::int32_t passes, std::int32_t stride, std::uint64_t (&r)[W]) {
-    for (std::int32_t pass = 0; pass < passes; ++pass, data += stride) {
+    const std::uint8_t* end = data + passes * stride;
+    for (; data != end; data += stride) {
         const unsigned lead = (*data ^ static_cast<unsigned>(r[0])) & 0xFFu;
         const std::uint64_t* lowRow = low + (lead & 0x0F) * rowStride;
         const std::uint64_t* highRow = high + (lead >> 4) * rowStride;
@@ -177,10 +178,13 @@ void DivideInWords(const std::uint64_t* low, const std::uint64_t* high, int rowS
     }
 }
 
-// Remainder byte j to out[j * stride], for j below count.
+// Remainder byte j to out[j * stride], for j below count; side by side, whole words first.
 template <int W>
 void StoreRemainder(const std::uint64_t (&r)[W], int count, std::uint8_t* out, std::int32_t stride) {
-    for (int j = 0; j < count; ++j) out[j * stride] = static_cast<std::uint8_t>(r[j / 8] >> (8 * (j % 8)));
+    int j = 0;
+    if (stride == 1)
+        for (; j + 8 <= count; j += 8) StoreCells(out + j, r[j / 8]);
+    for (; j < count; ++j) out[j * stride] = static_cast<std::uint8_t>(r[j / 8] >> (8 * (j % 8)));
 }
 
 template <int W>
