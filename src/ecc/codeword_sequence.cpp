@@ -36,17 +36,21 @@ void TransposeBytes(std::uint64_t (&words)[8]) {
     SwapOffDiagonalBlocks<8>(words, 0x00FF00FF00FF00FF);
 }
 
-// Codewords `from` to `to` - 1 of one block to their interleaved places.
+// Codewords `from` to `to` - 1 of one block to their interleaved places, eight read at a time.
 void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, std::int32_t block, std::int32_t stride,
                  std::uint8_t* sequence) {
-    // The stride in a local: the byte stores below could otherwise alias it and force reloads.
     std::uint8_t* out = sequence + block;
-    for (std::int32_t i = from; i < to; ++i) out[i * stride] = data[i];
+    std::int32_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        const std::uint64_t word = LoadCells(data + i);
+        for (int k = 0; k < 8; ++k) out[(i + k) * stride] = static_cast<std::uint8_t>(word >> (8 * k));
+    }
+    for (; i < to; ++i) out[i * stride] = data[i];
 }
 
 // Codeword i < dataCount of block b goes to i * blockCount + b: eight blocks by eight codewords
-// at a time as a byte transpose of eight words, the rest one by one. The codeword only the
-// longer blocks have comes after every block's shared ones.
+// at a time as a byte transpose of eight words, the rest one block at a time. The codeword only
+// the longer blocks have comes after every block's shared ones.
 void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const std::int32_t stride = blocks.blockCount;
     const std::int32_t shared = blocks.dataCount;
@@ -61,13 +65,16 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
         return data + b * shared + (b > blocks.firstLongBlock ? b - blocks.firstLongBlock : 0);
     };
     for (std::int32_t b = 0; b < squareBlocks; b += 8) {
-        for (std::int32_t i = 0; i < squareCodewords; i += 8) {
+        const std::uint8_t* rows[8];
+        for (int r = 0; r < 8; ++r) rows[r] = start(b + r);
+        std::uint8_t* out = sequence + b;
+        for (std::int32_t i = 0; i < squareCodewords; i += 8, out += 8 * stride) {
             std::uint64_t words[8];
-            for (int r = 0; r < 8; ++r) words[r] = LoadCells(start(b + r) + i);
+            for (int r = 0; r < 8; ++r) words[r] = LoadCells(rows[r] + i);
             TransposeBytes(words);
-            for (int c = 0; c < 8; ++c) StoreCells(sequence + (i + c) * stride + b, words[c]);
+            for (int c = 0; c < 8; ++c) StoreCells(out + c * stride, words[c]);
         }
-        for (int r = 0; r < 8; ++r) PlaceColumn(start(b + r), squareCodewords, shared, b + r, stride, sequence);
+        for (int r = 0; r < 8; ++r) PlaceColumn(rows[r], squareCodewords, shared, b + r, stride, sequence);
     }
     for (std::int32_t b = squareBlocks; b < stride; ++b) PlaceColumn(start(b), 0, shared, b, stride, sequence);
     for (std::int32_t b = blocks.firstLongBlock; b < stride; ++b)

@@ -224,7 +224,8 @@ void DivideBlocksInWords(const InterleavedBlocks& blocks, std::uint8_t* sequence
 // of 16 bytes, row j holding coefficient j times the 16 values of a low nibble, then as many rows
 // times the high nibble values. A byte shuffle by the nibbles of the leading coefficients looks up a
 // product in every lane.
-constexpr int LaneRows(int n) { return n + n % 2; }  // a zero row after an odd count, for the paired lanes
+// At least one zero row after the last coefficient, and an even count, for the paired lanes.
+constexpr int LaneRows(int n) { return n / 2 * 2 + 2; }
 
 constexpr int LaneProductOffset(int n) {
     int offset = 0;
@@ -329,12 +330,51 @@ struct LaneRemainders {
     }
 }
 
+// Two passes at once: the second pass's leading coefficients take the first's products of
+// coefficient 0, and one load of a coefficient's rows serves both passes. Coefficient k's
+// products of the first pass and k - 1's of the second meet in remainder byte k - 1; row n of
+// the products and rem[n + 1] are 0.
+[[gnu::target("avx2")]] void TwoPassesIn32Lanes(__m256i* rem, int n, const std::uint8_t* low, __m256i first,
+                                                __m256i second) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const std::uint8_t* high = low + 16 * LaneRows(n);
+    __m256i lowProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
+    __m256i highProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
+    const __m256i c1 = _mm256_xor_si256(first, rem[0]);
+    const __m256i low1 = _mm256_and_si256(c1, nibble);
+    const __m256i high1 = _mm256_and_si256(_mm256_srli_epi16(c1, 4), nibble);
+    const __m256i lead1 =
+        _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low1), _mm256_shuffle_epi8(highProducts, high1));
+    const __m256i c2 = _mm256_xor_si256(_mm256_xor_si256(second, rem[1]), lead1);
+    const __m256i low2 = _mm256_and_si256(c2, nibble);
+    const __m256i high2 = _mm256_and_si256(_mm256_srli_epi16(c2, 4), nibble);
+    __m256i previous =
+        _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low2), _mm256_shuffle_epi8(highProducts, high2));
+#pragma GCC unroll 2
+    for (int k = 1; k <= n; ++k) {
+        lowProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k)));
+        highProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k)));
+        const __m256i product1 =
+            _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low1), _mm256_shuffle_epi8(highProducts, high1));
+        const __m256i product2 =
+            _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low2), _mm256_shuffle_epi8(highProducts, high2));
+        rem[k - 1] = _mm256_xor_si256(_mm256_xor_si256(rem[k + 1], product1), previous);
+        previous = product2;
+    }
+}
+
 [[gnu::target("avx2")]] void DivideGroupIn32Lanes(const LaneGroup& group, const std::uint8_t* low, int n,
                                                   LaneRemainders& out) {
-    __m256i rem[BLOCK_ECC_LIMIT + 1];
-    for (int k = 0; k <= n; ++k) rem[k] = _mm256_setzero_si256();
+    __m256i rem[BLOCK_ECC_LIMIT + 2];
+    for (int k = 0; k <= n + 1; ++k) rem[k] = _mm256_setzero_si256();
     const std::uint8_t* row = group.rows;
-    for (std::int32_t i = 0; i < group.rowCount; ++i, row += group.stride) {
+    std::int32_t i = 0;
+    for (; i + 1 < group.rowCount; i += 2, row += 2 * group.stride) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + group.stride));
+        TwoPassesIn32Lanes(rem, n, low, first, second);
+    }
+    if (i < group.rowCount) {
         const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
         PassIn32Lanes(rem, n, low, _mm256_xor_si256(data, rem[0]));
     }
@@ -376,7 +416,7 @@ struct LaneRemainders {
 
 [[gnu::target("avx2")]] void DivideGroupIn16PairedLanes(const LaneGroup& group, const std::uint8_t* low, int n,
                                                         LaneRemainders& out) {
-    const int m = LaneRows(n) / 2;
+    const int m = (n + 1) / 2;
     const std::uint8_t* high = low + 16 * LaneRows(n);
     __m256i pairs[BLOCK_ECC_LIMIT / 2 + 1];
     for (int j = 0; j <= m; ++j) pairs[j] = _mm256_setzero_si256();
