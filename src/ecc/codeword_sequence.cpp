@@ -12,10 +12,34 @@
 #include "ecc/version_table.h"
 #include "word_lanes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zel {
 
 namespace {
 
+#if defined(__SSE2__)
+// Codewords i to i + 7 of eight blocks to their interleaved places, transposed by interleaving
+// bytes, then pairs, then fours of the blocks' rows in SSE2 registers: every x86-64 processor
+// has them.
+void PlaceSquare(const std::uint8_t* const (&rows)[8], std::int32_t i, std::uint8_t* out, std::int32_t stride) {
+    __m128i r[8];
+    for (int k = 0; k < 8; ++k) r[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k] + i));
+    const __m128i bytes01 = _mm_unpacklo_epi8(r[0], r[1]), bytes23 = _mm_unpacklo_epi8(r[2], r[3]);
+    const __m128i bytes45 = _mm_unpacklo_epi8(r[4], r[5]), bytes67 = _mm_unpacklo_epi8(r[6], r[7]);
+    const __m128i low0123 = _mm_unpacklo_epi16(bytes01, bytes23), high0123 = _mm_unpackhi_epi16(bytes01, bytes23);
+    const __m128i low4567 = _mm_unpacklo_epi16(bytes45, bytes67), high4567 = _mm_unpackhi_epi16(bytes45, bytes67);
+    // Codewords 2k and 2k + 1 of all eight blocks.
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(low0123, low4567), _mm_unpackhi_epi32(low0123, low4567),
+                              _mm_unpacklo_epi32(high0123, high4567), _mm_unpackhi_epi32(high0123, high4567)};
+    for (int k = 0; k < 4; ++k) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * k * stride), pairs[k]);
+        _mm_storeh_pd(reinterpret_cast<double*>(out + (2 * k + 1) * stride), _mm_castsi128_pd(pairs[k]));
+    }
+}
+#else
 // Eight rows of eight bytes transposed: byte c of word r becomes byte r of word c. Each round
 // swaps the off-diagonal blocks of every square of side `shift` bits / 8, and three rounds
 // (halves, quarters, eighths) move every byte to its place.
@@ -30,11 +54,16 @@ void SwapOffDiagonalBlocks(std::uint64_t (&words)[8], std::uint64_t mask) {
     }
 }
 
-void TransposeBytes(std::uint64_t (&words)[8]) {
+// Codewords i to i + 7 of eight blocks to their interleaved places, as a transpose of eight words.
+void PlaceSquare(const std::uint8_t* const (&rows)[8], std::int32_t i, std::uint8_t* out, std::int32_t stride) {
+    std::uint64_t words[8];
+    for (int r = 0; r < 8; ++r) words[r] = LoadCells(rows[r] + i);
     SwapOffDiagonalBlocks<32>(words, 0x00000000FFFFFFFF);
     SwapOffDiagonalBlocks<16>(words, 0x0000FFFF0000FFFF);
     SwapOffDiagonalBlocks<8>(words, 0x00FF00FF00FF00FF);
+    for (int c = 0; c < 8; ++c) StoreCells(out + c * stride, words[c]);
 }
+#endif
 
 // Codewords `from` to `to` - 1 of one block to their interleaved places, eight read at a time.
 void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, std::int32_t block, std::int32_t stride,
@@ -49,7 +78,7 @@ void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, s
 }
 
 // Codeword i < dataCount of block b goes to i * blockCount + b: eight blocks by eight codewords
-// at a time as a byte transpose of eight words, the rest one block at a time. The codeword only
+// at a time as a byte transpose, the rest one block at a time. The codeword only
 // the longer blocks have comes after every block's shared ones.
 void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const std::int32_t stride = blocks.blockCount;
@@ -68,12 +97,7 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
         const std::uint8_t* rows[8];
         for (int r = 0; r < 8; ++r) rows[r] = start(b + r);
         std::uint8_t* out = sequence + b;
-        for (std::int32_t i = 0; i < squareCodewords; i += 8, out += 8 * stride) {
-            std::uint64_t words[8];
-            for (int r = 0; r < 8; ++r) words[r] = LoadCells(rows[r] + i);
-            TransposeBytes(words);
-            for (int c = 0; c < 8; ++c) StoreCells(out + c * stride, words[c]);
-        }
+        for (std::int32_t i = 0; i < squareCodewords; i += 8, out += 8 * stride) PlaceSquare(rows, i, out, stride);
         for (int r = 0; r < 8; ++r) PlaceColumn(rows[r], squareCodewords, shared, b + r, stride, sequence);
     }
     for (std::int32_t b = squareBlocks; b < stride; ++b) PlaceColumn(start(b), 0, shared, b, stride, sequence);
