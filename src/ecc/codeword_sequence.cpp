@@ -105,9 +105,9 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
         sequence[shared * stride + b - blocks.firstLongBlock] = start(b)[shared];
 }
 
-// Chosen by timing each code on every block count: one or two blocks divide fastest in words,
-// whose passes over different blocks overlap; from four blocks on (no symbol has three) the
-// lanes win, the 32-byte ones (two coefficients to a vector up to 16 blocks) where there are.
+// Chosen by timing each code on every block count: one block divides twice as fast in words; at
+// two the codes take about as long, the words with fewer instructions; from four blocks on (no
+// symbol has three) the lanes win, the 32-byte ones where the processor has them.
 EccCode ChosenEccCode(std::int32_t blockCount) {
     if (blockCount <= 2) return EccCode::WORDS;
     if (EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;

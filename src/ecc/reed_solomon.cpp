@@ -224,8 +224,9 @@ void DivideBlocksInWords(const InterleavedBlocks& blocks, std::uint8_t* sequence
 // of 16 bytes, row j holding coefficient j times the 16 values of a low nibble, then as many rows
 // times the high nibble values. A byte shuffle by the nibbles of the leading coefficients looks up a
 // product in every lane.
-// At least one zero row after the last coefficient, and an even count, for the paired lanes.
-constexpr int LaneRows(int n) { return n / 2 * 2 + 2; }
+// An even count with at least two zero rows after the last coefficient: the lanes read a row
+// past it, the paired lanes the pair of rows from the last odd one.
+constexpr int LaneRows(int n) { return (n + 1) / 2 * 2 + 2; }
 
 constexpr int LaneProductOffset(int n) {
     int offset = 0;
@@ -414,6 +415,39 @@ struct LaneRemainders {
     }
 }
 
+// Two passes at once in paired lanes: moving the remainder down two coefficients moves it down
+// one pair. The second pass's products of coefficients 2j and 2j + 1 are one aligned pair of
+// rows, the first pass's of 2j + 1 and 2j + 2 the pair of rows one row on.
+[[gnu::target("avx2")]] void TwoPassesIn16PairedLanes(__m256i* pairs, int m, const std::uint8_t* low,
+                                                      const std::uint8_t* high, __m128i first, __m128i second) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i c1 = _mm_xor_si128(first, _mm256_castsi256_si128(pairs[0]));
+    const __m128i low1 = _mm_and_si128(c1, nibble);
+    const __m128i high1 = _mm_and_si128(_mm_srli_epi16(c1, 4), nibble);
+    const __m128i lead1 =
+        _mm_xor_si128(_mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low)), low1),
+                      _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high)), high1));
+    const __m128i c2 = _mm_xor_si128(_mm_xor_si128(second, _mm256_extracti128_si256(pairs[0], 1)), lead1);
+    const __m128i low2 = _mm_and_si128(c2, nibble);
+    const __m128i high2 = _mm_and_si128(_mm_srli_epi16(c2, 4), nibble);
+    const __m256i lowBoth1 = _mm256_inserti128_si256(_mm256_castsi128_si256(low1), low1, 1);
+    const __m256i highBoth1 = _mm256_inserti128_si256(_mm256_castsi128_si256(high1), high1, 1);
+    const __m256i lowBoth2 = _mm256_inserti128_si256(_mm256_castsi128_si256(low2), low2, 1);
+    const __m256i highBoth2 = _mm256_inserti128_si256(_mm256_castsi128_si256(high2), high2, 1);
+#pragma GCC unroll 2
+    for (int j = 0; j < m; ++j) {
+        const __m256i* lowRows = reinterpret_cast<const __m256i*>(low + 32 * j);
+        const __m256i* highRows = reinterpret_cast<const __m256i*>(high + 32 * j);
+        const __m256i* lowNext = reinterpret_cast<const __m256i*>(low + 32 * j + 16);
+        const __m256i* highNext = reinterpret_cast<const __m256i*>(high + 32 * j + 16);
+        const __m256i product1 = _mm256_xor_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(lowNext), lowBoth1),
+                                                  _mm256_shuffle_epi8(_mm256_loadu_si256(highNext), highBoth1));
+        const __m256i product2 = _mm256_xor_si256(_mm256_shuffle_epi8(_mm256_load_si256(lowRows), lowBoth2),
+                                                  _mm256_shuffle_epi8(_mm256_load_si256(highRows), highBoth2));
+        pairs[j] = _mm256_xor_si256(_mm256_xor_si256(pairs[j + 1], product1), product2);
+    }
+}
+
 [[gnu::target("avx2")]] void DivideGroupIn16PairedLanes(const LaneGroup& group, const std::uint8_t* low, int n,
                                                         LaneRemainders& out) {
     const int m = (n + 1) / 2;
@@ -421,7 +455,13 @@ struct LaneRemainders {
     __m256i pairs[BLOCK_ECC_LIMIT / 2 + 1];
     for (int j = 0; j <= m; ++j) pairs[j] = _mm256_setzero_si256();
     const std::uint8_t* row = group.rows;
-    for (std::int32_t i = 0; i < group.rowCount; ++i, row += group.stride) {
+    std::int32_t i = 0;
+    for (; i + 1 < group.rowCount; i += 2, row += 2 * group.stride) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + group.stride));
+        TwoPassesIn16PairedLanes(pairs, m, low, high, first, second);
+    }
+    if (i < group.rowCount) {
         const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
         PassIn16PairedLanes(pairs, m, low, high, _mm_xor_si128(data, _mm256_castsi256_si128(pairs[0])));
     }
