@@ -173,6 +173,8 @@ void DivideInWords(const std::uint64_t* low, const std::uint64_t* high, int rowS
         const unsigned lead = (*data ^ static_cast<unsigned>(r[0])) & 0xFFu;
         const std::uint64_t* lowRow = low + (lead & 0x0F) * rowStride;
         const std::uint64_t* highRow = high + (lead >> 4) * rowStride;
+        // Unrolled in every build, so that the remainder stays in registers.
+#pragma GCC unroll 9
         for (int w = 0; w + 1 < W; ++w) r[w] = ShiftedDown(r[w], r[w + 1]) ^ lowRow[w] ^ highRow[w];
         r[W - 1] = (r[W - 1] >> 8) ^ lowRow[W - 1] ^ highRow[W - 1];
     }
