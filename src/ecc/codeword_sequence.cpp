@@ -36,7 +36,8 @@ void PlaceSquare(const std::uint8_t* const (&rows)[8], std::int32_t i, std::uint
                               _mm_unpacklo_epi32(high0123, high4567), _mm_unpackhi_epi32(high0123, high4567)};
     for (int k = 0; k < 4; ++k) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * k * stride), pairs[k]);
-        _mm_storeh_pd(reinterpret_cast<double*>(out + (2 * k + 1) * stride), _mm_castsi128_pd(pairs[k]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride),
+                         _mm_unpackhi_epi64(pairs[k], pairs[k]));
     }
 }
 #else
