@@ -1,5 +1,6 @@
 // Symbol construction: the whole build with a chosen and with a fixed mask at versions 1, 10 and
-// 40, and its parts; libqrencode's complete encode of a version 40 symbol for comparison.
+// 40, and its parts; libqrencode's complete encode of a version 40 symbol for comparison; and the
+// codeword sequence before it, with each error correction code.
 
 #include <benchmark/benchmark.h>
 #include <qrencode.h>
@@ -129,6 +130,32 @@ void LayPatternsAndCodewords(benchmark::State& state) {
     }
 }
 BENCHMARK(LayPatternsAndCodewords)->Unit(benchmark::kMicrosecond);
+
+// The interleaved sequence of random data with its error correction; the arguments are the version,
+// the level and the code (-1 for the builder's own choice, else an EccCode).
+void BuildCodewordSequence(benchmark::State& state) {
+    const int version = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    const int code = static_cast<int>(state.range(2));
+    if (code >= 0 && !zel::EccCodeAvailable(static_cast<zel::EccCode>(code))) {
+        state.SkipWithError("this processor lacks the code");
+        return;
+    }
+    std::mt19937 random(26);
+    std::uint8_t data[zel::CODEWORD_LIMIT];
+    for (std::uint8_t& b : data) b = static_cast<std::uint8_t>(random());
+    symbol.codewords.count = zel::VersionTable[version].codewordCount;
+    std::uint8_t blockScratch[zel::BLOCK_LIMIT];
+    for (auto _ : state) {
+        if (code < 0) zel::BuildCodewordSequence(data, version, level, symbol.codewords, blockScratch);
+        else zel::BuildCodewordSequenceWith(static_cast<zel::EccCode>(code), data, version, level, symbol.codewords);
+        benchmark::DoNotOptimize(symbol.codewords);
+    }
+}
+BENCHMARK(BuildCodewordSequence)
+    ->ArgsProduct({{1, 6, 40}, {1}, {-1, 0, 1, 2}})
+    ->ArgsProduct({{40}, {0}, {-1, 0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // 7000 digits at level L need version 40.
 void LibqrencodeVersion40(benchmark::State& state) {

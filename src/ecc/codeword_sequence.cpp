@@ -1,4 +1,5 @@
-// Block division and interleaving, each codeword written straight to its interleaved place;
+// Block division and interleaving: each data codeword written straight to its interleaved place,
+// then the error correction of all blocks computed from those places and written to theirs;
 // tests/reference/codeword_sequence.h counts the places out block by block and takes each
 // block's error correction from the plain division, and the tests compare every version and level.
 #include "ecc/codeword_sequence.h"
@@ -9,73 +10,139 @@
 
 #include "ecc/reed_solomon.h"
 #include "ecc/version_table.h"
+#include "word_lanes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zel {
 
 namespace {
 
-// What fixes a codeword's interleaved position: the blocks, and the data codewords of
-// the shorter blocks that come first.
-struct Interleaving {
-    std::int32_t blockCount;
-    std::int32_t shortBlockCount;
-    std::int32_t shortDataCount;
-    std::int32_t dataCount;  // of the whole symbol; the error correction codewords follow them
-};
-
-void PlaceDataCodewords(const std::uint8_t* data, std::int32_t dataCount, std::int32_t block,
-                        const Interleaving& layout, std::uint8_t* sequence) {
-    // Held in locals: the byte stores below could otherwise alias them and force reloads.
-    const std::int32_t stride = layout.blockCount;
-    const std::int32_t shared = layout.shortDataCount;
-    std::uint8_t* out = sequence + block;
-    for (std::int32_t i = 0; i < shared; ++i) out[i * stride] = data[i];
-    // The codeword only the longer blocks have comes after every block's shared ones.
-    if (dataCount > layout.shortDataCount) {
-        const std::int32_t position = layout.shortDataCount * layout.blockCount + (block - layout.shortBlockCount);
-        sequence[position] = data[layout.shortDataCount];
+#if defined(__SSE2__)
+// Codewords i to i + 7 of eight blocks to their interleaved places, transposed by interleaving
+// bytes, then pairs, then fours of the blocks' rows in SSE2 registers: every x86-64 processor
+// has them.
+void PlaceSquare(const std::uint8_t* const (&rows)[8], std::int32_t i, std::uint8_t* out, std::int32_t stride) {
+    __m128i r[8];
+    for (int k = 0; k < 8; ++k) r[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k] + i));
+    const __m128i bytes01 = _mm_unpacklo_epi8(r[0], r[1]), bytes23 = _mm_unpacklo_epi8(r[2], r[3]);
+    const __m128i bytes45 = _mm_unpacklo_epi8(r[4], r[5]), bytes67 = _mm_unpacklo_epi8(r[6], r[7]);
+    const __m128i low0123 = _mm_unpacklo_epi16(bytes01, bytes23), high0123 = _mm_unpackhi_epi16(bytes01, bytes23);
+    const __m128i low4567 = _mm_unpacklo_epi16(bytes45, bytes67), high4567 = _mm_unpackhi_epi16(bytes45, bytes67);
+    // Codewords 2k and 2k + 1 of all eight blocks.
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(low0123, low4567), _mm_unpackhi_epi32(low0123, low4567),
+                              _mm_unpacklo_epi32(high0123, high4567), _mm_unpackhi_epi32(high0123, high4567)};
+    for (int k = 0; k < 4; ++k) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * k * stride), pairs[k]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (2 * k + 1) * stride),
+                         _mm_unpackhi_epi64(pairs[k], pairs[k]));
+    }
+}
+#else
+// Eight rows of eight bytes transposed: byte c of word r becomes byte r of word c. Each round
+// swaps the off-diagonal blocks of every square of side `shift` bits / 8, and three rounds
+// (halves, quarters, eighths) move every byte to its place.
+template <int SHIFT>
+void SwapOffDiagonalBlocks(std::uint64_t (&words)[8], std::uint64_t mask) {
+    constexpr int DISTANCE = SHIFT / 8;
+    for (int r = 0; r < 8; ++r) {
+        if (r & DISTANCE) continue;
+        const std::uint64_t t = ((words[r] >> SHIFT) ^ words[r + DISTANCE]) & mask;
+        words[r + DISTANCE] ^= t;
+        words[r] ^= t << SHIFT;
     }
 }
 
-void PlaceEccCodewords(const std::uint8_t* data, std::int32_t dataCount, const GeneratorProducts& products,
-                       std::int32_t block, const Interleaving& layout, std::uint8_t* sequence,
-                       std::uint8_t (&scratch)[BLOCK_LIMIT]) {
-    std::memset(scratch, 0, BLOCK_LIMIT);
-    std::memcpy(scratch, data, static_cast<std::size_t>(dataCount));
-    ComputeEccBytesWith(products, scratch, dataCount);
-    const std::int32_t stride = layout.blockCount;
-    const std::int32_t eccCount = products.eccCount;
-    std::uint8_t* out = sequence + layout.dataCount + block;
-    for (std::int32_t j = 0; j < eccCount; ++j) out[j * stride] = scratch[j];
+// Codewords i to i + 7 of eight blocks to their interleaved places, as a transpose of eight words.
+void PlaceSquare(const std::uint8_t* const (&rows)[8], std::int32_t i, std::uint8_t* out, std::int32_t stride) {
+    std::uint64_t words[8];
+    for (int r = 0; r < 8; ++r) words[r] = LoadCells(rows[r] + i);
+    SwapOffDiagonalBlocks<32>(words, 0x00000000FFFFFFFF);
+    SwapOffDiagonalBlocks<16>(words, 0x0000FFFF0000FFFF);
+    SwapOffDiagonalBlocks<8>(words, 0x00FF00FF00FF00FF);
+    for (int c = 0; c < 8; ++c) StoreCells(out + c * stride, words[c]);
+}
+#endif
+
+// Codewords `from` to `to` - 1 of one block to their interleaved places, eight read at a time.
+void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, std::int32_t block, std::int32_t stride,
+                 std::uint8_t* sequence) {
+    std::uint8_t* out = sequence + block;
+    std::int32_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        const std::uint64_t word = LoadCells(data + i);
+        for (int k = 0; k < 8; ++k) out[(i + k) * stride] = static_cast<std::uint8_t>(word >> (8 * k));
+    }
+    for (; i < to; ++i) out[i * stride] = data[i];
+}
+
+// Codeword i < dataCount of block b goes to i * blockCount + b: eight blocks by eight codewords
+// at a time as a byte transpose, the rest one block at a time. The codeword only
+// the longer blocks have comes after every block's shared ones.
+void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    const std::int32_t stride = blocks.blockCount;
+    const std::int32_t shared = blocks.dataCount;
+    if (stride == 1) {
+        std::memcpy(sequence, data, static_cast<std::size_t>(shared));
+        return;
+    }
+    const std::int32_t squareBlocks = stride / 8 * 8;
+    const std::int32_t squareCodewords = shared / 8 * 8;
+    // Block b starts after b shorter blocks and the longer ones before it.
+    const auto start = [&](std::int32_t b) {
+        return data + b * shared + (b > blocks.firstLongBlock ? b - blocks.firstLongBlock : 0);
+    };
+    for (std::int32_t b = 0; b < squareBlocks; b += 8) {
+        const std::uint8_t* rows[8];
+        for (int r = 0; r < 8; ++r) rows[r] = start(b + r);
+        std::uint8_t* out = sequence + b;
+        for (std::int32_t i = 0; i < squareCodewords; i += 8, out += 8 * stride) PlaceSquare(rows, i, out, stride);
+        for (int r = 0; r < 8; ++r) PlaceColumn(rows[r], squareCodewords, shared, b + r, stride, sequence);
+    }
+    for (std::int32_t b = squareBlocks; b < stride; ++b) PlaceColumn(start(b), 0, shared, b, stride, sequence);
+    for (std::int32_t b = blocks.firstLongBlock; b < stride; ++b)
+        sequence[shared * stride + b - blocks.firstLongBlock] = start(b)[shared];
+}
+
+// Chosen by timing each code on every block count: one block divides twice as fast in words; at
+// two the codes take about as long, the words with fewer instructions; from four blocks on (no
+// symbol has three) the lanes win, the 32-byte ones where the processor has them.
+EccCode ChosenEccCode(std::int32_t blockCount) {
+    if (blockCount <= 2) return EccCode::WORDS;
+    if (EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
+    if (EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;
+    return EccCode::WORDS;
+}
+
+InterleavedBlocks BlocksOf(std::int32_t version, std::int32_t level) {
+    const VersionRecord& record = VersionTable[version];
+    const BlockGroup& shorter = record.firstGroup[level];
+    const BlockGroup& longer = record.secondGroup[level];
+    // Both groups of every version and level share one error correction count.
+    assert(longer.blockCount == 0 || longer.codewordsPerBlock - longer.dataCodewordsPerBlock ==
+                                         shorter.codewordsPerBlock - shorter.dataCodewordsPerBlock);
+    return {shorter.blockCount + longer.blockCount, shorter.blockCount, shorter.dataCodewordsPerBlock,
+            shorter.codewordsPerBlock - shorter.dataCodewordsPerBlock};
 }
 
 }  // namespace
 
-void BuildCodewordSequence(const std::uint8_t* dataCodewords, std::int32_t version, std::int32_t level,
-                           CodewordSequence& codewords, std::uint8_t (&blockScratch)[BLOCK_LIMIT]) {
+void BuildCodewordSequenceWith(EccCode code, const std::uint8_t* dataCodewords, std::int32_t version,
+                               std::int32_t level, CodewordSequence& codewords) {
     assert(version >= VERSION_MIN && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
-    const VersionRecord& record = VersionTable[version];
-    assert(codewords.count == record.codewordCount);
-    const BlockGroup groups[2] = {record.firstGroup[level], record.secondGroup[level]};
-    const Interleaving layout = {groups[0].blockCount + groups[1].blockCount, groups[0].blockCount,
-                                 groups[0].dataCodewordsPerBlock, record.dataCodewordCount[level]};
+    assert(codewords.count == VersionTable[version].codewordCount);
+    const InterleavedBlocks blocks = BlocksOf(version, level);
+    PlaceDataCodewords(dataCodewords, blocks, codewords.bytes);
+    ComputeInterleavedEcc(code, blocks, codewords.bytes);
+}
 
-    const std::uint8_t* data = dataCodewords;
-    std::int32_t block = 0;
-    // Both groups of every version and level share one error correction count, so the
-    // products are built once; a group with another count would get its own.
-    GeneratorProducts products;
-    products.eccCount = -1;
-    for (const BlockGroup& group : groups) {
-        const std::int32_t eccCount = group.codewordsPerBlock - group.dataCodewordsPerBlock;
-        if (group.blockCount > 0 && eccCount != products.eccCount) BuildGeneratorProducts(products, eccCount);
-        for (std::int32_t k = 0; k < group.blockCount; ++k, ++block) {
-            PlaceDataCodewords(data, group.dataCodewordsPerBlock, block, layout, codewords.bytes);
-            PlaceEccCodewords(data, group.dataCodewordsPerBlock, products, block, layout, codewords.bytes,
-                              blockScratch);
-            data += group.dataCodewordsPerBlock;
-        }
-    }
+void BuildCodewordSequence(const std::uint8_t* dataCodewords, std::int32_t version, std::int32_t level,
+                           CodewordSequence& codewords, std::uint8_t (&)[BLOCK_LIMIT]) {
+    const std::int32_t blockCount =
+        VersionTable[version].firstGroup[level].blockCount + VersionTable[version].secondGroup[level].blockCount;
+    BuildCodewordSequenceWith(ChosenEccCode(blockCount), dataCodewords, version, level, codewords);
 }
 
 }  // namespace zel

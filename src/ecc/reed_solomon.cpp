@@ -1,12 +1,21 @@
-// Reed-Solomon division with the remainder in 64-bit words and each product looked up by
-// nibble; tests/reference/reed_solomon.h divides in place a byte at a time, with its own
-// generator and bitwise products, and the tests compare the two on every block length and count.
+// Reed-Solomon division with each product looked up by nibble: one block at a time with the
+// remainder in 64-bit words, or every block of a symbol at once, one per byte lane of a vector,
+// the products of all 16 nibble values of one coefficient in one byte shuffle.
+// tests/reference/reed_solomon.h divides in place a byte at a time, with its own generator and
+// bitwise products, and tests/reference/codeword_sequence.h builds the interleaved sequence block
+// by block with it; the tests and the reed_solomon fuzzer compare every code with them.
 #include "ecc/reed_solomon.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZEL_ECC_LANES 1
+#include <immintrin.h>
+#else
+#define ZEL_ECC_LANES 0
+#endif
 
 #include "ecc/version_table.h"
 #include "word_lanes.h"
@@ -68,11 +77,6 @@ static_assert(GeneratorSevenIsTheKnownOne());
     return GeneratorTable[eccCount].degree == eccCount && dataCount <= BLOCK_LIMIT - eccCount;
 }
 
-// The remainder's first four words live in named variables that the compiler keeps in
-// registers; their 32 bytes cover every count the version table uses. Longer generators
-// add words kept in memory.
-constexpr int HEAD_WORDS = 4;
-
 // Every byte of the word times alpha: doubled, and reduced where its top bit falls out.
 constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
     const std::uint64_t overflow = (word >> 7) & BYTE_LOW_BITS;
@@ -80,6 +84,8 @@ constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
 }
 
 static_assert(TimesAlpha(0x80) == 0x1D && TimesAlpha(0x8040201008040201u) == 0x1D80402010080402u);
+
+constexpr std::uint8_t Coefficient(int n, int j) { return AlphaPowers[GeneratorTable[n].exponents[j]]; }
 
 // Generator coefficients 8w to 8w + 7, 0 past the degree.
 std::uint64_t CoefficientWord(const GeneratorPolynomial& generator, int w) {
@@ -113,54 +119,449 @@ void FillProductWords(GeneratorProducts& products, const GeneratorPolynomial& ge
     }
 }
 
+constexpr int WordsOf(int eccCount) { return (eccCount + 7) / 8; }
+
+// The block counts' word products, one generator after another: for generator n, 16 rows of
+// WordsOf(n) words times the low nibble values, then 16 times the high ones, laid out as one row
+// of GeneratorProducts.
+constexpr int WordProductOffset(int n) {
+    int offset = 0;
+    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * WordsOf(m) : 0;
+    return offset;
+}
+
+constexpr std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> BuildWordProducts() {
+    std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> products{};
+    for (int n = 1; n <= BLOCK_ECC_LIMIT; ++n) {
+        if (!HasGeneratorPolynomial(n)) continue;
+        const int words = WordsOf(n);
+        for (int v = 0; v < 16; ++v)
+            for (int j = 0; j < n; ++j) {
+                const int shift = 8 * (j % 8);
+                const int low = WordProductOffset(n) + v * words + j / 8;
+                products[low] |= std::uint64_t{FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v))} << shift;
+                products[low + 16 * words] |=
+                    std::uint64_t{FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v << 4))} << shift;
+            }
+    }
+    return products;
+}
+
+constexpr std::array<std::uint64_t, WordProductOffset(BLOCK_ECC_LIMIT + 1)> WordProducts = BuildWordProducts();
+
+// Where each count's products begin, looked up rather than summed at run time.
+constexpr auto WordProductOffsets = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 1> offsets{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) offsets[n] = WordProductOffset(n);
+    return offsets;
+}();
+
 // The remainder moved down one byte, the lowest byte of `next` coming in at the top.
 constexpr std::uint64_t ShiftedDown(std::uint64_t word, std::uint64_t next) { return word >> 8 | next << 56; }
 
-// The first `count` bytes of the remainder, whole words first; nothing past them is written.
-void StoreRemainder(std::uint8_t* out, const std::uint64_t* words, int count) {
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-        for (int k = 0; k < 8; ++k) out[j + k] = static_cast<std::uint8_t>(words[j / 8] >> (8 * k));
-    for (int k = 0; j + k < count; ++k) out[j + k] = static_cast<std::uint8_t>(words[j / 8] >> (8 * k));
+// Division with the running remainder in W words, `passes` data codewords `stride` bytes
+// apart, going on from the remainder in r. Before pass p, remainder byte i is what position i of
+// the buffer would hold after p passes of dividing in place with a shift per pass, for i below
+// eccCount; the bytes above are 0. The pass takes data codeword p plus remainder byte 0 as its
+// leading coefficient c, moves the remainder down a byte and adds c * g, whose rows lie
+// rowStride words apart from `low` and `high`.
+template <int W>
+void DivideInWords(const std::uint64_t* low, const std::uint64_t* high, int rowStride, const std::uint8_t* data,
+                   std::int32_t passes, std::int32_t stride, std::uint64_t (&r)[W]) {
+    const std::uint8_t* end = data + passes * stride;
+    for (; data != end; data += stride) {
+        const unsigned lead = (*data ^ static_cast<unsigned>(r[0])) & 0xFFu;
+        const std::uint64_t* lowRow = low + (lead & 0x0F) * rowStride;
+        const std::uint64_t* highRow = high + (lead >> 4) * rowStride;
+        // Unrolled in every build, so that the remainder stays in registers.
+#pragma GCC unroll 9
+        for (int w = 0; w + 1 < W; ++w) r[w] = ShiftedDown(r[w], r[w + 1]) ^ lowRow[w] ^ highRow[w];
+        r[W - 1] = (r[W - 1] >> 8) ^ lowRow[W - 1] ^ highRow[W - 1];
+    }
 }
+
+// Remainder byte j to out[j * stride], for j below count; side by side, whole words first.
+template <int W>
+void StoreRemainder(const std::uint64_t (&r)[W], int count, std::uint8_t* out, std::int32_t stride) {
+    int j = 0;
+    if (stride == 1)
+        for (; j + 8 <= count; j += 8) StoreCells(out + j, r[j / 8]);
+    for (; j < count; ++j) out[j * stride] = static_cast<std::uint8_t>(r[j / 8] >> (8 * (j % 8)));
+}
+
+template <int W>
+void DivideBufferInWords(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
+    std::uint64_t r[W] = {};
+    DivideInWords<W>(products.low[0], products.high[0], PRODUCT_WORDS, buffer, dataCount, 1, r);
+    StoreRemainder<W>(r, products.eccCount, buffer, 1);
+}
+
+// Each block read down its column of the interleaved rows, its one codeword more after them.
+template <int W>
+void DivideBlocksInWords(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    const std::uint64_t* low = WordProducts.data() + WordProductOffsets[blocks.eccCount];
+    const std::uint64_t* high = low + 16 * W;
+    const std::int32_t stride = blocks.blockCount;
+    const std::uint8_t* extra = sequence + blocks.dataCount * stride - blocks.firstLongBlock;
+    std::uint8_t* ecc = sequence + blocks.dataCount * stride + stride - blocks.firstLongBlock;
+    for (std::int32_t b = 0; b < stride; ++b) {
+        std::uint64_t r[W] = {};
+        DivideInWords<W>(low, high, W, sequence + b, blocks.dataCount, stride, r);
+        if (b >= blocks.firstLongBlock) DivideInWords<W>(low, high, W, extra + b, 1, 1, r);
+        StoreRemainder<W>(r, blocks.eccCount, ecc + b, stride);
+    }
+}
+
+[[maybe_unused]] bool IsInterleaving(const InterleavedBlocks& blocks) {
+    if (blocks.blockCount < 1 || blocks.blockCount > BLOCK_COUNT_LIMIT || blocks.dataCount < 1) return false;
+    if (blocks.firstLongBlock < 0 || blocks.firstLongBlock > blocks.blockCount) return false;
+    if (blocks.eccCount > BLOCK_ECC_LIMIT || !HasGeneratorPolynomial(blocks.eccCount)) return false;
+    // The lanes read whole vectors of up to 32 bytes from the data's rows.
+    const std::int32_t dataTotal = (blocks.dataCount + 1) * blocks.blockCount - blocks.firstLongBlock;
+    return dataTotal + 32 <= CODEWORD_LIMIT && dataTotal + blocks.eccCount * blocks.blockCount <= CODEWORD_LIMIT;
+}
+
+#if ZEL_ECC_LANES
+// The block counts' lane products, one generator after another: for generator n, LaneRows(n) rows
+// of 16 bytes, row j holding coefficient j times the 16 values of a low nibble, then as many rows
+// times the high nibble values. A byte shuffle by the nibbles of the leading coefficients looks up a
+// product in every lane.
+// An even count with at least two zero rows after the last coefficient: the lanes read a row
+// past it, the paired lanes the pair of rows from the last odd one.
+constexpr int LaneRows(int n) { return (n + 1) / 2 * 2 + 2; }
+
+constexpr int LaneProductOffset(int n) {
+    int offset = 0;
+    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * LaneRows(m) : 0;
+    return offset;
+}
+
+constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> BuildLaneProducts() {
+    std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> products{};
+    for (int n = 1; n <= BLOCK_ECC_LIMIT; ++n) {
+        if (!HasGeneratorPolynomial(n)) continue;
+        for (int j = 0; j < n; ++j)
+            for (int v = 0; v < 16; ++v) {
+                const int low = LaneProductOffset(n) + 16 * j + v;
+                products[low] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v));
+                products[low + 16 * LaneRows(n)] = FieldProduct(Coefficient(n, j), static_cast<std::uint8_t>(v << 4));
+            }
+    }
+    return products;
+}
+
+alignas(32) constexpr std::array<std::uint8_t, LaneProductOffset(BLOCK_ECC_LIMIT + 1)> LaneProducts =
+    BuildLaneProducts();
+
+constexpr auto LaneProductOffsets = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 1> offsets{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) offsets[n] = LaneProductOffset(n);
+    return offsets;
+}();
+
+// Where one group of lanes, the blocks base to base + lanes - 1 (those that exist), reads its
+// data: a whole vector from each row, the lanes past the last block computing nothing that is kept.
+struct LaneGroup {
+    const std::uint8_t* rows;   // the first row's first lane
+    std::int32_t rowCount;      // passes of every lane
+    std::int32_t stride;        // from one row to the next
+    const std::uint8_t* extra;  // the lanes' one codeword more, read where longFrom and up have it
+    std::int32_t longFrom;      // the first lane of a longer block, or the lane count if none
+};
+
+// Remainder byte k of every lane of a group, in row k.
+struct LaneRemainders {
+    alignas(32) std::uint8_t rows[BLOCK_ECC_LIMIT][32];
+};
+
+// One division pass in every lane: the remainder moves down one coefficient and gains c * g,
+// with the products of coefficient k looked up by the nibbles of c in rows k of `low` and of
+// low + 16 n. rem[n] is 0 and stays so.
+[[gnu::target("ssse3")]] void PassIn16Lanes(__m128i* rem, int n, const std::uint8_t* low, __m128i c) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i lowNibbles = _mm_and_si128(c, nibble);
+    const __m128i highNibbles = _mm_and_si128(_mm_srli_epi16(c, 4), nibble);
+    const std::uint8_t* high = low + 16 * LaneRows(n);
+#pragma GCC unroll 4
+    for (int k = 0; k < n; ++k) {
+        const __m128i lowProducts = _mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k));
+        const __m128i highProducts = _mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k));
+        const __m128i product =
+            _mm_xor_si128(_mm_shuffle_epi8(lowProducts, lowNibbles), _mm_shuffle_epi8(highProducts, highNibbles));
+        rem[k] = _mm_xor_si128(rem[k + 1], product);
+    }
+}
+
+[[gnu::target("ssse3")]] void DivideGroupIn16Lanes(const LaneGroup& group, const std::uint8_t* low, int n,
+                                                   LaneRemainders& out) {
+    __m128i rem[BLOCK_ECC_LIMIT + 1];
+    for (int k = 0; k <= n; ++k) rem[k] = _mm_setzero_si128();
+    const std::uint8_t* row = group.rows;
+    for (std::int32_t i = 0; i < group.rowCount; ++i, row += group.stride) {
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        PassIn16Lanes(rem, n, low, _mm_xor_si128(data, rem[0]));
+    }
+    if (group.longFrom < 16) {
+        // The longer blocks' last pass; the other lanes keep their remainders.
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i longLanes = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(group.longFrom - 1)));
+        __m128i kept[BLOCK_ECC_LIMIT];
+        for (int k = 0; k < n; ++k) kept[k] = rem[k];
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.extra));
+        PassIn16Lanes(rem, n, low, _mm_and_si128(longLanes, _mm_xor_si128(data, rem[0])));
+        for (int k = 0; k < n; ++k)
+            rem[k] = _mm_or_si128(_mm_and_si128(longLanes, rem[k]), _mm_andnot_si128(longLanes, kept[k]));
+    }
+    for (int k = 0; k < n; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(out.rows[k]), rem[k]);
+}
+
+// The same in 32 lanes; the shuffle looks up within each 16-byte half, so both halves get the row.
+[[gnu::target("avx2")]] void PassIn32Lanes(__m256i* rem, int n, const std::uint8_t* low, __m256i c) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lowNibbles = _mm256_and_si256(c, nibble);
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(c, 4), nibble);
+    const std::uint8_t* high = low + 16 * LaneRows(n);
+#pragma GCC unroll 4
+    for (int k = 0; k < n; ++k) {
+        const __m256i lowProducts =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k)));
+        const __m256i highProducts =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k)));
+        const __m256i product = _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, lowNibbles),
+                                                 _mm256_shuffle_epi8(highProducts, highNibbles));
+        rem[k] = _mm256_xor_si256(rem[k + 1], product);
+    }
+}
+
+// Two passes at once: the second pass's leading coefficients take the first's products of
+// coefficient 0, and one load of a coefficient's rows serves both passes. Coefficient k's
+// products of the first pass and k - 1's of the second meet in remainder byte k - 1; row n of
+// the products and rem[n + 1] are 0.
+[[gnu::target("avx2")]] void TwoPassesIn32Lanes(__m256i* rem, int n, const std::uint8_t* low, __m256i first,
+                                                __m256i second) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const std::uint8_t* high = low + 16 * LaneRows(n);
+    __m256i lowProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
+    __m256i highProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
+    const __m256i c1 = _mm256_xor_si256(first, rem[0]);
+    const __m256i low1 = _mm256_and_si256(c1, nibble);
+    const __m256i high1 = _mm256_and_si256(_mm256_srli_epi16(c1, 4), nibble);
+    const __m256i lead1 =
+        _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low1), _mm256_shuffle_epi8(highProducts, high1));
+    const __m256i c2 = _mm256_xor_si256(_mm256_xor_si256(second, rem[1]), lead1);
+    const __m256i low2 = _mm256_and_si256(c2, nibble);
+    const __m256i high2 = _mm256_and_si256(_mm256_srli_epi16(c2, 4), nibble);
+    __m256i previous =
+        _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low2), _mm256_shuffle_epi8(highProducts, high2));
+#pragma GCC unroll 2
+    for (int k = 1; k <= n; ++k) {
+        lowProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * k)));
+        highProducts = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * k)));
+        const __m256i product1 =
+            _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low1), _mm256_shuffle_epi8(highProducts, high1));
+        const __m256i product2 =
+            _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, low2), _mm256_shuffle_epi8(highProducts, high2));
+        rem[k - 1] = _mm256_xor_si256(_mm256_xor_si256(rem[k + 1], product1), previous);
+        previous = product2;
+    }
+}
+
+[[gnu::target("avx2")]] void DivideGroupIn32Lanes(const LaneGroup& group, const std::uint8_t* low, int n,
+                                                  LaneRemainders& out) {
+    __m256i rem[BLOCK_ECC_LIMIT + 2];
+    for (int k = 0; k <= n + 1; ++k) rem[k] = _mm256_setzero_si256();
+    const std::uint8_t* row = group.rows;
+    std::int32_t i = 0;
+    for (; i + 1 < group.rowCount; i += 2, row += 2 * group.stride) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + group.stride));
+        TwoPassesIn32Lanes(rem, n, low, first, second);
+    }
+    if (i < group.rowCount) {
+        const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+        PassIn32Lanes(rem, n, low, _mm256_xor_si256(data, rem[0]));
+    }
+    if (group.longFrom < 32) {
+        const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                              21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        const __m256i longLanes = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(group.longFrom - 1)));
+        __m256i kept[BLOCK_ECC_LIMIT];
+        for (int k = 0; k < n; ++k) kept[k] = rem[k];
+        const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.extra));
+        PassIn32Lanes(rem, n, low, _mm256_and_si256(longLanes, _mm256_xor_si256(data, rem[0])));
+        for (int k = 0; k < n; ++k) rem[k] = _mm256_blendv_epi8(kept[k], rem[k], longLanes);
+    }
+    for (int k = 0; k < n; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(out.rows[k]), rem[k]);
+}
+
+// Up to 16 lanes in 32-byte vectors, two coefficients to a vector: pair j holds remainder
+// bytes 2j (low half) and 2j + 1 (high half) of every lane, and one shuffle looks up the products
+// of two coefficients, whose rows lie side by side. Moving the remainder down one coefficient
+// takes the high half of pair j and the low half of pair j + 1. pairs[m] is 0 and stays so.
+[[gnu::target("avx2")]] void PassIn16PairedLanes(__m256i* pairs, int m, const std::uint8_t* low,
+                                                 const std::uint8_t* high, __m128i c) {
+    const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(c), c, 1);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i lowNibbles = _mm256_and_si256(both, nibble);
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(both, 4), nibble);
+    __m256i pair = pairs[0];
+#pragma GCC unroll 4
+    for (int j = 0; j < m; ++j) {
+        const __m256i next = pairs[j + 1];
+        const __m256i lowProducts = _mm256_load_si256(reinterpret_cast<const __m256i*>(low + 32 * j));
+        const __m256i highProducts = _mm256_load_si256(reinterpret_cast<const __m256i*>(high + 32 * j));
+        const __m256i product = _mm256_xor_si256(_mm256_shuffle_epi8(lowProducts, lowNibbles),
+                                                 _mm256_shuffle_epi8(highProducts, highNibbles));
+        pairs[j] = _mm256_xor_si256(_mm256_permute2x128_si256(pair, next, 0x21), product);
+        pair = next;
+    }
+}
+
+// Two passes at once in paired lanes: moving the remainder down two coefficients moves it down
+// one pair. The second pass's products of coefficients 2j and 2j + 1 are one aligned pair of
+// rows, the first pass's of 2j + 1 and 2j + 2 the pair of rows one row on.
+[[gnu::target("avx2")]] void TwoPassesIn16PairedLanes(__m256i* pairs, int m, const std::uint8_t* low,
+                                                      const std::uint8_t* high, __m128i first, __m128i second) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i c1 = _mm_xor_si128(first, _mm256_castsi256_si128(pairs[0]));
+    const __m128i low1 = _mm_and_si128(c1, nibble);
+    const __m128i high1 = _mm_and_si128(_mm_srli_epi16(c1, 4), nibble);
+    const __m128i lead1 =
+        _mm_xor_si128(_mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low)), low1),
+                      _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high)), high1));
+    const __m128i c2 = _mm_xor_si128(_mm_xor_si128(second, _mm256_extracti128_si256(pairs[0], 1)), lead1);
+    const __m128i low2 = _mm_and_si128(c2, nibble);
+    const __m128i high2 = _mm_and_si128(_mm_srli_epi16(c2, 4), nibble);
+    const __m256i lowBoth1 = _mm256_inserti128_si256(_mm256_castsi128_si256(low1), low1, 1);
+    const __m256i highBoth1 = _mm256_inserti128_si256(_mm256_castsi128_si256(high1), high1, 1);
+    const __m256i lowBoth2 = _mm256_inserti128_si256(_mm256_castsi128_si256(low2), low2, 1);
+    const __m256i highBoth2 = _mm256_inserti128_si256(_mm256_castsi128_si256(high2), high2, 1);
+#pragma GCC unroll 2
+    for (int j = 0; j < m; ++j) {
+        const __m256i* lowRows = reinterpret_cast<const __m256i*>(low + 32 * j);
+        const __m256i* highRows = reinterpret_cast<const __m256i*>(high + 32 * j);
+        const __m256i* lowNext = reinterpret_cast<const __m256i*>(low + 32 * j + 16);
+        const __m256i* highNext = reinterpret_cast<const __m256i*>(high + 32 * j + 16);
+        const __m256i product1 = _mm256_xor_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(lowNext), lowBoth1),
+                                                  _mm256_shuffle_epi8(_mm256_loadu_si256(highNext), highBoth1));
+        const __m256i product2 = _mm256_xor_si256(_mm256_shuffle_epi8(_mm256_load_si256(lowRows), lowBoth2),
+                                                  _mm256_shuffle_epi8(_mm256_load_si256(highRows), highBoth2));
+        pairs[j] = _mm256_xor_si256(_mm256_xor_si256(pairs[j + 1], product1), product2);
+    }
+}
+
+[[gnu::target("avx2")]] void DivideGroupIn16PairedLanes(const LaneGroup& group, const std::uint8_t* low, int n,
+                                                        LaneRemainders& out) {
+    const int m = (n + 1) / 2;
+    const std::uint8_t* high = low + 16 * LaneRows(n);
+    __m256i pairs[BLOCK_ECC_LIMIT / 2 + 1];
+    for (int j = 0; j <= m; ++j) pairs[j] = _mm256_setzero_si256();
+    const std::uint8_t* row = group.rows;
+    std::int32_t i = 0;
+    for (; i + 1 < group.rowCount; i += 2, row += 2 * group.stride) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + group.stride));
+        TwoPassesIn16PairedLanes(pairs, m, low, high, first, second);
+    }
+    if (i < group.rowCount) {
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        PassIn16PairedLanes(pairs, m, low, high, _mm_xor_si128(data, _mm256_castsi256_si128(pairs[0])));
+    }
+    if (group.longFrom < 16) {
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i longLanes = _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(group.longFrom - 1)));
+        const __m256i longPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(longLanes), longLanes, 1);
+        __m256i kept[BLOCK_ECC_LIMIT / 2];
+        for (int j = 0; j < m; ++j) kept[j] = pairs[j];
+        const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.extra));
+        const __m128i lead = _mm_xor_si128(data, _mm256_castsi256_si128(pairs[0]));
+        PassIn16PairedLanes(pairs, m, low, high, _mm_and_si128(longLanes, lead));
+        for (int j = 0; j < m; ++j) pairs[j] = _mm256_blendv_epi8(kept[j], pairs[j], longPairs);
+    }
+    for (int j = 0; j < m; ++j) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.rows[2 * j]), _mm256_castsi256_si128(pairs[j]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.rows[2 * j + 1]), _mm256_extracti128_si256(pairs[j], 1));
+    }
+}
+
+// The group of LANES lanes from block `base`. Its rows are stored as whole vectors, which in
+// the group with the last block run on past it into the first lanes of the next rows, written
+// later; exactly where a vector would run past the end of the sequence.
+template <int LANES>
+void DivideLaneGroup(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* sequence, int base) {
+    const int n = blocks.eccCount;
+    const std::int32_t stride = blocks.blockCount;
+    const int longFrom = blocks.firstLongBlock - base;
+    const LaneGroup group = {sequence + base, blocks.dataCount, stride, sequence + blocks.dataCount * stride - longFrom,
+                             longFrom < LANES ? longFrom : LANES};
+    const std::uint8_t* low = LaneProducts.data() + LaneProductOffsets[n];
+    LaneRemainders rem;
+    if constexpr (LANES == 32) DivideGroupIn32Lanes(group, low, n, rem);
+    else if (code == EccCode::LANES_32) DivideGroupIn16PairedLanes(group, low, n, rem);
+    else DivideGroupIn16Lanes(group, low, n, rem);
+    std::uint8_t* ecc = sequence + (blocks.dataCount + 1) * stride - blocks.firstLongBlock;
+    const std::uint8_t* end = ecc + n * stride;
+    for (int j = 0; j < n; ++j) {
+        std::uint8_t* at = ecc + j * stride + base;
+        if (at + LANES <= end) std::memcpy(at, rem.rows[j], LANES);
+        else std::memcpy(at, rem.rows[j], static_cast<std::size_t>(stride - base));
+    }
+}
+
+// The group with the last block first, so that the first lanes its rows run on into are written
+// after it. The 32-byte code takes up to 16 blocks in its paired form.
+template <int LANES>
+void DivideInLanes(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    const int lastBase = (blocks.blockCount - 1) / LANES * LANES;
+    DivideLaneGroup<LANES>(code, blocks, sequence, lastBase);
+    for (int base = 0; base < lastBase; base += LANES) DivideLaneGroup<LANES>(code, blocks, sequence, base);
+}
+#endif
 
 }  // namespace
 
 void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount) {
     assert(IsComputableBlock(1, eccCount));
-    // All 0 to begin with: the division reads the head words past a short generator's coefficients.
+    // All 0 to begin with: the division reads whole words past a generator's last coefficient.
     products = {};
-    const int coefficientWords = (eccCount + 7) / 8;
     products.eccCount = eccCount;
-    products.wordCount = std::max(HEAD_WORDS, coefficientWords);
-    for (int w = 0; w < coefficientWords; ++w) FillProductWords(products, GeneratorTable[eccCount], w);
+    products.wordCount = WordsOf(eccCount);
+    for (int w = 0; w < products.wordCount; ++w) FillProductWords(products, GeneratorTable[eccCount], w);
 }
 
-// Division with the running remainder in words. Before pass p, remainder byte i is what
-// position i of the buffer would hold after p passes of dividing in place with a shift per
-// pass, for i below eccCount; the bytes above are 0. The pass takes data codeword p plus
-// remainder byte 0 as its leading coefficient c, moves the remainder down a byte and adds c * g.
 void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
-    const std::int32_t eccCount = products.eccCount;
-    assert(IsComputableBlock(dataCount, eccCount));
-    const int tailCount = products.wordCount - HEAD_WORDS;
-    std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
-    std::uint64_t tail[PRODUCT_WORDS - HEAD_WORDS + 1] = {};  // the word past tailCount stays 0
-    for (std::int32_t pass = 0; pass < dataCount; ++pass) {
-        const unsigned lead = (buffer[pass] ^ static_cast<unsigned>(r0)) & 0xFFu;
-        const std::uint64_t* low = products.low[lead & 0x0F];
-        const std::uint64_t* high = products.high[lead >> 4];
-        r0 = ShiftedDown(r0, r1) ^ low[0] ^ high[0];
-        r1 = ShiftedDown(r1, r2) ^ low[1] ^ high[1];
-        r2 = ShiftedDown(r2, r3) ^ low[2] ^ high[2];
-        r3 = ShiftedDown(r3, tail[0]) ^ low[3] ^ high[3];
-        for (int w = 0; w < tailCount; ++w)
-            tail[w] = ShiftedDown(tail[w], tail[w + 1]) ^ low[HEAD_WORDS + w] ^ high[HEAD_WORDS + w];
+    assert(IsComputableBlock(dataCount, products.eccCount));
+    static_assert(PRODUCT_WORDS == 9);
+    switch (products.wordCount) {
+        case 1:
+            DivideBufferInWords<1>(products, buffer, dataCount);
+            break;
+        case 2:
+            DivideBufferInWords<2>(products, buffer, dataCount);
+            break;
+        case 3:
+            DivideBufferInWords<3>(products, buffer, dataCount);
+            break;
+        case 4:
+            DivideBufferInWords<4>(products, buffer, dataCount);
+            break;
+        case 5:
+            DivideBufferInWords<5>(products, buffer, dataCount);
+            break;
+        case 6:
+            DivideBufferInWords<6>(products, buffer, dataCount);
+            break;
+        case 7:
+            DivideBufferInWords<7>(products, buffer, dataCount);
+            break;
+        case 8:
+            DivideBufferInWords<8>(products, buffer, dataCount);
+            break;
+        default:
+            DivideBufferInWords<9>(products, buffer, dataCount);
+            break;
     }
-    std::uint64_t words[PRODUCT_WORDS] = {r0, r1, r2, r3};
-    for (int w = 0; w < tailCount; ++w) words[HEAD_WORDS + w] = tail[w];
-    StoreRemainder(buffer, words, eccCount);
-    std::memset(buffer + eccCount, 0, static_cast<std::size_t>(dataCount - 1));
+    std::memset(buffer + products.eccCount, 0, static_cast<std::size_t>(dataCount - 1));
 }
 
 void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount) {
@@ -168,6 +569,40 @@ void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t 
     GeneratorProducts products;
     BuildGeneratorProducts(products, eccCount);
     ComputeEccBytesWith(products, buffer, dataCount);
+}
+
+bool EccCodeAvailable(EccCode code) {
+#if ZEL_ECC_LANES
+    // Read from the compiler runtime's record of the processor, as the scoring does: no guarded
+    // static, which would need the C++ runtime.
+    if (code == EccCode::LANES_16) return __builtin_cpu_supports("ssse3");
+    if (code == EccCode::LANES_32) return __builtin_cpu_supports("avx2");
+#endif
+    return code == EccCode::WORDS;
+}
+
+void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]) {
+    assert(IsInterleaving(blocks) && EccCodeAvailable(code));
+#if ZEL_ECC_LANES
+    if (code == EccCode::LANES_32 && blocks.blockCount > 16) return DivideInLanes<32>(code, blocks, sequence);
+    if (code != EccCode::WORDS) return DivideInLanes<16>(code, blocks, sequence);
+#endif
+    static_cast<void>(code);
+    static_assert(WordsOf(BLOCK_ECC_LIMIT) == 4);
+    switch (WordsOf(blocks.eccCount)) {
+        case 1:
+            DivideBlocksInWords<1>(blocks, sequence);
+            break;
+        case 2:
+            DivideBlocksInWords<2>(blocks, sequence);
+            break;
+        case 3:
+            DivideBlocksInWords<3>(blocks, sequence);
+            break;
+        default:
+            DivideBlocksInWords<4>(blocks, sequence);
+            break;
+    }
 }
 
 }  // namespace zel

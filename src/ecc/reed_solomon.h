@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "ecc/version_table.h"
+
 namespace zel {
 
 // GF(256) is built on x^8 + x^4 + x^3 + x^2 + 1; alpha is the element 2.
@@ -89,7 +91,7 @@ inline constexpr int PRODUCT_WORDS = (GENERATOR_LIMIT + 7) / 8;
 // Bytes past eccCount are 0. All blocks of a symbol share one generator and so one table.
 struct GeneratorProducts {
     std::int32_t eccCount;   // of every block, a count that has a generator polynomial
-    std::int32_t wordCount;  // leading words of each row that are filled
+    std::int32_t wordCount;  // leading words of each row that are filled: those eccCount needs
     std::uint64_t low[16][PRODUCT_WORDS];
     std::uint64_t high[16][PRODUCT_WORDS];
 };
@@ -99,5 +101,33 @@ void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount);
 // ComputeEccBytes with the products of its generator already built: the same contract,
 // with eccCount that of the products.
 void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount);
+
+// Every block of the version table has one of the counts with a generator up to this one, and
+// a symbol has at most BLOCK_COUNT_LIMIT blocks; their products are built at compile time.
+inline constexpr int BLOCK_ECC_LIMIT = 30;
+inline constexpr int BLOCK_COUNT_LIMIT = 81;
+
+// The blocks of one symbol side by side, interleaved as the symbol orders its codewords: data
+// codeword i < dataCount of block b at sequence[i * blockCount + b]; the blocks from
+// firstLongBlock on have one more, at sequence[dataCount * blockCount + b - firstLongBlock].
+struct InterleavedBlocks {
+    std::int32_t blockCount;  // 1 to BLOCK_COUNT_LIMIT
+    std::int32_t firstLongBlock;
+    std::int32_t dataCount;  // of the shorter blocks
+    std::int32_t eccCount;   // of every block, at most BLOCK_ECC_LIMIT
+};
+
+// How the error correction of a whole symbol is computed: block by block in 64-bit words, or
+// every block at once, one per byte lane of 16-byte (SSSE3) or 32-byte (AVX2) vectors; the
+// 32-byte code puts up to 16 blocks in each half of its vectors, two coefficients to a vector.
+enum class EccCode { WORDS, LANES_16, LANES_32 };
+
+// Whether this build and processor can run the code; WORDS always can.
+bool EccCodeAvailable(EccCode code);
+
+// Writes error correction codeword j of block b to sequence[dataTotal + j * blockCount + b],
+// dataTotal being every block's data together: the symbol's interleaved order. Writes nothing
+// past the last of them; the lane codes read up to 32 bytes past the data. `code` is available.
+void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]);
 
 }  // namespace zel

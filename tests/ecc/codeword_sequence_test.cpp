@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -64,14 +65,17 @@ std::vector<std::vector<int>> RoundRobinEccPositions(const std::vector<Block>& b
 
 // Hands the builder a sequence as the driver does, the count set and the version's total of
 // bytes cleared, with the bytes past them marked so that a stray write shows. The block
-// scratch starts marked too: the builder must not depend on what it held.
-void Build(const std::uint8_t* data, int version, int level, CodewordSequence& codewords) {
+// scratch starts marked too: the builder must not depend on what it held. With a code, the
+// error correction is computed with it rather than with the builder's choice.
+void Build(const std::uint8_t* data, int version, int level, CodewordSequence& codewords,
+           std::optional<EccCode> code = std::nullopt) {
     std::memset(codewords.bytes, UNTOUCHED, sizeof codewords.bytes);
     codewords.count = TotalCount(version);
     std::memset(codewords.bytes, 0, static_cast<size_t>(TotalCount(version)));
     std::uint8_t blockScratch[BLOCK_LIMIT];
     std::memset(blockScratch, UNTOUCHED, sizeof blockScratch);
-    BuildCodewordSequence(data, version, level, codewords, blockScratch);
+    if (code) BuildCodewordSequenceWith(*code, data, version, level, codewords);
+    else BuildCodewordSequence(data, version, level, codewords, blockScratch);
 }
 
 Bytes Sequence(const CodewordSequence& codewords, int from, int to) {
@@ -226,24 +230,45 @@ TEST(BuildCodewordSequence, EveryVersionAndLevelThroughTheDriverSteps) {
         }
 }
 
-// The whole sequence, byte for byte, against the literal form, for every version and level:
-// random data, and data that is mostly 0 so that many passes meet a zero leading coefficient.
-TEST(BuildCodewordSequence, MatchesTheReferenceFormForEveryVersionAndLevel) {
-    std::mt19937 rng(4096);
-    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version)
-        for (int level = 0; level < LEVEL_COUNT; ++level)
-            for (int sparse = 0; sparse < 2; ++sparse) {
-                SCOPED_TRACE(testing::Message() << "version " << version << " level " << level << " sparse " << sparse);
-                Bytes data = RandomBytes(rng, DataCount(version, level));
-                if (sparse)
-                    for (auto& b : data) b = rng() % 4 == 0 ? b : 0;
-                Bytes want(CODEWORD_LIMIT, UNTOUCHED);
-                reference::BuildCodewordSequence(version, level, data.data(), want.data());
-                CodewordSequence codewords{};
-                Build(data.data(), version, level, codewords);
-                ASSERT_EQ(Sequence(codewords, 0, CODEWORD_LIMIT), want);
-            }
+// The builder's choice and every code this processor runs.
+std::vector<std::optional<EccCode>> CodesToRun() {
+    std::vector<std::optional<EccCode>> codes = {std::nullopt};
+    for (EccCode code : {EccCode::WORDS, EccCode::LANES_16, EccCode::LANES_32})
+        if (EccCodeAvailable(code)) codes.push_back(code);
+    return codes;
 }
+
+// The whole sequence, byte for byte, against the literal form, for every version and level and
+// every code: random data, and data that is mostly 0 so that many passes meet a zero leading
+// coefficient. The bytes past the version's total must stay as they were.
+TEST(BuildCodewordSequence, MatchesTheReferenceFormForEveryVersionAndLevel) {
+    EXPECT_TRUE(EccCodeAvailable(EccCode::WORDS));
+    std::mt19937 rng(4096);
+    for (const std::optional<EccCode> code : CodesToRun())
+        for (int version = VERSION_MIN; version <= VERSION_MAX; ++version)
+            for (int level = 0; level < LEVEL_COUNT; ++level)
+                for (int sparse = 0; sparse < 2; ++sparse) {
+                    SCOPED_TRACE(testing::Message() << "code " << (code ? static_cast<int>(*code) : -1) << " version "
+                                                    << version << " level " << level << " sparse " << sparse);
+                    Bytes data = RandomBytes(rng, DataCount(version, level));
+                    if (sparse)
+                        for (auto& b : data) b = rng() % 4 == 0 ? b : 0;
+                    Bytes want(CODEWORD_LIMIT, UNTOUCHED);
+                    reference::BuildCodewordSequence(version, level, data.data(), want.data());
+                    CodewordSequence codewords{};
+                    Build(data.data(), version, level, codewords, code);
+                    ASSERT_EQ(Sequence(codewords, 0, CODEWORD_LIMIT), want);
+                }
+}
+
+#if defined(__x86_64__)
+// The lane codes are built into every x86 build and offered exactly where the processor has
+// their instructions.
+TEST(EccCodeAvailable, TheProcessorsCodesAreTheOnesItReports) {
+    EXPECT_EQ(EccCodeAvailable(EccCode::LANES_16), __builtin_cpu_supports("ssse3") != 0);
+    EXPECT_EQ(EccCodeAvailable(EccCode::LANES_32), __builtin_cpu_supports("avx2") != 0);
+}
+#endif
 
 #ifndef NDEBUG
 // The driver checks the version and level and sets the count; a call without them stops.

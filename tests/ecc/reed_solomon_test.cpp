@@ -232,7 +232,7 @@ TEST(GeneratorProducts, HoldEveryNibbleValueTimesEveryCoefficient) {
         GeneratorProducts products;
         BuildGeneratorProducts(products, n);
         ASSERT_EQ(products.eccCount, n);
-        ASSERT_GE(8 * products.wordCount, std::max(n, 32));
+        ASSERT_EQ(products.wordCount, (n + 7) / 8);
         ASSERT_LE(products.wordCount, PRODUCT_WORDS);
         Bytes coefficients(static_cast<size_t>(8 * products.wordCount), 0);
         for (int j = 0; j < n; ++j) coefficients[j] = reference::Power(GeneratorTable[n].exponents[j]);

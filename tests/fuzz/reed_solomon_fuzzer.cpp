@@ -1,6 +1,7 @@
 // The word-wise division against the literal one, on any data of any block length with every
 // error correction count the version table uses; and the whole interleaved sequence of any
-// version and level against the reference that builds the blocks first.
+// version and level against the reference that builds the blocks first, with the builder's
+// choice of code and with each code this processor runs: the words, 16 lanes and 32 lanes.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -57,7 +58,11 @@ zel::CodewordSequence sequence;
 std::uint8_t plainSequence[zel::CODEWORD_LIMIT];
 std::uint8_t blockScratch[zel::BLOCK_LIMIT];
 
+const char* const CodeNames[] = {"BuildCodewordSequenceWith(WORDS)", "BuildCodewordSequenceWith(LANES_16)",
+                                 "BuildCodewordSequenceWith(LANES_32)"};
+
 void CompareSequence(FuzzedDataProvider& input) {
+    const int code = input.ConsumeIntegralInRange(-1, 2);  // -1: the builder's own choice
     const std::int32_t version = input.ConsumeIntegralInRange(zel::VERSION_MIN, zel::VERSION_MAX);
     const std::int32_t level = input.ConsumeIntegralInRange(0, zel::LEVEL_COUNT - 1);
     const zel::VersionRecord& record = zel::VersionTable[version];
@@ -66,10 +71,15 @@ void CompareSequence(FuzzedDataProvider& input) {
 
     sequence.count = record.codewordCount;
     std::memset(sequence.bytes, GUARD_BYTE, sizeof sequence.bytes);
-    zel::BuildCodewordSequence(data.data(), version, level, sequence, blockScratch);
+    const zel::EccCode chosen = static_cast<zel::EccCode>(code);
+    if (code < 0) zel::BuildCodewordSequence(data.data(), version, level, sequence, blockScratch);
+    else if (zel::EccCodeAvailable(chosen))
+        zel::BuildCodewordSequenceWith(chosen, data.data(), version, level, sequence);
+    else return;
     std::memset(plainSequence, GUARD_BYTE, sizeof plainSequence);
     zel::reference::BuildCodewordSequence(version, level, data.data(), plainSequence);
-    zelfuzz::CompareBytes("BuildCodewordSequence", sequence.bytes, plainSequence, sizeof plainSequence);
+    zelfuzz::CompareBytes(code < 0 ? "BuildCodewordSequence" : CodeNames[code], sequence.bytes, plainSequence,
+                          sizeof plainSequence);
 }
 
 }  // namespace
