@@ -6,6 +6,9 @@
 #include <array>
 #include <cassert>
 #include <climits>
+#include <cstddef>
+
+#include "word_lanes.h"
 
 namespace zel {
 
@@ -45,6 +48,37 @@ std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int3
     if (byteClass != KANJI_LEAD_CLASS) return byteClass;
     return i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1]) ? ModeKanji : ModeByte;
 }
+
+// A range of ASCII bytes per mode, tested in all eight bytes of a word at once: the low seven bits
+// of a byte plus a constant stay within the byte, so no byte carries into the next. The constants
+// are those additions: the high bit of a byte is set from the range's first byte on, and again past
+// its last.
+struct WordRange {
+    std::uint64_t fromFirst;
+    std::uint64_t pastLast;
+};
+
+constexpr WordRange MakeWordRange(std::uint8_t first, std::uint8_t last) {
+    return {BYTE_LOW_BITS * static_cast<std::uint8_t>(0x80 - first),
+            BYTE_LOW_BITS * static_cast<std::uint8_t>(0x7F - last)};
+}
+
+// By mode: the digits, the capitals, the ASCII bytes above Z, and none for Kanji (a range from 7F to
+// 00 holds no byte). Every byte in them is of the mode, and they are the commonest bytes of each, so
+// that a word they refuse is rare and is walked byte by byte.
+constexpr WordRange WordRangeOfMode[4] = {MakeWordRange('0', '9'), MakeWordRange('A', 'Z'), MakeWordRange(0x5B, 0x7F),
+                                          MakeWordRange(0x7F, 0x00)};
+
+// High bit of each byte of `word` that lies in the range.
+constexpr std::uint64_t BytesInRange(std::uint64_t word, const WordRange& range) {
+    const std::uint64_t low = word & ~BYTE_HIGH_BITS;
+    return (low + range.fromFirst) & ~(low + range.pastLast) & ~word & BYTE_HIGH_BITS;
+}
+
+static_assert(BytesInRange(0x7F3A39302F00FF80, WordRangeOfMode[ModeNumeric]) == 0x0000808000000000);
+static_assert(BytesInRange(0x5B5A41403A202180, WordRangeOfMode[ModeAlphanumeric]) == 0x0080800000000000);
+static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeByte]) == 0x8080000000000000);
+static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeKanji]) == 0);
 
 // Mode and count indicator bits of each mode in one group, looked up once per pass.
 struct SegmentHeaders {
@@ -86,28 +120,38 @@ bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
     return leadInRange && trail >= 0x40 && (lead != 0x9F || trail <= 0xFC) && (lead != 0xEB || trail <= 0xBF);
 }
 
-// A run is stored when the next one begins, so the walk over the bytes touches the table once per
-// run. Runs never outnumber bytes, so the table has room for every run.
+// A word of eight bytes of the latest run's class extends it at once; any other word is walked
+// byte by byte without a branch on the runs, each character writing the mode and the end of the
+// run it belongs to (a new entry where its class differs). The ends become lengths at the close.
 void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
     assert(length <= SEGMENT_TABLE_SIZE);
     table.count = 0;
     if (text == nullptr || length < 1) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    std::int32_t e = 0;
-    std::int32_t runStart = 0;
-    std::uint8_t runMode = CharacterClass(bytes, 0, length);
-    for (std::int32_t i = 0; i < length; ++i) {
-        std::uint8_t mode = ByteClasses[bytes[i]];
-        if (mode == KANJI_LEAD_CLASS) mode = CharacterClass(bytes, i, length);
-        if (mode != runMode) {
-            StoreRun(table, e++, runMode, i - runStart);
-            runStart = i;
-            runMode = mode;
+    std::int32_t* ends = table.lengths;
+    std::ptrdiff_t e = 0;
+    std::uint8_t mode = CharacterClass(bytes, 0, length);
+    table.modes[0] = mode;
+    for (std::ptrdiff_t i = 0; i < length;) {
+        const WordRange& range = WordRangeOfMode[mode];
+        while (length - i >= 8 && BytesInRange(LoadCells(bytes + i), range) == BYTE_HIGH_BITS) i += 8;
+        ends[e] = static_cast<std::int32_t>(i);
+        // A Kanji character may end past the eight bytes; the next word starts after it.
+        const std::ptrdiff_t stop = length - i < 8 ? length : i + 8;
+        while (i < stop) {
+            std::uint8_t byteClass = ByteClasses[bytes[i]];
+            if (byteClass == KANJI_LEAD_CLASS) {
+                byteClass = CharacterClass(bytes, static_cast<std::int32_t>(i), length);
+                i += byteClass == ModeKanji;  // the trail byte belongs to the character
+            }
+            e += byteClass != mode;
+            mode = byteClass;
+            table.modes[e] = byteClass;
+            ends[e] = static_cast<std::int32_t>(++i);
         }
-        if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
     }
-    StoreRun(table, e, runMode, length - runStart);
-    table.count = e + 1;
+    table.count = static_cast<std::int32_t>(e + 1);
+    for (std::ptrdiff_t r = e; r > 0; --r) table.lengths[r] = ends[r] - ends[r - 1];
 }
 
 // The pair under examination is held in `first` and `second`; entries before it are final at
