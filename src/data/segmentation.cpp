@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cassert>
-#include <climits>
 #include <cstddef>
 
 #include "word_lanes.h"
@@ -30,17 +29,6 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
 }
 
 constexpr std::array<std::uint8_t, 256> ByteClasses = MakeByteClasses();
-
-// Six times the fewest bits a byte costs as a character of its class: 10/3 for a digit, 11/2
-// for an alphanumeric character, 8 for any other byte.
-constexpr std::array<std::uint8_t, 256> SixthsOfByte = [] {
-    std::array<std::uint8_t, 256> sixths{};
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::uint8_t byteClass = ByteClasses[byte];
-        sixths[byte] = byteClass == ModeNumeric ? 20 : byteClass == ModeAlphanumeric ? 33 : 48;
-    }
-    return sixths;
-}();
 
 // Class of the character at i; a Kanji character takes i and i + 1.
 std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int32_t length) {
@@ -256,28 +244,24 @@ void SegmentText(const char* text, std::int32_t length, VersionGroup group, Segm
     MergeBytePass(group, table);
 }
 
-std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
-    if (text == nullptr || length < 1) return 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    // Six times the bits, so that the thirds and halves stay whole; a lead byte that forms no
-    // Kanji character costs what any other byte costs.
-    constexpr std::int32_t KANJI_SIXTHS = 78;
-    std::int64_t sixths = 0;
-    for (std::int32_t i = 0; i < length; ++i) {
-        if (ByteClasses[bytes[i]] == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
-            sixths += KANJI_SIXTHS;
-            ++i;
-        } else {
-            sixths += SixthsOfByte[bytes[i]];
-        }
-    }
-    const std::int64_t bits = (sixths + 5) / 6;
-    return bits > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(bits);
+std::int32_t ShortestPayloadBits(const SegmentTable& runs) {
+    // Six times the bits, so that the thirds and halves stay whole: 10/3, 11/2, 8 and 13/2 bits a
+    // byte. The runs of the longest text cost at most 48 * 7089 sixths.
+    constexpr std::int32_t SixthsOfModeByte[4] = {20, 33, 48, 39};
+    std::int32_t sixths = 0;
+    for (std::int32_t e = 0; e < runs.count; ++e) sixths += SixthsOfModeByte[runs.modes[e] & 3] * runs.lengths[e];
+    return (sixths + 5) / 6;
 }
 
 bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table,
                      DataBitBuffer& data) {
-    SegmentText(text, length, group, table);
+    ClassifyRuns(text, length, table);
+    return BuildDataStreamFromRuns(text, group, table, data);
+}
+
+bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable& table, DataBitBuffer& data) {
+    MergeAlphanumericPass(group, table);
+    MergeBytePass(group, table);
     return WriteDataStream(text, group, table, data);
 }
 
