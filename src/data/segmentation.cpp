@@ -4,6 +4,7 @@
 #include "data/segmentation.h"
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 
@@ -67,6 +68,21 @@ static_assert(BytesInRange(0x7F3A39302F00FF80, WordRangeOfMode[ModeNumeric]) == 
 static_assert(BytesInRange(0x5B5A41403A202180, WordRangeOfMode[ModeAlphanumeric]) == 0x0080800000000000);
 static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeByte]) == 0x8080000000000000);
 static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeKanji]) == 0);
+
+// First entry e that forms a numeric and alphanumeric pair with entry e + 1, or count - 1 when none
+// does. Mode values are 0 to 3, so the pair's sum is 1 exactly for those two modes; eight sums at a
+// time come from two overlapping words of modes.
+std::int32_t FirstMixedPair(const SegmentTable& table) {
+    constexpr WordRange SumOfOne = MakeWordRange(1, 1);
+    std::int32_t e = 0;
+    for (; e + 9 <= table.count; e += 8) {
+        const std::uint64_t sums = LoadCells(table.modes + e) + LoadCells(table.modes + e + 1);
+        const std::uint64_t mixed = BytesInRange(sums, SumOfOne);
+        if (mixed != 0) return e + std::countr_zero(mixed) / 8;
+    }
+    while (e < table.count - 1 && table.modes[e] + table.modes[e + 1] != 1) ++e;
+    return e;
+}
 
 // Mode and count indicator bits of each mode in one group, looked up once per pass.
 struct SegmentHeaders {
@@ -149,12 +165,14 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
 void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
-    if (end < 2) return;
+    // The entries before the first mixed pair stay as they are.
+    const std::int32_t start = FirstMixedPair(table);
+    if (start >= end - 1) return;
     const SegmentHeaders headers = HeadersOf(group);
-    std::int32_t done = 0;
-    std::int32_t next = 2;
-    Entry first = LoadEntry(table, 0);
-    Entry second = LoadEntry(table, 1);
+    std::int32_t done = start;
+    std::int32_t next = start + 2;
+    Entry first = LoadEntry(table, start);
+    Entry second = LoadEntry(table, start + 1);
     auto advance = [&] {
         first = second;
         if (next < end) second = LoadEntry(table, next);
