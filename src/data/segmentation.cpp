@@ -140,6 +140,18 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
         const WordRange& range = WordRangeOfMode[mode];
         while (length - i >= 8 && BytesInRange(LoadCells(bytes + i), range) == BYTE_HIGH_BITS) i += 8;
         ends[e] = static_cast<std::int32_t>(i);
+        if (length - i >= 8 && (LoadCells(bytes + i) & BYTE_HIGH_BITS) == 0) {
+            // No lead byte among the eight, so each byte is a character.
+            for (std::ptrdiff_t k = 0; k < 8; ++k) {
+                const std::uint8_t byteClass = ByteClasses[bytes[i + k]];
+                e += byteClass != mode;
+                mode = byteClass;
+                table.modes[e] = byteClass;
+                ends[e] = static_cast<std::int32_t>(i + k + 1);
+            }
+            i += 8;
+            continue;
+        }
         // A Kanji character may end past the eight bytes; the next word starts after it.
         const std::ptrdiff_t stop = length - i < 8 ? length : i + 8;
         while (i < stop) {
