@@ -125,49 +125,43 @@ bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
 }
 
 // A word of eight bytes of the latest run's class extends it at once; any other word is walked
-// byte by byte without a branch on the runs, each character writing the mode and the end of the
-// run it belongs to (a new entry where its class differs). The ends become lengths at the close.
+// byte by byte, a run stored when the next one begins, so the table is touched once per run.
 void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
     assert(length <= SEGMENT_TABLE_SIZE);
     table.count = 0;
     if (text == nullptr || length < 1) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    std::int32_t* ends = table.lengths;
-    std::ptrdiff_t e = 0;
-    std::uint8_t mode = CharacterClass(bytes, 0, length);
-    table.modes[0] = mode;
-    for (std::ptrdiff_t i = 0; i < length;) {
-        const WordRange& range = WordRangeOfMode[mode];
-        while (length - i >= 8 && BytesInRange(LoadCells(bytes + i), range) == BYTE_HIGH_BITS) i += 8;
-        ends[e] = static_cast<std::int32_t>(i);
+    std::int32_t e = 0;
+    std::int32_t runStart = 0;
+    std::uint8_t runMode = CharacterClass(bytes, 0, length);
+    // Where the character at `at` is of another class, the run before it is stored.
+    auto take = [&](std::uint8_t mode, std::int32_t at) {
+        if (mode == runMode) return;
+        StoreRun(table, e++, runMode, at - runStart);
+        runStart = at;
+        runMode = mode;
+    };
+    for (std::int32_t i = 0; i < length;) {
+        // Only a run that took the whole last eight bytes is tried a word at a time.
+        const WordRange& range = WordRangeOfMode[runMode];
+        if (runStart <= i - 8)
+            while (length - i >= 8 && BytesInRange(LoadCells(bytes + i), range) == BYTE_HIGH_BITS) i += 8;
         if (length - i >= 8 && (LoadCells(bytes + i) & BYTE_HIGH_BITS) == 0) {
             // No lead byte among the eight, so each byte is a character.
-            for (std::ptrdiff_t k = 0; k < 8; ++k) {
-                const std::uint8_t byteClass = ByteClasses[bytes[i + k]];
-                e += byteClass != mode;
-                mode = byteClass;
-                table.modes[e] = byteClass;
-                ends[e] = static_cast<std::int32_t>(i + k + 1);
-            }
+            for (std::int32_t k = i; k < i + 8; ++k) take(ByteClasses[bytes[k]], k);
             i += 8;
             continue;
         }
         // A Kanji character may end past the eight bytes; the next word starts after it.
-        const std::ptrdiff_t stop = length - i < 8 ? length : i + 8;
-        while (i < stop) {
-            std::uint8_t byteClass = ByteClasses[bytes[i]];
-            if (byteClass == KANJI_LEAD_CLASS) {
-                byteClass = CharacterClass(bytes, static_cast<std::int32_t>(i), length);
-                i += byteClass == ModeKanji;  // the trail byte belongs to the character
-            }
-            e += byteClass != mode;
-            mode = byteClass;
-            table.modes[e] = byteClass;
-            ends[e] = static_cast<std::int32_t>(++i);
+        const std::int32_t stop = length - i < 8 ? length : i + 8;
+        for (; i < stop; ++i) {
+            const std::uint8_t mode = CharacterClass(bytes, i, length);
+            take(mode, i);
+            if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
         }
     }
-    table.count = static_cast<std::int32_t>(e + 1);
-    for (std::ptrdiff_t r = e; r > 0; --r) table.lengths[r] = ends[r] - ends[r - 1];
+    StoreRun(table, e, runMode, length - runStart);
+    table.count = e + 1;
 }
 
 // The pair under examination is held in `first` and `second`; entries before it are final at
