@@ -1,6 +1,8 @@
 // The segmentation in three streamed passes over one table, each entry read and written once
-// per pass; tests/reference/segmentation.cpp takes the same steps with a block move per
-// removal, and the tests compare the tables after each step.
+// per pass: long runs are found a word of eight bytes at a time, and the alphanumeric pass starts
+// at its first pair, found eight entries at a time. tests/reference/segmentation.cpp takes the
+// same steps byte by byte, with a block move per removal, and the tests and the segmentation
+// fuzzer compare the tables after each step.
 #include "data/segmentation.h"
 
 #include <array>
