@@ -1,4 +1,4 @@
-// The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator, two
+// The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator, a few
 // groups of characters to a field, and byte payloads are shifted into place eight bytes at a time;
 // tests/reference/bit_stream.cpp writes the same streams one field at a time through AppendBits,
 // and the tests compare the two.
@@ -88,15 +88,15 @@ void AppendPayload(DataBitBuffer& data, std::int32_t payloadBits, Fields fields)
     data.bitCount += payloadBits;
 }
 
-// Three digits in ten bits; two groups go out as one field of twenty.
+// Three digits in ten bits; three groups go out as one field of thirty.
 void AppendNumericPayload(DataBitBuffer& data, const std::uint8_t* digits, std::int32_t length) {
     const auto group = [digits](std::int32_t i) {
         return static_cast<std::uint32_t>(100 * digits[i] + 10 * digits[i + 1] + digits[i + 2] - 111 * '0');
     };
     AppendPayload(data, PayloadBits(ModeNumeric, length), [&](auto put) {
         std::int32_t i = 0;
-        for (; i + 6 <= length; i += 6) put(group(i) << 10 | group(i + 3), 20);
-        if (i + 3 <= length) put(group(i), 10), i += 3;
+        for (; i + 9 <= length; i += 9) put(group(i) << 20 | group(i + 3) << 10 | group(i + 6), 30);
+        for (; i + 3 <= length; i += 3) put(group(i), 10);
         if (length - i == 2) put(static_cast<std::uint32_t>(10 * digits[i] + digits[i + 1] - 11 * '0'), 7);
         if (length - i == 1) put(static_cast<std::uint32_t>(digits[i] - '0'), 4);
     });
