@@ -222,8 +222,9 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     table.count = done;
 }
 
-// The same streaming as the alphanumeric pass, with the final entries used as a stack: the
-// step back after a merge takes the last of them back into the pair.
+// The same streaming as the alphanumeric pass, with the final entries used as a stack: the step
+// back after a merge takes the last of them back into the pair. The pair carries the bits of its
+// members, each worked out once, when the entry is read or made.
 void MergeBytePass(VersionGroup group, SegmentTable& table) {
     assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
@@ -231,36 +232,44 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
     // A byte neighbour that is joined saves its mode and count indicators.
     const SegmentHeaders headers = HeadersOf(group);
     const std::int32_t neighbourCredit = headers.bits[ModeByte];
+    struct Costed {
+        Entry entry;
+        std::int32_t bits;
+    };
+    auto load = [&](std::int32_t e) {
+        const Entry entry = LoadEntry(table, e);
+        return Costed{entry, BitsOf(headers, entry.mode, entry.length)};
+    };
     std::int32_t done = 0;
     std::int32_t next = 2;
-    Entry first = LoadEntry(table, 0);
-    Entry second = LoadEntry(table, 1);
+    Costed first = load(0);
+    Costed second = load(1);
     for (bool paired = true; paired;) {
         const bool byteBefore = done > 0 && table.modes[done - 1] == ModeByte;
         const bool byteAfter = next < end && table.modes[next] == ModeByte;
-        const std::int32_t ownBits =
-            BitsOf(headers, first.mode, first.length) + BitsOf(headers, second.mode, second.length);
-        const std::int32_t byteBits = BitsOf(headers, ModeByte, first.length + second.length) -
-                                      (byteBefore ? neighbourCredit : 0) - (byteAfter ? neighbourCredit : 0);
-        if (ownBits > byteBits) {
-            Entry merged = {ModeByte, first.length + second.length};
-            if (byteBefore) merged.length += table.lengths[--done];
-            if (byteAfter) merged.length += table.lengths[next++];
+        const std::int32_t length = first.entry.length + second.entry.length;
+        const std::int32_t byteBits =
+            BitsOf(headers, ModeByte, length) - (byteBefore ? neighbourCredit : 0) - (byteAfter ? neighbourCredit : 0);
+        if (first.bits + second.bits > byteBits) {
+            std::int32_t merged = length;
+            if (byteBefore) merged += table.lengths[--done];
+            if (byteAfter) merged += table.lengths[next++];
+            const Costed joined = {{ModeByte, merged}, BitsOf(headers, ModeByte, merged)};
             if (done > 0) {
                 // The merged segment is weighed against the entry before it.
-                second = merged;
-                first = LoadEntry(table, --done);
+                second = joined;
+                first = load(--done);
                 continue;
             }
-            first = merged;
+            first = joined;
         } else {
-            StoreRun(table, done++, first.mode, first.length);
+            StoreRun(table, done++, first.entry.mode, first.entry.length);
             first = second;
         }
         paired = next < end;
-        if (paired) second = LoadEntry(table, next++);
+        if (paired) second = load(next++);
     }
-    StoreRun(table, done++, first.mode, first.length);
+    StoreRun(table, done++, first.entry.mode, first.entry.length);
     table.count = done;
 }
 
