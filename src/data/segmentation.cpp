@@ -200,17 +200,15 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
             paired = advance();
             continue;
         }
-        // Moving a member into a byte neighbour, the other member kept, against the joined pair.
-        auto byteOptionPasses = [&](std::int32_t byteLength, std::int32_t member, std::int32_t otherBits) {
-            return BitsOf(headers, ModeByte, byteLength + member) + otherBits <=
-                   BitsOf(headers, ModeByte, byteLength) + pairBits;
+        // Moving a member into a byte neighbour, the other member kept, against the joined pair: the
+        // neighbour grows by eight bits a byte whatever its length.
+        auto byteOptionPasses = [&](std::int32_t member, std::int32_t otherBits) {
+            return PayloadBits(ModeByte, member) + otherBits <= pairBits;
         };
-        if (done > 0 && table.modes[done - 1] == ModeByte &&
-            byteOptionPasses(table.lengths[done - 1], first.length, secondBits)) {
+        if (done > 0 && table.modes[done - 1] == ModeByte && byteOptionPasses(first.length, secondBits)) {
             table.lengths[done - 1] += first.length;
             paired = advance();
-        } else if (next < end && table.modes[next] == ModeByte &&
-                   byteOptionPasses(table.lengths[next], second.length, firstBits)) {
+        } else if (next < end && table.modes[next] == ModeByte && byteOptionPasses(second.length, firstBits)) {
             second = {ModeByte, second.length + table.lengths[next++]};
         } else {
             if (next < end && table.modes[next] == ModeAlphanumeric) second.length += table.lengths[next++];
