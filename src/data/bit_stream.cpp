@@ -40,9 +40,9 @@ void StoreStreamWord(std::uint8_t* bytes, std::uint64_t word) {
     std::memcpy(bytes, &word, sizeof word);
 }
 
-// Fields collected most significant bit first in a 64-bit accumulator and written out eight bytes
-// at a time, for a payload already known to fit, so that every whole word written lies within the
-// stream; the bits of the last byte written so far are taken in first.
+// Fields collected most significant bit first in a 64-bit accumulator and written out four bytes
+// at a time, for a payload already known to fit; the bits of the last byte written so far are
+// taken in first.
 struct FieldWriter {
     std::uint64_t pending;  // the low `count` bits are not yet written
     std::int32_t count;
