@@ -1,8 +1,10 @@
-// The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator and
-// byte payloads are shifted into place a whole byte at a time; tests/reference/bit_stream.cpp
-// writes the same streams one field at a time through AppendBits, and the tests compare the two.
+// The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator, a few
+// groups of characters to a field, and byte payloads are shifted into place eight bytes at a time;
+// tests/reference/bit_stream.cpp writes the same streams one field at a time through AppendBits,
+// and the tests compare the two.
 #include "data/bit_stream.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -25,8 +27,22 @@ bool Fits(const DataBitBuffer& data, std::int32_t bits) {
     return data.bitCount >= 0 && data.bitCount <= DATA_BIT_LIMIT - bits;
 }
 
-// Fields collected most significant bit first in a 64-bit accumulator and written out in whole
-// bytes, for a payload already known to fit; the last byte written so far is taken in first.
+// The eight bytes from `bytes` as one word with the first byte on top, the order of the stream's
+// bits, and the word written back in that order.
+std::uint64_t LoadStreamWord(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return std::endian::native == std::endian::big ? word : __builtin_bswap64(word);
+}
+
+void StoreStreamWord(std::uint8_t* bytes, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// Fields collected most significant bit first in a 64-bit accumulator and written out four bytes
+// at a time, for a payload already known to fit; the bits of the last byte written so far are
+// taken in first.
 struct FieldWriter {
     std::uint64_t pending;  // the low `count` bits are not yet written
     std::int32_t count;
@@ -39,14 +55,15 @@ FieldWriter StartFields(DataBitBuffer& data) {
     return {used == 0 ? 0u : static_cast<std::uint64_t>(*next >> (8 - used)), used, next};
 }
 
-// Four bytes go out at a time, so at most 31 + 16 bits are ever pending.
-void PutField(FieldWriter& writer, std::int32_t value, std::int32_t width) {
-    writer.pending = (writer.pending << width) | (static_cast<std::uint32_t>(value) & ((1u << width) - 1u));
+// A field of up to 32 bits. Past 32 pending bits the top 32 go out, so at most 31 + 32 are held.
+void PutField(FieldWriter& writer, std::uint32_t value, std::int32_t width) {
+    writer.pending = (writer.pending << width) | value;
     writer.count += width;
     if (writer.count >= 32) {
         writer.count -= 32;
         const auto word = static_cast<std::uint32_t>(writer.pending >> writer.count);
-        for (int b = 0; b < 4; ++b) writer.next[b] = static_cast<std::uint8_t>(word >> (24 - 8 * b));
+        const std::uint32_t stored = std::endian::native == std::endian::big ? word : __builtin_bswap32(word);
+        std::memcpy(writer.next, &stored, sizeof stored);
         writer.next += 4;
     }
 }
@@ -66,37 +83,48 @@ void AppendPayload(DataBitBuffer& data, std::int32_t payloadBits, Fields fields)
         return;
     }
     FieldWriter writer = StartFields(data);
-    fields([&writer](std::int32_t value, std::int32_t width) { PutField(writer, value, width); });
+    fields([&writer](std::uint32_t value, std::int32_t width) { PutField(writer, value, width); });
     FinishFields(writer);
     data.bitCount += payloadBits;
 }
 
+// Three digits in ten bits; three groups go out as one field of thirty.
 void AppendNumericPayload(DataBitBuffer& data, const std::uint8_t* digits, std::int32_t length) {
-    const auto digit = [digits](std::int32_t i) { return digits[i] - '0'; };
+    const auto group = [digits](std::int32_t i) {
+        return static_cast<std::uint32_t>(100 * digits[i] + 10 * digits[i + 1] + digits[i + 2] - 111 * '0');
+    };
     AppendPayload(data, PayloadBits(ModeNumeric, length), [&](auto put) {
         std::int32_t i = 0;
-        for (; i + 3 <= length; i += 3) put(100 * digit(i) + 10 * digit(i + 1) + digit(i + 2), 10);
-        if (length - i == 2) put(10 * digit(i) + digit(i + 1), 7);
-        if (length - i == 1) put(digit(i), 4);
+        for (; i + 9 <= length; i += 9) put(group(i) << 20 | group(i + 3) << 10 | group(i + 6), 30);
+        for (; i + 3 <= length; i += 3) put(group(i), 10);
+        if (length - i == 2) put(static_cast<std::uint32_t>(10 * digits[i] + digits[i + 1] - 11 * '0'), 7);
+        if (length - i == 1) put(static_cast<std::uint32_t>(digits[i] - '0'), 4);
     });
 }
 
+// Two characters in eleven bits; two pairs go out as one field of twenty-two.
 void AppendAlphanumericPayload(DataBitBuffer& data, const std::uint8_t* characters, std::int32_t length) {
+    const auto value = [characters](std::int32_t i) {
+        return static_cast<std::uint32_t>(AlphanumericValues[characters[i]]);
+    };
+    const auto pair = [&value](std::int32_t i) { return 45 * value(i) + value(i + 1); };
     AppendPayload(data, PayloadBits(ModeAlphanumeric, length), [&](auto put) {
         std::int32_t i = 0;
-        for (; i + 2 <= length; i += 2)
-            put(45 * AlphanumericValue(characters[i]) + AlphanumericValue(characters[i + 1]), 11);
-        if (i < length) put(AlphanumericValue(characters[i]), 6);
+        for (; i + 4 <= length; i += 4) put(pair(i) << 11 | pair(i + 2), 22);
+        if (i + 2 <= length) put(pair(i), 11), i += 2;
+        if (i < length) put(value(i), 6);
     });
 }
 
 void AppendKanjiPayload(DataBitBuffer& data, const std::uint8_t* characters, std::int32_t length) {
     AppendPayload(data, PayloadBits(ModeKanji, length), [&](auto put) {
-        for (std::int32_t i = 0; i + 2 <= length; i += 2) put(KanjiValue(characters[i], characters[i + 1]), 13);
+        for (std::int32_t i = 0; i + 2 <= length; i += 2)
+            put(static_cast<std::uint32_t>(KanjiValue(characters[i], characters[i + 1])), 13);
     });
 }
 
-// The bytes shifted into place in one pass rather than field by field.
+// The bytes shifted into place eight at a time: each word of the payload goes `shift` bits down
+// behind the bits carried from the word before. The buffer past the stream is already 0.
 void AppendBytePayload(DataBitBuffer& data, const std::uint8_t* payload, std::int32_t length) {
     if (!Fits(data, PayloadBits(ModeByte, length))) {
         data.bitCount = -1;
@@ -104,15 +132,24 @@ void AppendBytePayload(DataBitBuffer& data, const std::uint8_t* payload, std::in
     }
     const std::int32_t shift = data.bitCount % 8;
     std::uint8_t* out = data.bytes + data.bitCount / 8;
-    if (shift == 0) {
-        for (std::int32_t i = 0; i < length; ++i) out[i] |= payload[i];
-    } else {
-        for (std::int32_t i = 0; i < length; ++i) {
-            out[i] |= static_cast<std::uint8_t>(payload[i] >> shift);
-            out[i + 1] |= static_cast<std::uint8_t>(payload[i] << (8 - shift));
-        }
-    }
     data.bitCount += PayloadBits(ModeByte, length);
+    if (shift == 0) {
+        std::memcpy(out, payload, static_cast<std::size_t>(length));
+        return;
+    }
+    const std::uint32_t kept = (1u << shift) - 1u;
+    std::uint64_t carried = *out >> (8 - shift);
+    std::int32_t i = 0;
+    for (; length - i >= 8; i += 8) {
+        const std::uint64_t word = LoadStreamWord(payload + i);
+        StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
+        carried = word & kept;
+    }
+    for (; i < length; ++i) {
+        out[i] = static_cast<std::uint8_t>(carried << (8 - shift) | payload[i] >> shift);
+        carried = payload[i] & kept;
+    }
+    out[length] = static_cast<std::uint8_t>(carried << (8 - shift));
 }
 
 void AppendSegment(DataBitBuffer& data, const std::uint8_t* bytes, std::uint8_t mode, std::int32_t length,

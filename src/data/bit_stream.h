@@ -33,11 +33,13 @@ inline constexpr std::int32_t CountIndicatorWidths[4][3] = {
 
 // Bits the characters of a segment of `mode` and `length` bytes take after its indicators:
 // ten for three digits with 4 or 7 for the rest, eleven for two alphanumeric characters with 6
-// for the last, eight per byte, thirteen per two-byte Kanji character.
+// for the last, eight per byte, thirteen per two-byte Kanji character. Lengths are never negative,
+// and unsigned division needs no rounding toward zero.
 constexpr std::int32_t PayloadBits(std::uint8_t mode, std::int32_t length) {
-    if (mode == ModeNumeric) return (10 * length + 2) / 3;
-    if (mode == ModeAlphanumeric) return (11 * length + 1) / 2;
-    return mode == ModeByte ? 8 * length : 13 * (length / 2);
+    const auto n = static_cast<std::uint32_t>(length);
+    if (mode == ModeNumeric) return static_cast<std::int32_t>((10 * n + 2) / 3);
+    if (mode == ModeAlphanumeric) return static_cast<std::int32_t>((11 * n + 1) / 2);
+    return static_cast<std::int32_t>(mode == ModeByte ? 8 * n : 13 * (n / 2));
 }
 
 // The longest text that any symbol holds: digits, the cheapest characters, after one mode

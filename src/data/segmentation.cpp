@@ -1,11 +1,16 @@
 // The segmentation in three streamed passes over one table, each entry read and written once
-// per pass; tests/reference/segmentation.cpp takes the same steps with a block move per
-// removal, and the tests compare the tables after each step.
+// per pass: long runs are found a word of eight bytes at a time, and the alphanumeric pass starts
+// at its first pair, found eight entries at a time. tests/reference/segmentation.cpp takes the
+// same steps byte by byte, with a block move per removal, and the tests and the segmentation
+// fuzzer compare the tables after each step.
 #include "data/segmentation.h"
 
 #include <array>
+#include <bit>
 #include <cassert>
-#include <climits>
+#include <cstddef>
+
+#include "word_lanes.h"
 
 namespace zel {
 
@@ -28,22 +33,57 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
 
 constexpr std::array<std::uint8_t, 256> ByteClasses = MakeByteClasses();
 
-// Six times the fewest bits a byte costs as a character of its class: 10/3 for a digit, 11/2
-// for an alphanumeric character, 8 for any other byte.
-constexpr std::array<std::uint8_t, 256> SixthsOfByte = [] {
-    std::array<std::uint8_t, 256> sixths{};
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::uint8_t byteClass = ByteClasses[byte];
-        sixths[byte] = byteClass == ModeNumeric ? 20 : byteClass == ModeAlphanumeric ? 33 : 48;
-    }
-    return sixths;
-}();
-
 // Class of the character at i; a Kanji character takes i and i + 1.
 std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int32_t length) {
     const std::uint8_t byteClass = ByteClasses[bytes[i]];
     if (byteClass != KANJI_LEAD_CLASS) return byteClass;
     return i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1]) ? ModeKanji : ModeByte;
+}
+
+// A range of ASCII bytes per mode, tested in all eight bytes of a word at once: the low seven bits
+// of a byte plus a constant stay within the byte, so no byte carries into the next. The constants
+// are those additions: the high bit of a byte is set from the range's first byte on, and again past
+// its last.
+struct WordRange {
+    std::uint64_t fromFirst;
+    std::uint64_t pastLast;
+};
+
+constexpr WordRange MakeWordRange(std::uint8_t first, std::uint8_t last) {
+    return {BYTE_LOW_BITS * static_cast<std::uint8_t>(0x80 - first),
+            BYTE_LOW_BITS * static_cast<std::uint8_t>(0x7F - last)};
+}
+
+// By mode: the digits, the capitals, the ASCII bytes above Z, and none for Kanji (a range from 7F to
+// 00 holds no byte). Every byte in them is of the mode, and they are the commonest bytes of each, so
+// that a word they refuse is rare and is walked byte by byte.
+constexpr WordRange WordRangeOfMode[4] = {MakeWordRange('0', '9'), MakeWordRange('A', 'Z'), MakeWordRange(0x5B, 0x7F),
+                                          MakeWordRange(0x7F, 0x00)};
+
+// High bit of each byte of `word` that lies in the range.
+constexpr std::uint64_t BytesInRange(std::uint64_t word, const WordRange& range) {
+    const std::uint64_t low = word & ~BYTE_HIGH_BITS;
+    return (low + range.fromFirst) & ~(low + range.pastLast) & ~word & BYTE_HIGH_BITS;
+}
+
+static_assert(BytesInRange(0x7F3A39302F00FF80, WordRangeOfMode[ModeNumeric]) == 0x0000808000000000);
+static_assert(BytesInRange(0x5B5A41403A202180, WordRangeOfMode[ModeAlphanumeric]) == 0x0080800000000000);
+static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeByte]) == 0x8080000000000000);
+static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeKanji]) == 0);
+
+// First entry e that forms a numeric and alphanumeric pair with entry e + 1, or count - 1 when none
+// does. Mode values are 0 to 3, so the pair's sum is 1 exactly for those two modes; eight sums at a
+// time come from two overlapping words of modes.
+std::int32_t FirstMixedPair(const SegmentTable& table) {
+    constexpr WordRange SumOfOne = MakeWordRange(1, 1);
+    std::int32_t e = 0;
+    for (; e + 9 <= table.count; e += 8) {
+        const std::uint64_t sums = LoadCells(table.modes + e) + LoadCells(table.modes + e + 1);
+        const std::uint64_t mixed = BytesInRange(sums, SumOfOne);
+        if (mixed != 0) return e + std::countr_zero(mixed) / 8;
+    }
+    while (e < table.count - 1 && table.modes[e] + table.modes[e + 1] != 1) ++e;
+    return e;
 }
 
 // Mode and count indicator bits of each mode in one group, looked up once per pass.
@@ -86,8 +126,8 @@ bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
     return leadInRange && trail >= 0x40 && (lead != 0x9F || trail <= 0xFC) && (lead != 0xEB || trail <= 0xBF);
 }
 
-// A run is stored when the next one begins, so the walk over the bytes touches the table once per
-// run. Runs never outnumber bytes, so the table has room for every run.
+// A word of eight bytes of the latest run's class extends it at once; any other word is walked
+// byte by byte, a run stored when the next one begins, so the table is touched once per run.
 void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
     assert(length <= SEGMENT_TABLE_SIZE);
     table.count = 0;
@@ -96,15 +136,31 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
     std::int32_t e = 0;
     std::int32_t runStart = 0;
     std::uint8_t runMode = CharacterClass(bytes, 0, length);
-    for (std::int32_t i = 0; i < length; ++i) {
-        std::uint8_t mode = ByteClasses[bytes[i]];
-        if (mode == KANJI_LEAD_CLASS) mode = CharacterClass(bytes, i, length);
-        if (mode != runMode) {
-            StoreRun(table, e++, runMode, i - runStart);
-            runStart = i;
-            runMode = mode;
+    // Where the character at `at` is of another class, the run before it is stored.
+    auto take = [&](std::uint8_t mode, std::int32_t at) {
+        if (mode == runMode) return;
+        StoreRun(table, e++, runMode, at - runStart);
+        runStart = at;
+        runMode = mode;
+    };
+    for (std::int32_t i = 0; i < length;) {
+        // Only a run that took the whole last eight bytes is tried a word at a time.
+        const WordRange& range = WordRangeOfMode[runMode];
+        if (runStart <= i - 8)
+            while (length - i >= 8 && BytesInRange(LoadCells(bytes + i), range) == BYTE_HIGH_BITS) i += 8;
+        if (length - i >= 8 && (LoadCells(bytes + i) & BYTE_HIGH_BITS) == 0) {
+            // No lead byte among the eight, so each byte is a character.
+            for (std::int32_t k = i; k < i + 8; ++k) take(ByteClasses[bytes[k]], k);
+            i += 8;
+            continue;
         }
-        if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
+        // A Kanji character may end past the eight bytes; the next word starts after it.
+        const std::int32_t stop = length - i < 8 ? length : i + 8;
+        for (; i < stop; ++i) {
+            const std::uint8_t mode = CharacterClass(bytes, i, length);
+            take(mode, i);
+            if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
+        }
     }
     StoreRun(table, e, runMode, length - runStart);
     table.count = e + 1;
@@ -117,12 +173,14 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
 void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
-    if (end < 2) return;
+    // The entries before the first mixed pair stay as they are.
+    const std::int32_t start = FirstMixedPair(table);
+    if (start >= end - 1) return;
     const SegmentHeaders headers = HeadersOf(group);
-    std::int32_t done = 0;
-    std::int32_t next = 2;
-    Entry first = LoadEntry(table, 0);
-    Entry second = LoadEntry(table, 1);
+    std::int32_t done = start;
+    std::int32_t next = start + 2;
+    Entry first = LoadEntry(table, start);
+    Entry second = LoadEntry(table, start + 1);
     auto advance = [&] {
         first = second;
         if (next < end) second = LoadEntry(table, next);
@@ -142,17 +200,15 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
             paired = advance();
             continue;
         }
-        // Moving a member into a byte neighbour, the other member kept, against the joined pair.
-        auto byteOptionPasses = [&](std::int32_t byteLength, std::int32_t member, std::int32_t otherBits) {
-            return BitsOf(headers, ModeByte, byteLength + member) + otherBits <=
-                   BitsOf(headers, ModeByte, byteLength) + pairBits;
+        // Moving a member into a byte neighbour, the other member kept, against the joined pair: the
+        // neighbour grows by eight bits a byte whatever its length.
+        auto byteOptionPasses = [&](std::int32_t member, std::int32_t otherBits) {
+            return PayloadBits(ModeByte, member) + otherBits <= pairBits;
         };
-        if (done > 0 && table.modes[done - 1] == ModeByte &&
-            byteOptionPasses(table.lengths[done - 1], first.length, secondBits)) {
+        if (done > 0 && table.modes[done - 1] == ModeByte && byteOptionPasses(first.length, secondBits)) {
             table.lengths[done - 1] += first.length;
             paired = advance();
-        } else if (next < end && table.modes[next] == ModeByte &&
-                   byteOptionPasses(table.lengths[next], second.length, firstBits)) {
+        } else if (next < end && table.modes[next] == ModeByte && byteOptionPasses(second.length, firstBits)) {
             second = {ModeByte, second.length + table.lengths[next++]};
         } else {
             if (next < end && table.modes[next] == ModeAlphanumeric) second.length += table.lengths[next++];
@@ -164,8 +220,9 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     table.count = done;
 }
 
-// The same streaming as the alphanumeric pass, with the final entries used as a stack: the
-// step back after a merge takes the last of them back into the pair.
+// The same streaming as the alphanumeric pass, with the final entries used as a stack: the step
+// back after a merge takes the last of them back into the pair. The pair carries the bits of its
+// members, each worked out once, when the entry is read or made.
 void MergeBytePass(VersionGroup group, SegmentTable& table) {
     assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
@@ -173,36 +230,44 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
     // A byte neighbour that is joined saves its mode and count indicators.
     const SegmentHeaders headers = HeadersOf(group);
     const std::int32_t neighbourCredit = headers.bits[ModeByte];
+    struct Costed {
+        Entry entry;
+        std::int32_t bits;
+    };
+    auto load = [&](std::int32_t e) {
+        const Entry entry = LoadEntry(table, e);
+        return Costed{entry, BitsOf(headers, entry.mode, entry.length)};
+    };
     std::int32_t done = 0;
     std::int32_t next = 2;
-    Entry first = LoadEntry(table, 0);
-    Entry second = LoadEntry(table, 1);
+    Costed first = load(0);
+    Costed second = load(1);
     for (bool paired = true; paired;) {
         const bool byteBefore = done > 0 && table.modes[done - 1] == ModeByte;
         const bool byteAfter = next < end && table.modes[next] == ModeByte;
-        const std::int32_t ownBits =
-            BitsOf(headers, first.mode, first.length) + BitsOf(headers, second.mode, second.length);
-        const std::int32_t byteBits = BitsOf(headers, ModeByte, first.length + second.length) -
-                                      (byteBefore ? neighbourCredit : 0) - (byteAfter ? neighbourCredit : 0);
-        if (ownBits > byteBits) {
-            Entry merged = {ModeByte, first.length + second.length};
-            if (byteBefore) merged.length += table.lengths[--done];
-            if (byteAfter) merged.length += table.lengths[next++];
+        const std::int32_t length = first.entry.length + second.entry.length;
+        const std::int32_t byteBits =
+            BitsOf(headers, ModeByte, length) - (byteBefore ? neighbourCredit : 0) - (byteAfter ? neighbourCredit : 0);
+        if (first.bits + second.bits > byteBits) {
+            std::int32_t merged = length;
+            if (byteBefore) merged += table.lengths[--done];
+            if (byteAfter) merged += table.lengths[next++];
+            const Costed joined = {{ModeByte, merged}, BitsOf(headers, ModeByte, merged)};
             if (done > 0) {
                 // The merged segment is weighed against the entry before it.
-                second = merged;
-                first = LoadEntry(table, --done);
+                second = joined;
+                first = load(--done);
                 continue;
             }
-            first = merged;
+            first = joined;
         } else {
-            StoreRun(table, done++, first.mode, first.length);
+            StoreRun(table, done++, first.entry.mode, first.entry.length);
             first = second;
         }
         paired = next < end;
-        if (paired) second = LoadEntry(table, next++);
+        if (paired) second = load(next++);
     }
-    StoreRun(table, done++, first.mode, first.length);
+    StoreRun(table, done++, first.entry.mode, first.entry.length);
     table.count = done;
 }
 
@@ -212,28 +277,24 @@ void SegmentText(const char* text, std::int32_t length, VersionGroup group, Segm
     MergeBytePass(group, table);
 }
 
-std::int32_t ShortestPayloadBits(const char* text, std::int32_t length) {
-    if (text == nullptr || length < 1) return 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    // Six times the bits, so that the thirds and halves stay whole; a lead byte that forms no
-    // Kanji character costs what any other byte costs.
-    constexpr std::int32_t KANJI_SIXTHS = 78;
-    std::int64_t sixths = 0;
-    for (std::int32_t i = 0; i < length; ++i) {
-        if (ByteClasses[bytes[i]] == KANJI_LEAD_CLASS && i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1])) {
-            sixths += KANJI_SIXTHS;
-            ++i;
-        } else {
-            sixths += SixthsOfByte[bytes[i]];
-        }
-    }
-    const std::int64_t bits = (sixths + 5) / 6;
-    return bits > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(bits);
+std::int32_t ShortestPayloadBits(const SegmentTable& runs) {
+    // Six times the bits, so that the thirds and halves stay whole: 10/3, 11/2, 8 and 13/2 bits a
+    // byte. The runs of the longest text cost at most 48 * 7089 sixths.
+    constexpr std::int32_t SixthsOfModeByte[4] = {20, 33, 48, 39};
+    std::int32_t sixths = 0;
+    for (std::int32_t e = 0; e < runs.count; ++e) sixths += SixthsOfModeByte[runs.modes[e] & 3] * runs.lengths[e];
+    return (sixths + 5) / 6;
 }
 
 bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table,
                      DataBitBuffer& data) {
-    SegmentText(text, length, group, table);
+    ClassifyRuns(text, length, table);
+    return BuildDataStreamFromRuns(text, group, table, data);
+}
+
+bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable& table, DataBitBuffer& data) {
+    MergeAlphanumericPass(group, table);
+    MergeBytePass(group, table);
     return WriteDataStream(text, group, table, data);
 }
 

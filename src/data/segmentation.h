@@ -33,13 +33,18 @@ void MergeBytePass(VersionGroup group, SegmentTable& table);
 // Cuts the text into runs and merges them for the shortest stream in `group`.
 void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table);
 
-// No segmentation spends fewer bits on the characters themselves: each costs at least what
-// its cheapest mode charges (a digit 10/3 bits, an alphanumeric character 11/2, a Kanji
+// No segmentation spends fewer bits on the characters themselves than this, for the runs that
+// ClassifyRuns left in `runs` of a text of at most TEXT_LENGTH_LIMIT bytes: each character costs at
+// least what its cheapest mode charges (a digit 10/3 bits, an alphanumeric character 11/2, a Kanji
 // character 13, any other byte 8). Mode and count indicators come on top.
-std::int32_t ShortestPayloadBits(const char* text, std::int32_t length);
+std::int32_t ShortestPayloadBits(const SegmentTable& runs);
 
 // SegmentText then WriteDataStream; true when the stream fitted.
 bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table,
                      DataBitBuffer& data);
+
+// BuildDataStream from the runs that ClassifyRuns left in `table`: the two merge passes and the
+// writer.
+bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable& table, DataBitBuffer& data);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 // The version search, skipping a group whose capacity even the cheapest encoding of the text's
-// characters passes; the plain search of tests/reference/version_search.cpp builds every group
-// from the requested one up, and the tests compare the two.
+// characters passes, and classifying the text's runs once for the groups it builds; the plain
+// search of tests/reference/version_search.cpp builds every group from the requested one up, and
+// the tests compare the two.
 #include "data/version_search.h"
 
 #include <algorithm>
@@ -30,32 +31,44 @@ std::int32_t GroupCapacityBits(VersionGroup group, std::int32_t level) {
     return 8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[level];
 }
 
-// Whether the text may fit `group`: no stream has fewer bits than the characters at their
-// cheapest after one mode indicator and the narrowest count indicator of the group, so a group
-// that fails this would fail after its build. The length alone, at the price of digits, often
-// decides it before the text is read.
-bool GroupMayHold(VersionGroup group, std::int32_t level, const char* text, std::int32_t length,
-                  std::int32_t& payloadBits) {
+// The fewest mode and count indicator bits of any stream for `group`: one segment, of the mode
+// with the narrowest count indicator.
+std::int32_t ShortestHeaderBits(VersionGroup group) {
     std::int32_t header = 4 + CountIndicatorWidths[0][group];
     for (int mode = 1; mode < 4; ++mode) header = std::min(header, 4 + CountIndicatorWidths[mode][group]);
-    const std::int64_t digitsOnly = header + (10 * static_cast<std::int64_t>(length) + 2) / 3;
-    if (digitsOnly > GroupCapacityBits(group, level)) return false;
-    if (payloadBits < 0) payloadBits = ShortestPayloadBits(text, length);
-    return header + payloadBits <= GroupCapacityBits(group, level);
+    return header;
+}
+
+// Whether a text of `length` bytes may fit `group`: not when even digits alone would pass its
+// capacity, which decides many groups before the text is read.
+bool LengthMayFit(VersionGroup group, std::int32_t level, std::int32_t length) {
+    const std::int64_t digitsOnly = ShortestHeaderBits(group) + (10 * static_cast<std::int64_t>(length) + 2) / 3;
+    return digitsOnly <= GroupCapacityBits(group, level);
 }
 
 }  // namespace
 
-// A stream is only ever measured against the versions of the group it was built for. The last
-// group is always built, so that a text that fits nowhere leaves that group's attempt behind.
+// A stream is only ever measured against the versions of the group it was built for. No stream
+// has fewer bits than the characters at their cheapest after one mode indicator and the narrowest
+// count indicator of the group, so a group that fails this bound is skipped, as it would fail
+// after its build. The bound comes from the text's runs, which every group's build starts from:
+// they are classified once, and again only after a build has merged them. The last group is always
+// built, so that a text that fits nowhere leaves that group's attempt behind.
 std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
                                  SegmentTable& table, DataBitBuffer& data) {
     assert(version >= 0 && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
     assert(text != nullptr && length >= 1 && length <= TEXT_LENGTH_LIMIT);
-    std::int32_t payloadBits = -1;  // read from the text only when the length does not decide
+    bool runsInTable = false;
+    std::int32_t payloadBits = -1;  // from the runs, once they are classified
     for (VersionGroup group = StartingGroup(version); group < VERSION_GROUP_COUNT; ++group) {
-        if (group < VERSION_GROUP_COUNT - 1 && !GroupMayHold(group, level, text, length, payloadBits)) continue;
-        if (!BuildDataStream(text, length, group, table, data)) continue;
+        const bool lastGroup = group == VERSION_GROUP_COUNT - 1;
+        if (!lastGroup && !LengthMayFit(group, level, length)) continue;
+        if (!runsInTable) ClassifyRuns(text, length, table);
+        runsInTable = true;
+        if (!lastGroup && payloadBits < 0) payloadBits = ShortestPayloadBits(table);
+        if (!lastGroup && ShortestHeaderBits(group) + payloadBits > GroupCapacityBits(group, level)) continue;
+        runsInTable = false;
+        if (!BuildDataStreamFromRuns(text, group, table, data)) continue;
         const std::int32_t needed = (data.bitCount + 7) / 8;
         const std::int32_t found = FirstFittingVersion(group, level, needed);
         if (found != 0) return found;

@@ -99,6 +99,30 @@ TEST(BitStreamReference, StreamsAgreeWhereTheBufferEnds) {
     }
 }
 
+// A segment of every mode and of every length up to a few words after each start bit: a numeric
+// segment of 0 to 7 digits before it moves its start, so that byte payloads are written at every
+// shift and each writer's last, partial field is reached.
+TEST(BitStreamReference, SegmentsAgreeAfterEveryStartBit) {
+    StreamBuffers buffers{};
+    const std::string characters[] = {"9", "Z", "z", "\x88\x9F"};
+    for (int32_t digits = 0; digits <= 7; ++digits)
+        for (uint8_t mode = ModeNumeric; mode <= ModeKanji; ++mode)
+            for (int32_t count = 1; count <= 40; ++count)
+                for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
+                    const std::string text = test::Repeat("1", digits) + test::Repeat(characters[mode], count);
+                    SegmentTable& table = buffers.table;
+                    table.count = 0;
+                    if (digits > 0) table.modes[table.count] = ModeNumeric, table.lengths[table.count++] = digits;
+                    table.modes[table.count] = mode;
+                    table.lengths[table.count++] = Length(text) - digits;
+                    SCOPED_TRACE(testing::Message() << digits << " digits, mode " << int(mode) << ", " << count
+                                                    << " characters, group " << group);
+                    ASSERT_TRUE(WriteDataStream(text.data(), group, table, buffers.actual));
+                    ASSERT_TRUE(reference::WriteDataStream(text.data(), group, table, buffers.expected));
+                    ASSERT_TRUE(SameBuffer(buffers.actual, buffers.expected));
+                }
+}
+
 // Random streams of every length from empty to full, in capacities from one codeword to the
 // largest: both forms complete them alike, and the plain one gives the standard's example.
 TEST(BitStreamReference, CompletesTheDataCodewordsAsTheLibraryDoes) {

@@ -185,6 +185,34 @@ TEST(SegmentationReference, AgreesWhereTheRunsFillTheTable) {
     ExpectSegmentationAsReferenceInEveryGroup(RandomText(random, TEXT_LENGTH_LIMIT));
 }
 
+// Runs of every class, of bytes inside and outside those that a whole word is tested for, as
+// long as a few words and broken at every place by a character of another class: the runs end
+// wherever a word of eight bytes starts, ends or is cut by the text's end.
+TEST(SegmentationReference, RunsAgreeWhereverAWordOfBytesIsBroken) {
+    const std::string fillers[] = {"7", "Q", ":", "q", "!", "\xA0", "\x88\x9F"};
+    const std::string breakers[] = {"5",
+                                    "K",
+                                    " ",
+                                    "k",
+                                    "\x88\x9F",
+                                    "\x88"
+                                    "1",
+                                    "\xE9\x41",
+                                    "\x88"};
+    SegmentTable actual{}, expected{};
+    for (const std::string& filler : fillers)
+        for (int32_t units = 1; units <= 33; ++units)
+            for (int32_t at = 0; at <= units; ++at)
+                for (const std::string& breaker : breakers) {
+                    const std::string text = test::Repeat(filler, at) + breaker + test::Repeat(filler, units - at);
+                    SCOPED_TRACE(testing::PrintToString(text));
+                    ClassifyRuns(text.data(), Length(text), actual);
+                    reference::ClassifyRuns(text.data(), Length(text), expected);
+                    ExpectSameTable("runs", actual, expected);
+                    if (HasFailure()) return;
+                }
+}
+
 // Tables that no short text gives: long segments of every mode beside short ones.
 void LoadRandomTable(std::mt19937& random, SegmentTable& table, int32_t count) {
     table.count = count;

@@ -81,6 +81,13 @@ TEST(VersionSearchReference, AgreesWithTheSearchThatBuildsEveryGroup) {
     }
 }
 
+// The bound of the runs of `text`, as the search takes it.
+int32_t BoundOfText(const char* text, int32_t length) {
+    static SegmentTable runs;
+    ClassifyRuns(text, length, runs);
+    return ShortestPayloadBits(runs);
+}
+
 // The bound that lets the search skip a group must never exceed a stream actually built.
 TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
     SegmentTable table{};
@@ -90,7 +97,7 @@ TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
     for (int32_t round = 0; round < 600; ++round) {
         const int32_t length = 1 + int32_t(round % 3 == 0 ? random() % 7089 : random() % 300);
         const std::string text = test::RandomText(random, length);
-        const int32_t bound = ShortestPayloadBits(text.c_str(), length);
+        const int32_t bound = BoundOfText(text.c_str(), length);
         for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
             if (!BuildDataStream(text.c_str(), length, group, table, data)) continue;
             // Every segment adds at least a 4-bit mode and an 8-bit count indicator.
@@ -101,15 +108,20 @@ TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
     }
     EXPECT_GT(tight, 0);
     // Whole groups of each kind of character at their price.
-    EXPECT_EQ(ShortestPayloadBits("123456", 6), 20);
-    EXPECT_EQ(ShortestPayloadBits("1234", 4), 14);  // 13 1/3, rounded up
-    EXPECT_EQ(ShortestPayloadBits("ABCD", 4), 22);
-    EXPECT_EQ(ShortestPayloadBits("abc", 3), 24);
-    EXPECT_EQ(ShortestPayloadBits("\x88\x9F"
-                                  "1",
-                                  3),
+    EXPECT_EQ(BoundOfText("123456", 6), 20);
+    EXPECT_EQ(BoundOfText("1234", 4), 14);  // 13 1/3, rounded up
+    EXPECT_EQ(BoundOfText("ABCD", 4), 22);
+    EXPECT_EQ(BoundOfText("abc", 3), 24);
+    EXPECT_EQ(BoundOfText("\x88\x9F"
+                          "1",
+                          3),
               13 + 4);
-    EXPECT_EQ(ShortestPayloadBits(nullptr, 0), 0);
+    EXPECT_EQ(BoundOfText("\x88"
+                          "1",
+                          2),
+              8 + 4);                              // a lead byte with no trail is a byte
+    EXPECT_EQ(BoundOfText("A1b\x88\x9F", 5), 30);  // 5 1/2 + 3 1/3 + 8 + 13, rounded up once
+    EXPECT_EQ(BoundOfText(nullptr, 0), 0);
 }
 
 }  // namespace
