@@ -11,105 +11,160 @@ namespace zel {
 
 namespace {
 
-// The rules' word loops handle four positions per operation in GCC's and Clang's vector types, so
-// that they need no vectoriser: the compilers lower them to the widest registers of the target.
-using Words = std::uint64_t __attribute__((vector_size(32)));
-using SignedWords = std::int64_t __attribute__((vector_size(32)));
-constexpr int STEP = 4;
+// The rules' word loops handle several positions per operation in GCC's and Clang's vector
+// types, so that they need no vectoriser. The baseline build takes two words, one SSE2 register;
+// the AVX2 build four.
+using TwoWords = std::uint64_t __attribute__((vector_size(16)));
+using FourWords = std::uint64_t __attribute__((vector_size(32)));
 
-// Positions p .. p + 3 of a line.
+template <class Words>
+constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
+
+// Positions p .. p + STEP - 1 of a line.
+template <class Words>
 Words At(const std::uint64_t* line, int p) {
     Words v;
     std::memcpy(&v, line + p, sizeof v);
     return v;
 }
 
-// All bits set in the lanes whose position p + i lies in first .. end - 1.
+// All bits set in the lanes whose position p + i lies in first .. end - 1; only the steps at
+// the ends of a line need it.
+template <class Words>
 Words WithinRange(int p, int first, int end) {
-    const SignedWords position = SignedWords{0, 1, 2, 3} + p;
-    return reinterpret_cast<Words>((position >= first) & (position < end));
+    Words v{};
+    for (int i = 0; i < STEP<Words>; ++i) v[i] = p + i >= first && p + i < end ? ~std::uint64_t{0} : 0;
+    return v;
 }
 
-// Set bits of the words added, per byte in four lanes; a byte takes at most 31 words of 8 bits.
-struct BitTally {
-    Words bytes{};
-    int words = 0;
-    std::int32_t low = 0;   // the bits in the low halves of the words
+// Set bits of the vectors added, counted with carry-save adders: four vectors at a time go into
+// two bit-sliced digits (ones, twos), and only their carries of weight four take a byte count.
+// A byte takes at most 31 counts of 8 before a Flush; every lane ends with one, and a lane has
+// at most MATRIX_SIZE / 2 steps, so at most 23 of Add4 and 5 of Add.
+template <class Words>
+struct Tally {
+    Words ones{};
+    Words twos{};
+    Words singles{};        // byte counts of weight one
+    Words fours{};          // and of weight four
+    std::int32_t low = 0;   // flushed counts of the bits in the low halves of the words
     std::int32_t high = 0;  // and in the high halves
 
-    void Add(Words v) {
-        bytes += ByteCounts(v);
-        if (++words == 31) Flush();
+    // Carry-save adder: s + 2 carry = a + b + c, bit by bit.
+    static Words Carry(Words& s, Words b, Words c) {
+        const Words u = s ^ b;
+        const Words carry = (s & b) | (u & c);
+        s = u ^ c;
+        return carry;
     }
-    // The four lanes' byte counts as 16-bit sums, at most 4 * 2 * 248, two for each half.
+    void Add(Words v) { singles += ByteCounts(v); }
+    void Add4(Words a, Words b, Words c, Words d) {
+        const Words twosA = Carry(ones, a, b);
+        const Words twosB = Carry(ones, c, d);
+        fours += ByteCounts(Carry(twos, twosA, twosB));
+    }
+    // The byte counts as 16-bit sums, two for each half of the words.
     void Flush() {
-        if (words == 0) return;
-        const Words pairs = (bytes & 0x00FF00FF00FF00FF) + ((bytes >> 8) & 0x00FF00FF00FF00FF);
-        const std::uint64_t sums = pairs[0] + pairs[1] + pairs[2] + pairs[3];
+        const Words pairs = (singles & 0x00FF00FF00FF00FF) + ((singles >> 8) & 0x00FF00FF00FF00FF) +
+                            (((fours & 0x00FF00FF00FF00FF) + ((fours >> 8) & 0x00FF00FF00FF00FF)) << 2);
+        std::uint64_t sums = 0;
+        for (int i = 0; i < STEP<Words>; ++i) sums += pairs[i];
         low += static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
         high += static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48));
-        bytes = Words{};
-        words = 0;
+        singles = fours = Words{};
     }
-    std::int32_t Total() {
+    // Flushes the two digits too; afterwards low and high hold every bit added.
+    void Finish() {
         Flush();
-        return low + high;
+        singles = ByteCounts(ones) + (ByteCounts(twos) << 1);
+        ones = twos = Words{};
+        Flush();
     }
 };
 
-// Rule 1 on the lines of one lane. A run of r >= 5 equal modules from k has its windows of five
-// equal modules at k .. k + r - 5; marking each position that has a window at most two before it
-// marks k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least
-// five apart, so no position is marked for two runs. Windows only start at 0 .. size - 5.
-// Marks of the positions k .. k + 3; with EDGES, windows outside 0 .. windowEnd - 1 are left out,
-// which only the steps at the ends of the line need.
-template <bool EDGES>
-Words RunMarks(const std::uint64_t* line, int k, int windowEnd) {
-    // Modules j and j + 1 equal, for j from k - 2 to k + 3, in lane i at j + i.
-    const Words e0 = ~(At(line, k - 2) ^ At(line, k - 1));
-    const Words e1 = ~(At(line, k - 1) ^ At(line, k));
-    const Words e2 = ~(At(line, k) ^ At(line, k + 1));
-    const Words e3 = ~(At(line, k + 1) ^ At(line, k + 2));
-    const Words e4 = ~(At(line, k + 2) ^ At(line, k + 3));
-    const Words e5 = ~(At(line, k + 3) ^ At(line, k + 4));
-    // Five equal modules from k - 2, k - 1 and k.
-    const Words inner = e2 & e3;
-    Words before2 = e0 & e1 & inner;
-    Words before1 = e1 & inner & e4;
-    Words at = inner & e4 & e5;
+// Steps first, first + STEP, .. below end, four at a time and the rest one by one; step(k)
+// gives its marks for each tally.
+template <class Words, class StepMarks, class AddOne, class AddFour>
+void ForSteps(int first, int end, StepMarks step, AddOne addOne, AddFour addFour) {
+    constexpr int S = STEP<Words>;
+    int k = first;
+    for (; k + 3 * S < end; k += 4 * S) addFour(step(k), step(k + S), step(k + 2 * S), step(k + 3 * S));
+    for (; k < end; k += S) addOne(step(k));
+}
+
+// Marks of rules 1 and 3 at the positions k .. k + STEP - 1 of the lines of one lane.
+template <class Words>
+struct LineMarks {
+    Words runs, finders;
+};
+
+// Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
+// k .. k + r - 5; marking each position that has a window at most two before it marks
+// k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least five
+// apart, so no position is marked for two runs. Windows only start at 0 .. size - 5; with EDGES,
+// windows outside 0 .. windowEnd - 1 are left out, which only the steps at the ends need.
+// Rule 3: the margins and the bits past the last line are light, so every neighbour test is a
+// plain AND. The pattern with its light ends, 0 1011101 0, runs from k - 1 to k + 7: module k
+// dark and a change of colour between each pair of neighbours but k + 2 .. k + 4. Those two ends
+// are already light, so four light modules before it or after it need only k - 4 .. k - 2 or
+// k + 8 .. k + 10 light as well. A pattern cannot start past size - 7, since its last dark module
+// would lie in the light margin; FINDERS leaves rule 3 out of the steps that read past
+// size + 4.
+template <class Words, bool EDGES, bool FINDERS>
+LineMarks<Words> MarkLines(const std::uint64_t* line, int k, int windowEnd, Words valid) {
+    auto a = [line, k](int j) { return At<Words>(line, k + j); };
+    // Colour changes between modules j and j + 1, from j = k - 2.
+    const Words c0 = a(-2) ^ a(-1), c1 = a(-1) ^ a(0), c2 = a(0) ^ a(1), c3 = a(1) ^ a(2), c4 = a(2) ^ a(3),
+                c5 = a(3) ^ a(4);
+    // Changes within the windows of five from k - 2, k - 1 and k.
+    const Words inner = c2 | c3;
+    Words before2 = c0 | c1 | inner;
+    Words before1 = c1 | inner | c4;
+    Words at = inner | c4 | c5;
     if constexpr (EDGES) {
-        before2 &= WithinRange(k - 2, 0, windowEnd);
-        before1 &= WithinRange(k - 1, 0, windowEnd);
-        at &= WithinRange(k, 0, windowEnd);
+        before2 |= ~WithinRange<Words>(k - 2, 0, windowEnd);
+        before1 |= ~WithinRange<Words>(k - 1, 0, windowEnd);
+        at |= ~WithinRange<Words>(k, 0, windowEnd);
     }
-    return before2 | before1 | at;
+    LineMarks<Words> marks{valid & ~(before2 & before1 & at), Words{}};
+    if constexpr (FINDERS) {
+        const Words changes = c1 & c2 & c3 & (a(4) ^ a(5)) & (a(5) ^ a(6)) & (a(6) ^ a(7));
+        const Words darkBefore = a(-4) | a(-3) | a(-2);
+        const Words darkAfter = a(8) | a(9) | a(10);
+        marks.finders = a(0) & changes & ~(c4 | c5) & ~(darkBefore & darkAfter);
+    }
+    return marks;
 }
 
-std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid) {
+// Rules 1 and 3 on the lines of one lane. The tallies are local, so that their words stay in
+// registers: the loads from the lines could otherwise alias them.
+template <class Words>
+std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t validBits) {
+    constexpr int S = STEP<Words>;
     const int windowEnd = size - 4;
-    BitTally marks;
-    marks.Add(RunMarks<true>(line, 0, windowEnd) & valid);
-    int k = STEP;
-    for (; k + 3 < windowEnd; k += STEP) marks.Add(RunMarks<false>(line, k, windowEnd) & valid);
-    for (; k < windowEnd + 2; k += STEP) marks.Add(RunMarks<true>(line, k, windowEnd) & valid);
-    return marks.Total();
-}
-
-// Rule 3 on the lines of one lane; the margins and the bits past the last line are light, so
-// every neighbour test is a plain AND. The pattern with its light ends, 0 1011101 0, runs from
-// k - 1 to k + 7. Those two ends are already light, so four light modules before it or after it
-// need only k - 4 .. k - 2 or k + 8 .. k + 10 light as well. A pattern cannot start past size - 7:
-// its last dark module would lie in the light margin.
-std::int32_t FinderPoints(const std::uint64_t* line, int size) {
-    BitTally matches;
-    for (int k = 0; k < size - 6; k += STEP) {
-        const Words dark = At(line, k) & At(line, k + 2) & At(line, k + 3) & At(line, k + 4) & At(line, k + 6);
-        const Words lightEnds = ~(At(line, k - 1) | At(line, k + 1) | At(line, k + 5) | At(line, k + 7));
-        const Words darkBefore = At(line, k - 4) | At(line, k - 3) | At(line, k - 2);
-        const Words darkAfter = At(line, k + 8) | At(line, k + 9) | At(line, k + 10);
-        matches.Add(dark & lightEnds & ~(darkBefore & darkAfter));
-    }
-    return 40 * matches.Total();
+    const Words valid = Words{} + validBits;
+    Tally<Words> runs;
+    Tally<Words> finders;
+    auto addOne = [&](LineMarks<Words> m) {
+        runs.Add(m.runs);
+        finders.Add(m.finders);
+    };
+    addOne(MarkLines<Words, true, true>(line, 0, windowEnd, valid));
+    // The middle steps end before the first that holds a window start of windowEnd or later.
+    const int middleEnd = windowEnd - S + 1;
+    ForSteps<Words>(
+        S, middleEnd, [&](int k) { return MarkLines<Words, false, true>(line, k, windowEnd, valid); }, addOne,
+        [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
+            runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
+            finders.Add4(m0.finders, m1.finders, m2.finders, m3.finders);
+        });
+    // Marks reach size - 3 at most; no pattern starts in these last steps.
+    int k = S;
+    while (k < middleEnd) k += S;
+    for (; k < windowEnd + 2; k += S) runs.Add(MarkLines<Words, true, false>(line, k, windowEnd, valid).runs);
+    runs.Finish();
+    finders.Finish();
+    return runs.low + runs.high + 40 * (finders.low + finders.high);
 }
 
 // Rule 4 from the truncated percentage of light modules.
@@ -120,67 +175,110 @@ std::int32_t BalancePoints(std::int32_t dark, int size) {
     return 10 * (deviation / 5);
 }
 
+// Blocks and dark modules of one lane.
+struct BlockCounts {
+    std::int32_t blocks, dark;
+};
+
 // Rules 2 and 4 on lane w of the row bits of the positions, bit x of position y being module
 // (x, y). A block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x
 // and x + 1; bit 63 looks at bit 0 of the next lane, if there is one (NEXT). Rows past the
 // symbol are light margin. A lane of at most 32 modules counts the blocks and the dark modules
-// in one word, the dark ones moved to the high half.
-template <bool NEXT>
-void TallyBlocksAndDark(const ModuleLines& lines, int w, int size, BitTally& blocks, BitTally& dark, BitTally& paired) {
-    const std::uint64_t valid = LaneBitsBelow(w, size - 1);
-    const std::uint64_t inSymbol = LaneBitsBelow(w, size);
-    const bool halves = size - 64 * w <= 32;
+// in one tally, the dark ones moved to the high half.
+template <class Words, bool NEXT>
+BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
+    constexpr int S = STEP<Words>;
+    const Words valid = Words{} + LaneBitsBelow(w, size - 1);
+    const Words inSymbol = Words{} + LaneBitsBelow(w, size);
     const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
     const std::uint64_t* next = &lines.words[NEXT ? w + 1 : w][LINE_MARGIN];
-    // A block starts in rows 0 .. size - 2; only the last steps reach past them.
-    for (int y = 0; y < size; y += STEP) {
-        const Words a = At(lane, y);
-        const Words b = At(lane, y + 1);
+    struct Marks {
+        Words blocks, dark;
+    };
+    auto marks = [&](int y) {
+        const Words a = At<Words>(lane, y);
+        const Words b = At<Words>(lane, y + 1);
         const Words vertical = ~(a ^ b);
         Words verticalRight = vertical >> 1;
         Words horizontal = ~(a ^ (a >> 1));
         if constexpr (NEXT) {
-            const Words aNext = At(next, y);
-            verticalRight |= ~(aNext ^ At(next, y + 1)) << 63;
+            const Words aNext = At<Words>(next, y);
+            verticalRight |= ~(aNext ^ At<Words>(next, y + 1)) << 63;
             horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
         }
-        Words found = vertical & verticalRight & horizontal & valid;
-        if (y + STEP >= size) found &= WithinRange(y, 0, size - 1);
-        if (halves) {
-            paired.Add(found | (a & inSymbol) << 32);
-        } else {
-            blocks.Add(found);
-            dark.Add(a & inSymbol);
-        }
+        return Marks{vertical & verticalRight & horizontal & valid, a & inSymbol};
+    };
+    // A block starts in rows 0 .. size - 2; only the last step reaches past them.
+    const int last = (size - 1) / S * S;
+    const Words inLastRows = WithinRange<Words>(last, 0, size - 1);
+    if (size - 64 * w <= 32) {
+        Tally<Words> paired;
+        auto pair = [&](int y) {
+            const Marks m = marks(y);
+            return m.blocks | m.dark << 32;
+        };
+        ForSteps<Words>(
+            0, last, pair, [&](Words v) { paired.Add(v); },
+            [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
+        paired.Add(pair(last) & (inLastRows | (Words{} + (~std::uint64_t{0} << 32))));
+        paired.Finish();
+        return {paired.low, paired.high};
     }
+    Tally<Words> blocks;
+    Tally<Words> dark;
+    ForSteps<Words>(
+        0, last, marks,
+        [&](Marks m) {
+            blocks.Add(m.blocks);
+            dark.Add(m.dark);
+        },
+        [&](Marks m0, Marks m1, Marks m2, Marks m3) {
+            blocks.Add4(m0.blocks, m1.blocks, m2.blocks, m3.blocks);
+            dark.Add4(m0.dark, m1.dark, m2.dark, m3.dark);
+        });
+    const Marks m = marks(last);
+    blocks.Add(m.blocks & inLastRows);
+    dark.Add(m.dark);
+    blocks.Finish();
+    dark.Finish();
+    return {blocks.low + blocks.high, dark.low + dark.high};
 }
 
+// Rules 2 and 4 come first: they cost the least per point.
+template <class Words>
 std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
     const int lanes = ColumnLanesInUse(size);
-    BitTally blocks;
-    BitTally dark;
-    BitTally paired;  // blocks in the low halves, dark modules in the high halves
-    for (int w = 0; w + 1 < lanes; ++w) TallyBlocksAndDark<true>(lines, w, size, blocks, dark, paired);
-    TallyBlocksAndDark<false>(lines, lanes - 1, size, blocks, dark, paired);
-    paired.Flush();
-    return 3 * (blocks.Total() + paired.low) + BalancePoints(dark.Total() + paired.high, size);
+    BlockCounts counts{0, 0};
+    for (int w = 0; w < lanes; ++w) {
+        const BlockCounts lane = w + 1 < lanes ? CountBlocksAndDark<Words, true>(lines, w, size)
+                                               : CountBlocksAndDark<Words, false>(lines, w, size);
+        counts.blocks += lane.blocks;
+        counts.dark += lane.dark;
+    }
+    return 3 * counts.blocks + BalancePoints(counts.dark, size);
 }
 
-// Rules 1 and 3 take every line, column or row, 64 at a time.
-std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
-    std::int32_t score = BlockAndBalancePoints(lines, size);
-    for (int w = 0; w < LineLanesInUse(size); ++w) {
-        const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
-        score += RunPoints(line, size, LaneBitsBelow(w, 2 * size)) + FinderPoints(line, size);
-    }
+// Rules 1 and 3 then take every line, column or row, 64 at a time; every rule adds a
+// non-negative amount, so the score can stop at the first lane that reaches the limit.
+template <class Words>
+std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
+    std::int32_t score = BlockAndBalancePoints<Words>(lines, size);
+    for (int w = 0; w < LineLanesInUse(size) && score < limit; ++w)
+        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, LaneBitsBelow(w, 2 * size));
     return score;
 }
 
+// Every helper inlined: a step's marks, two vectors, would otherwise pass through memory.
+[[gnu::flatten]] std::int32_t ScoreLanesPortably(const ModuleLines& lines, int size, std::int32_t limit) {
+    return ScoreLanes<TwoWords>(lines, size, limit);
+}
+
 #if ZEL_WIDE_VECTOR_SCORING
-// The same code with every helper inlined and compiled for AVX2, whose registers hold four
-// words where the baseline's hold two.
-[[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size) {
-    return ScoreLanes(lines, size);
+// The same code compiled for AVX2, whose registers hold four words where the baseline's hold
+// two.
+[[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size,
+                                                                             std::int32_t limit) {
+    return ScoreLanes<FourWords>(lines, size, limit);
 }
 #endif
 
@@ -198,17 +296,17 @@ bool WideVectorScoringAvailable() {
 #endif
 }
 
-std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size) {
+std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
 #if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
-        return ScoreLanesWithWideVectors(lines, size);
+        return ScoreLanesWithWideVectors(lines, size, limit);
 #endif
     static_cast<void>(code);
-    return ScoreLanes(lines, size);
+    return ScoreLanesPortably(lines, size, limit);
 }
 
-std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
-    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size);
+std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {
+    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size, limit);
 }
 
 std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size) {
