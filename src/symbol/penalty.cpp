@@ -28,29 +28,40 @@ Words At(const std::uint64_t* line, int p) {
     return v;
 }
 
-// All bits set in the lanes whose position p + i lies in first .. end - 1; only the steps at
-// the ends of a line need it.
+// The same number of signed words, for comparisons.
 template <class Words>
-Words WithinRange(int p, int first, int end) {
-    Words v{};
-    for (int i = 0; i < STEP<Words>; ++i) v[i] = p + i >= first && p + i < end ? ~std::uint64_t{0} : 0;
-    return v;
+struct Signed;
+template <>
+struct Signed<TwoWords> {
+    using Type = std::int64_t __attribute__((vector_size(16)));
+};
+template <>
+struct Signed<FourWords> {
+    using Type = std::int64_t __attribute__((vector_size(32)));
+};
+
+// All bits set in the lanes whose position p + i lies in 0 .. end - 1; only the steps at the
+// ends of a line need it.
+template <class Words>
+Words WithinRange(int p, int end) {
+    typename Signed<Words>::Type position{};
+    for (int i = 0; i < STEP<Words>; ++i) position[i] = i;
+    position += p;
+    return reinterpret_cast<Words>((position >= 0) & (position < end));
 }
 
 // Set bits of the vectors added, counted with carry-save adders: four vectors at a time go into
 // two bit-sliced digits (ones, twos), and only their carries of weight four take a byte count.
-// A byte takes at most 31 counts of 8 before a Flush; every lane ends with one, and a lane has
-// at most MATRIX_SIZE / 2 steps, so at most 23 of Add4 and 5 of Add.
+// A tally takes one lane, at most MATRIX_SIZE / 2 steps: at most 23 byte counts of up to 8 in
+// `fours` and 5 in `singles`, so no byte overflows.
 template <class Words>
 struct Tally {
     Words ones{};
     Words twos{};
-    Words singles{};        // byte counts of weight one
-    Words fours{};          // and of weight four
-    std::int32_t low = 0;   // flushed counts of the bits in the low halves of the words
-    std::int32_t high = 0;  // and in the high halves
+    Words singles{};  // byte counts of weight one
+    Words fours{};    // and of weight four
 
-    // Carry-save adder: s + 2 carry = a + b + c, bit by bit.
+    // Carry-save adder: s + 2 carry = s + b + c, bit by bit.
     static Words Carry(Words& s, Words b, Words c) {
         const Words u = s ^ b;
         const Words carry = (s & b) | (u & c);
@@ -58,28 +69,28 @@ struct Tally {
         return carry;
     }
     void Add(Words v) { singles += ByteCounts(v); }
+    void Add2(Words a, Words b) {
+        const Words twosA = Carry(ones, a, b);
+        fours += ByteCounts(twos & twosA);
+        twos ^= twosA;
+    }
     void Add4(Words a, Words b, Words c, Words d) {
         const Words twosA = Carry(ones, a, b);
         const Words twosB = Carry(ones, c, d);
         fours += ByteCounts(Carry(twos, twosA, twosB));
     }
-    // The byte counts as 16-bit sums, two for each half of the words.
-    void Flush() {
-        const Words pairs = (singles & 0x00FF00FF00FF00FF) + ((singles >> 8) & 0x00FF00FF00FF00FF) +
-                            (((fours & 0x00FF00FF00FF00FF) + ((fours >> 8) & 0x00FF00FF00FF00FF)) << 2);
+    // Every bit added, as four 16-bit sums: the low two of the low halves of the words, the
+    // high two of the high halves.
+    std::uint64_t Sums() const {
+        constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
+        const Words bytes = singles + ByteCounts(ones) + (ByteCounts(twos) << 1);
+        const Words pairs = (bytes & EVEN_BYTES) + ((bytes >> 8) & EVEN_BYTES) +
+                            (((fours & EVEN_BYTES) + ((fours >> 8) & EVEN_BYTES)) << 2);
         std::uint64_t sums = 0;
         for (int i = 0; i < STEP<Words>; ++i) sums += pairs[i];
-        low += static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
-        high += static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48));
-        singles = fours = Words{};
+        return sums;
     }
-    // Flushes the two digits too; afterwards low and high hold every bit added.
-    void Finish() {
-        Flush();
-        singles = ByteCounts(ones) + (ByteCounts(twos) << 1);
-        ones = twos = Words{};
-        Flush();
-    }
+    std::int32_t Total() const { return static_cast<std::int32_t>((Sums() * 0x0001000100010001) >> 48); }
 };
 
 // Steps first, first + STEP, .. below end, four at a time and the rest one by one; step(k)
@@ -122,9 +133,9 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, int k, int windowEnd, Word
     Words before1 = c1 | inner | c4;
     Words at = inner | c4 | c5;
     if constexpr (EDGES) {
-        before2 |= ~WithinRange<Words>(k - 2, 0, windowEnd);
-        before1 |= ~WithinRange<Words>(k - 1, 0, windowEnd);
-        at |= ~WithinRange<Words>(k, 0, windowEnd);
+        before2 |= ~WithinRange<Words>(k - 2, windowEnd);
+        before1 |= ~WithinRange<Words>(k - 1, windowEnd);
+        at |= ~WithinRange<Words>(k, windowEnd);
     }
     LineMarks<Words> marks{valid & ~(before2 & before1 & at), Words{}};
     if constexpr (FINDERS) {
@@ -156,15 +167,14 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t valid
         S, middleEnd, [&](int k) { return MarkLines<Words, false, true>(line, k, windowEnd, valid); }, addOne,
         [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
             runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
-            finders.Add4(m0.finders, m1.finders, m2.finders, m3.finders);
+            // A line's patterns start at least six apart, so two steps' marks never share a bit.
+            finders.Add2(m0.finders | m1.finders, m2.finders | m3.finders);
         });
     // Marks reach size - 3 at most; no pattern starts in these last steps.
     int k = S;
     while (k < middleEnd) k += S;
     for (; k < windowEnd + 2; k += S) runs.Add(MarkLines<Words, true, false>(line, k, windowEnd, valid).runs);
-    runs.Finish();
-    finders.Finish();
-    return runs.low + runs.high + 40 * (finders.low + finders.high);
+    return runs.Total() + 40 * finders.Total();
 }
 
 // Rule 4 from the truncated percentage of light modules.
@@ -210,7 +220,7 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
     };
     // A block starts in rows 0 .. size - 2; only the last step reaches past them.
     const int last = (size - 1) / S * S;
-    const Words inLastRows = WithinRange<Words>(last, 0, size - 1);
+    const Words inLastRows = WithinRange<Words>(last, size - 1);
     if (size - 64 * w <= 32) {
         Tally<Words> paired;
         auto pair = [&](int y) {
@@ -221,8 +231,9 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
             0, last, pair, [&](Words v) { paired.Add(v); },
             [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
         paired.Add(pair(last) & (inLastRows | (Words{} + (~std::uint64_t{0} << 32))));
-        paired.Finish();
-        return {paired.low, paired.high};
+        const std::uint64_t sums = paired.Sums();
+        return {static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF)),
+                static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48))};
     }
     Tally<Words> blocks;
     Tally<Words> dark;
@@ -239,9 +250,7 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
     const Marks m = marks(last);
     blocks.Add(m.blocks & inLastRows);
     dark.Add(m.dark);
-    blocks.Finish();
-    dark.Finish();
-    return {blocks.low + blocks.high, dark.low + dark.high};
+    return {blocks.Total(), dark.Total()};
 }
 
 // Rules 2 and 4 come first: they cost the least per point.
