@@ -94,12 +94,16 @@ struct Tally {
 };
 
 // Steps first, first + STEP, .. below end, four at a time and the rest one by one; step(k)
-// gives its marks for each tally.
+// gives its marks for each tally. The empty asm hides k's steady stride from the compilers,
+// which would otherwise carry a four's loaded words into the next four and spill them.
 template <class Words, class StepMarks, class AddOne, class AddFour>
 void ForSteps(int first, int end, StepMarks step, AddOne addOne, AddFour addFour) {
     constexpr int S = STEP<Words>;
     int k = first;
-    for (; k + 3 * S < end; k += 4 * S) addFour(step(k), step(k + S), step(k + 2 * S), step(k + 3 * S));
+    for (; k + 3 * S < end; k += 4 * S) {
+        asm("" : "+r"(k));
+        addFour(step(k), step(k + S), step(k + 2 * S), step(k + 3 * S));
+    }
     for (; k < end; k += S) addOne(step(k));
 }
 
@@ -108,6 +112,27 @@ template <class Words>
 struct LineMarks {
     Words runs, finders;
 };
+
+// Words made once per lane, at the same slots as the line's, so that each step reads them
+// instead of making them again: the colour changes between neighbours and the dark modules
+// among three in a row.
+struct LaneWords {
+    std::uint64_t changes[LINE_SLOTS];      // modules p and p + 1 differ
+    std::uint64_t darkOfThree[LINE_SLOTS];  // one of p .. p + 2 is dark
+};
+
+// Slots -4 .. size + 2 of both, which the steps below read; the line's margins are light.
+template <class Words>
+void MakeLaneWords(const std::uint64_t* line, int size, LaneWords& out) {
+    for (int p = -4; p < size + 3; p += STEP<Words>) {
+        const Words a = At<Words>(line, p);
+        const Words b = At<Words>(line, p + 1);
+        const Words changes = a ^ b;
+        const Words darkOfThree = a | b | At<Words>(line, p + 2);
+        std::memcpy(&out.changes[LINE_MARGIN + p], &changes, sizeof changes);
+        std::memcpy(&out.darkOfThree[LINE_MARGIN + p], &darkOfThree, sizeof darkOfThree);
+    }
+}
 
 // Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
 // k .. k + r - 5; marking each position that has a window at most two before it marks
@@ -119,19 +144,16 @@ struct LineMarks {
 // dark and a change of colour between each pair of neighbours but k + 2 .. k + 4. Those two ends
 // are already light, so four light modules before it or after it need only k - 4 .. k - 2 or
 // k + 8 .. k + 10 light as well. A pattern cannot start past size - 7, since its last dark module
-// would lie in the light margin; FINDERS leaves rule 3 out of the steps that read past
-// size + 4.
+// would lie in the light margin; FINDERS leaves rule 3 out of the steps past it.
 template <class Words, bool EDGES, bool FINDERS>
-LineMarks<Words> MarkLines(const std::uint64_t* line, int k, int windowEnd, Words valid) {
-    auto a = [line, k](int j) { return At<Words>(line, k + j); };
-    // Colour changes between modules j and j + 1, from j = k - 2.
-    const Words c0 = a(-2) ^ a(-1), c1 = a(-1) ^ a(0), c2 = a(0) ^ a(1), c3 = a(1) ^ a(2), c4 = a(2) ^ a(3),
-                c5 = a(3) ^ a(4);
+LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int windowEnd, Words valid) {
+    auto c = [&lane, k](int j) { return At<Words>(&lane.changes[LINE_MARGIN], k + j); };
     // Changes within the windows of five from k - 2, k - 1 and k.
-    const Words inner = c2 | c3;
-    Words before2 = c0 | c1 | inner;
-    Words before1 = c1 | inner | c4;
-    Words at = inner | c4 | c5;
+    const Words inner = c(0) | c(1);
+    const Words outer = c(2) | c(3);
+    Words before2 = c(-2) | c(-1) | inner;
+    Words before1 = c(-1) | inner | c(2);
+    Words at = inner | outer;
     if constexpr (EDGES) {
         before2 |= ~WithinRange<Words>(k - 2, windowEnd);
         before1 |= ~WithinRange<Words>(k - 1, windowEnd);
@@ -139,10 +161,10 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, int k, int windowEnd, Word
     }
     LineMarks<Words> marks{valid & ~(before2 & before1 & at), Words{}};
     if constexpr (FINDERS) {
-        const Words changes = c1 & c2 & c3 & (a(4) ^ a(5)) & (a(5) ^ a(6)) & (a(6) ^ a(7));
-        const Words darkBefore = a(-4) | a(-3) | a(-2);
-        const Words darkAfter = a(8) | a(9) | a(10);
-        marks.finders = a(0) & changes & ~(c4 | c5) & ~(darkBefore & darkAfter);
+        const Words changes = c(-1) & c(0) & c(1) & c(4) & c(5) & c(6);
+        const Words darkBefore = At<Words>(&lane.darkOfThree[LINE_MARGIN], k - 4);
+        const Words darkAfter = At<Words>(&lane.darkOfThree[LINE_MARGIN], k + 8);
+        marks.finders = At<Words>(line, k) & changes & ~outer & ~(darkBefore & darkAfter);
     }
     return marks;
 }
@@ -154,17 +176,19 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t valid
     constexpr int S = STEP<Words>;
     const int windowEnd = size - 4;
     const Words valid = Words{} + validBits;
+    LaneWords lane;
+    MakeLaneWords<Words>(line, size, lane);
     Tally<Words> runs;
     Tally<Words> finders;
     auto addOne = [&](LineMarks<Words> m) {
         runs.Add(m.runs);
         finders.Add(m.finders);
     };
-    addOne(MarkLines<Words, true, true>(line, 0, windowEnd, valid));
+    addOne(MarkLines<Words, true, true>(line, lane, 0, windowEnd, valid));
     // The middle steps end before the first that holds a window start of windowEnd or later.
     const int middleEnd = windowEnd - S + 1;
     ForSteps<Words>(
-        S, middleEnd, [&](int k) { return MarkLines<Words, false, true>(line, k, windowEnd, valid); }, addOne,
+        S, middleEnd, [&](int k) { return MarkLines<Words, false, true>(line, lane, k, windowEnd, valid); }, addOne,
         [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
             runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
             // A line's patterns start at least six apart, so two steps' marks never share a bit.
@@ -173,7 +197,7 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t valid
     // Marks reach size - 3 at most; no pattern starts in these last steps.
     int k = S;
     while (k < middleEnd) k += S;
-    for (; k < windowEnd + 2; k += S) runs.Add(MarkLines<Words, true, false>(line, k, windowEnd, valid).runs);
+    for (; k < windowEnd + 2; k += S) runs.Add(MarkLines<Words, true, false>(line, lane, k, windowEnd, valid).runs);
     return runs.Total() + 40 * finders.Total();
 }
 
