@@ -28,26 +28,12 @@ Words At(const std::uint64_t* line, int p) {
     return v;
 }
 
-// The same number of signed words, for comparisons.
+// All bits set in the lanes i >= first; for a constant `first`, a constant.
 template <class Words>
-struct Signed;
-template <>
-struct Signed<TwoWords> {
-    using Type = std::int64_t __attribute__((vector_size(16)));
-};
-template <>
-struct Signed<FourWords> {
-    using Type = std::int64_t __attribute__((vector_size(32)));
-};
-
-// All bits set in the lanes whose position p + i lies in 0 .. end - 1; only the steps at the
-// ends of a line need it.
-template <class Words>
-Words WithinRange(int p, int end) {
-    typename Signed<Words>::Type position{};
-    for (int i = 0; i < STEP<Words>; ++i) position[i] = i;
-    position += p;
-    return reinterpret_cast<Words>((position >= 0) & (position < end));
+Words LanesFrom(int first) {
+    Words v{};
+    for (int i = 0; i < STEP<Words>; ++i) v[i] = i >= first ? ~std::uint64_t{0} : 0;
+    return v;
 }
 
 // Set bits of the vectors added, counted with carry-save adders: four vectors at a time go into
@@ -137,16 +123,20 @@ void MakeLaneWords(const std::uint64_t* line, int size, LaneWords& out) {
 // Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
 // k .. k + r - 5; marking each position that has a window at most two before it marks
 // k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least five
-// apart, so no position is marked for two runs. Windows only start at 0 .. size - 5; with EDGES,
-// windows outside 0 .. windowEnd - 1 are left out, which only the steps at the ends need.
+// apart, so no position is marked for two runs. Windows only start at 0 .. windowEnd - 1, that is
+// size - 5: the first step leaves out those before 0 (FIRST), and the steps at k = windowEnd + d,
+// d from -1, those from windowEnd on (LAST). A symbol's size is 4 v + 17, so the steps, multiples
+// of two or four, reach windowEnd - 1 exactly.
 // Rule 3: the margins and the bits past the last line are light, so every neighbour test is a
 // plain AND. The pattern with its light ends, 0 1011101 0, runs from k - 1 to k + 7: module k
 // dark and a change of colour between each pair of neighbours but k + 2 .. k + 4. Those two ends
 // are already light, so four light modules before it or after it need only k - 4 .. k - 2 or
 // k + 8 .. k + 10 light as well. A pattern cannot start past size - 7, since its last dark module
 // would lie in the light margin; FINDERS leaves rule 3 out of the steps past it.
-template <class Words, bool EDGES, bool FINDERS>
-LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int windowEnd, Words valid) {
+enum class Edge { NONE, FIRST, LAST };
+
+template <class Words, Edge EDGE, bool FINDERS>
+LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int d, Words valid) {
     auto c = [&lane, k](int j) { return At<Words>(&lane.changes[LINE_MARGIN], k + j); };
     // Changes within the windows of five from k - 2, k - 1 and k.
     const Words inner = c(0) | c(1);
@@ -154,10 +144,13 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int
     Words before2 = c(-2) | c(-1) | inner;
     Words before1 = c(-1) | inner | c(2);
     Words at = inner | outer;
-    if constexpr (EDGES) {
-        before2 |= ~WithinRange<Words>(k - 2, windowEnd);
-        before1 |= ~WithinRange<Words>(k - 1, windowEnd);
-        at |= ~WithinRange<Words>(k, windowEnd);
+    if constexpr (EDGE == Edge::FIRST) {
+        before2 |= ~LanesFrom<Words>(2);
+        before1 |= ~LanesFrom<Words>(1);
+    } else if constexpr (EDGE == Edge::LAST) {
+        before2 |= LanesFrom<Words>(2 - d);
+        before1 |= LanesFrom<Words>(1 - d);
+        at |= LanesFrom<Words>(-d);
     }
     LineMarks<Words> marks{valid & ~(before2 & before1 & at), Words{}};
     if constexpr (FINDERS) {
@@ -184,20 +177,17 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t valid
         runs.Add(m.runs);
         finders.Add(m.finders);
     };
-    addOne(MarkLines<Words, true, true>(line, lane, 0, windowEnd, valid));
-    // The middle steps end before the first that holds a window start of windowEnd or later.
-    const int middleEnd = windowEnd - S + 1;
+    addOne(MarkLines<Words, Edge::FIRST, true>(line, lane, 0, 0, valid));
     ForSteps<Words>(
-        S, middleEnd, [&](int k) { return MarkLines<Words, false, true>(line, lane, k, windowEnd, valid); }, addOne,
+        S, windowEnd - 1, [&](int k) { return MarkLines<Words, Edge::NONE, true>(line, lane, k, 0, valid); }, addOne,
         [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
             runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
             // A line's patterns start at least six apart, so two steps' marks never share a bit.
             finders.Add2(m0.finders | m1.finders, m2.finders | m3.finders);
         });
-    // Marks reach size - 3 at most; no pattern starts in these last steps.
-    int k = S;
-    while (k < middleEnd) k += S;
-    for (; k < windowEnd + 2; k += S) runs.Add(MarkLines<Words, true, false>(line, lane, k, windowEnd, valid).runs);
+    // Marks reach size - 3 = windowEnd + 1 at most; no pattern starts in these last steps.
+    for (int d = -1; d < 2; d += S)
+        runs.Add(MarkLines<Words, Edge::LAST, false>(line, lane, windowEnd + d, d, valid).runs);
     return runs.Total() + 40 * finders.Total();
 }
 
@@ -221,7 +211,6 @@ struct BlockCounts {
 // in one tally, the dark ones moved to the high half.
 template <class Words, bool NEXT>
 BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
-    constexpr int S = STEP<Words>;
     const Words valid = Words{} + LaneBitsBelow(w, size - 1);
     const Words inSymbol = Words{} + LaneBitsBelow(w, size);
     const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
@@ -242,9 +231,9 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
         }
         return Marks{vertical & verticalRight & horizontal & valid, a & inSymbol};
     };
-    // A block starts in rows 0 .. size - 2; only the last step reaches past them.
-    const int last = (size - 1) / S * S;
-    const Words inLastRows = WithinRange<Words>(last, size - 1);
+    // A block starts in rows 0 .. size - 2, which the steps below size - 1 cover; row size - 1,
+    // a step's first position, adds only its dark modules.
+    const int last = size - 1;
     if (size - 64 * w <= 32) {
         Tally<Words> paired;
         auto pair = [&](int y) {
@@ -254,7 +243,7 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
         ForSteps<Words>(
             0, last, pair, [&](Words v) { paired.Add(v); },
             [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
-        paired.Add(pair(last) & (inLastRows | (Words{} + (~std::uint64_t{0} << 32))));
+        paired.Add(marks(last).dark << 32);
         const std::uint64_t sums = paired.Sums();
         return {static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF)),
                 static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48))};
@@ -271,9 +260,7 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
             blocks.Add4(m0.blocks, m1.blocks, m2.blocks, m3.blocks);
             dark.Add4(m0.dark, m1.dark, m2.dark, m3.dark);
         });
-    const Marks m = marks(last);
-    blocks.Add(m.blocks & inLastRows);
-    dark.Add(m.dark);
+    dark.Add(marks(last).dark);
     return {blocks.Total(), dark.Total()};
 }
 
