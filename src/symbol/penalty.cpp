@@ -136,7 +136,7 @@ void MakeLaneWords(const std::uint64_t* line, int size, LaneWords& out) {
 enum class Edge { NONE, FIRST, LAST };
 
 template <class Words, Edge EDGE, bool FINDERS>
-LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int d, Words valid) {
+LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int d) {
     auto c = [&lane, k](int j) { return At<Words>(&lane.changes[LINE_MARGIN], k + j); };
     // Changes within the windows of five from k - 2, k - 1 and k.
     const Words inner = c(0) | c(1);
@@ -152,7 +152,7 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int
         before1 |= LanesFrom<Words>(1 - d);
         at |= LanesFrom<Words>(-d);
     }
-    LineMarks<Words> marks{valid & ~(before2 & before1 & at), Words{}};
+    LineMarks<Words> marks{~(before2 & before1 & at), Words{}};
     if constexpr (FINDERS) {
         const Words changes = c(-1) & c(0) & c(1) & c(4) & c(5) & c(6);
         const Words darkBefore = At<Words>(&lane.darkOfThree[LINE_MARGIN], k - 4);
@@ -162,13 +162,13 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int
     return marks;
 }
 
-// Rules 1 and 3 on the lines of one lane. The tallies are local, so that their words stay in
-// registers: the loads from the lines could otherwise alias them.
+// Rules 1 and 3 on the lines of one lane, bits past the last line included: the caller takes
+// their points off. The tallies are local, so that their words stay in registers: the loads
+// from the lines could otherwise alias them.
 template <class Words>
-std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t validBits) {
+std::int32_t LinePoints(const std::uint64_t* line, int size) {
     constexpr int S = STEP<Words>;
     const int windowEnd = size - 4;
-    const Words valid = Words{} + validBits;
     LaneWords lane;
     MakeLaneWords<Words>(line, size, lane);
     Tally<Words> runs;
@@ -177,17 +177,16 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, std::uint64_t valid
         runs.Add(m.runs);
         finders.Add(m.finders);
     };
-    addOne(MarkLines<Words, Edge::FIRST, true>(line, lane, 0, 0, valid));
+    addOne(MarkLines<Words, Edge::FIRST, true>(line, lane, 0, 0));
     ForSteps<Words>(
-        S, windowEnd - 1, [&](int k) { return MarkLines<Words, Edge::NONE, true>(line, lane, k, 0, valid); }, addOne,
+        S, windowEnd - 1, [&](int k) { return MarkLines<Words, Edge::NONE, true>(line, lane, k, 0); }, addOne,
         [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
             runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
             // A line's patterns start at least six apart, so two steps' marks never share a bit.
             finders.Add2(m0.finders | m1.finders, m2.finders | m3.finders);
         });
     // Marks reach size - 3 = windowEnd + 1 at most; no pattern starts in these last steps.
-    for (int d = -1; d < 2; d += S)
-        runs.Add(MarkLines<Words, Edge::LAST, false>(line, lane, windowEnd + d, d, valid).runs);
+    for (int d = -1; d < 2; d += S) runs.Add(MarkLines<Words, Edge::LAST, false>(line, lane, windowEnd + d, d).runs);
     return runs.Total() + 40 * finders.Total();
 }
 
@@ -211,8 +210,9 @@ struct BlockCounts {
 // in one tally, the dark ones moved to the high half.
 template <class Words, bool NEXT>
 BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
-    const Words valid = Words{} + LaneBitsBelow(w, size - 1);
-    const Words inSymbol = Words{} + LaneBitsBelow(w, size);
+    // Only the last lane has bits past the columns, which blocks and dark modules leave out.
+    const Words valid = Words{} + (NEXT ? ~std::uint64_t{0} : LaneBitsBelow(w, size - 1));
+    const Words inSymbol = Words{} + (NEXT ? ~std::uint64_t{0} : LaneBitsBelow(w, size));
     const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
     const std::uint64_t* next = &lines.words[NEXT ? w + 1 : w][LINE_MARGIN];
     struct Marks {
@@ -280,12 +280,17 @@ std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
 
 // Rules 1 and 3 then take every line, column or row, 64 at a time; every rule adds a
 // non-negative amount, so the score can stop at the first lane that reaches the limit.
+// The bits past the last line are light lines, one run of `size` modules each, whose size - 2
+// points the last lane takes off again.
 template <class Words>
 std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
     std::int32_t score = BlockAndBalancePoints<Words>(lines, size);
-    for (int w = 0; w < LineLanesInUse(size) && score < limit; ++w)
-        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, LaneBitsBelow(w, 2 * size));
-    return score;
+    const int lanes = LineLanesInUse(size);
+    for (int w = 0; w < lanes; ++w) {
+        if (score >= limit) return score;
+        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size);
+    }
+    return score - (64 * lanes - 2 * size) * (size - 2);
 }
 
 // Every helper inlined: a step's marks, two vectors, would otherwise pass through memory.
