@@ -66,8 +66,9 @@ struct Tally {
         fours += ByteCounts(Carry(twos, twosA, twosB));
     }
     // Every bit added, as four 16-bit sums: the low two of the low halves of the words, the
-    // high two of the high halves.
-    std::uint64_t Sums() const {
+    // high two of the high halves. Clang leaves it out of the AVX2 build's flattening
+    // otherwise, and passes the vectors through memory.
+    [[gnu::always_inline]] std::uint64_t Sums() const {
         constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
         const Words bytes = singles + ByteCounts(ones) + (ByteCounts(twos) << 1);
         const Words pairs = (bytes & EVEN_BYTES) + ((bytes >> 8) & EVEN_BYTES) +
