@@ -108,19 +108,6 @@ struct LaneWords {
     std::uint64_t darkOfThree[LINE_SLOTS];  // one of p .. p + 2 is dark
 };
 
-// Slots -4 .. size + 2 of both, which the steps below read; the line's margins are light.
-template <class Words>
-void MakeLaneWords(const std::uint64_t* line, int size, LaneWords& out) {
-    for (int p = -4; p < size + 3; p += STEP<Words>) {
-        const Words a = At<Words>(line, p);
-        const Words b = At<Words>(line, p + 1);
-        const Words changes = a ^ b;
-        const Words darkOfThree = a | b | At<Words>(line, p + 2);
-        std::memcpy(&out.changes[LINE_MARGIN + p], &changes, sizeof changes);
-        std::memcpy(&out.darkOfThree[LINE_MARGIN + p], &darkOfThree, sizeof darkOfThree);
-    }
-}
-
 // Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
 // k .. k + r - 5; marking each position that has a window at most two before it marks
 // k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least five
@@ -167,11 +154,9 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int
 // their points off. The tallies are local, so that their words stay in registers: the loads
 // from the lines could otherwise alias them.
 template <class Words>
-std::int32_t LinePoints(const std::uint64_t* line, int size) {
+std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& lane) {
     constexpr int S = STEP<Words>;
     const int windowEnd = size - 4;
-    LaneWords lane;
-    MakeLaneWords<Words>(line, size, lane);
     Tally<Words> runs;
     Tally<Words> finders;
     auto addOne = [&](LineMarks<Words> m) {
@@ -204,47 +189,61 @@ struct BlockCounts {
     std::int32_t blocks, dark;
 };
 
-// Rules 2 and 4 on lane w of the row bits of the positions, bit x of position y being module
-// (x, y). A block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x
-// and x + 1; bit 63 looks at bit 0 of the next lane, if there is one (NEXT). Rows past the
-// symbol are light margin. A lane of at most 32 modules counts the blocks and the dark modules
-// in one tally, the dark ones moved to the high half.
-template <class Words, bool NEXT>
-BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
-    // Only the last lane has bits past the columns, which blocks and dark modules leave out.
-    const Words valid = Words{} + (NEXT ? ~std::uint64_t{0} : LaneBitsBelow(w, size - 1));
-    const Words inSymbol = Words{} + (NEXT ? ~std::uint64_t{0} : LaneBitsBelow(w, size));
-    const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
-    const std::uint64_t* next = &lines.words[NEXT ? w + 1 : w][LINE_MARGIN];
+// Which lanes hold columns: all but the last of them have a next lane of columns.
+enum class Columns { NONE, NEXT_LANE, LAST_LANE };
+
+// Makes the lane words of lane w, slots -4 .. size + 2, which the steps of LinePoints read (the
+// line's margins are light), and for a lane of columns counts rules 2 and 4 on the way, on the
+// row bits of the positions, bit x of position y being module (x, y). A block at (x, y) needs
+// rows y and y + 1 equal at x and at x + 1, and row y equal at x and x + 1; bit 63 looks at bit 0
+// of the next lane. A block starts in rows 0 .. size - 2; row size - 1 only adds its dark
+// modules. The last lane of columns leaves out the bits past them, and one of at most 32
+// modules counts the blocks and the dark modules in one tally, the dark ones in the high half.
+template <class Words, Columns COLUMNS>
+BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& out) {
+    constexpr int S = STEP<Words>;
+    constexpr bool LAST = COLUMNS == Columns::LAST_LANE;
+    const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
+    const std::uint64_t* next = &lines.words[COLUMNS == Columns::NEXT_LANE ? w + 1 : w][LINE_MARGIN];
+    const Words valid = Words{} + (LAST ? LaneBitsBelow(w, size - 1) : ~std::uint64_t{0});
+    const Words inSymbol = Words{} + (LAST ? LaneBitsBelow(w, size) : ~std::uint64_t{0});
     struct Marks {
         Words blocks, dark;
     };
-    auto marks = [&](int y) {
-        const Words a = At<Words>(lane, y);
-        const Words b = At<Words>(lane, y + 1);
-        const Words vertical = ~(a ^ b);
-        Words verticalRight = vertical >> 1;
-        Words horizontal = ~(a ^ (a >> 1));
-        if constexpr (NEXT) {
-            const Words aNext = At<Words>(next, y);
-            verticalRight |= ~(aNext ^ At<Words>(next, y + 1)) << 63;
-            horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
+    auto step = [&](int p) {
+        const Words a = At<Words>(line, p);
+        const Words b = At<Words>(line, p + 1);
+        const Words changes = a ^ b;
+        const Words darkOfThree = a | b | At<Words>(line, p + 2);
+        std::memcpy(&out.changes[LINE_MARGIN + p], &changes, sizeof changes);
+        std::memcpy(&out.darkOfThree[LINE_MARGIN + p], &darkOfThree, sizeof darkOfThree);
+        // Changes down at x + 1 and the modules at x + 1, bit 63 from the next lane.
+        Words changesRight = changes >> 1;
+        Words right = a >> 1;
+        if constexpr (COLUMNS == Columns::NEXT_LANE) {
+            const Words aNext = At<Words>(next, p);
+            changesRight |= (aNext ^ At<Words>(next, p + 1)) << 63;
+            right |= aNext << 63;
         }
-        return Marks{vertical & verticalRight & horizontal & valid, a & inSymbol};
+        // A change down at x, down at x + 1 or across from x ends a block at x.
+        return Marks{valid & ~(changes | changesRight | (a ^ right)), a & inSymbol};
     };
-    // A block starts in rows 0 .. size - 2, which the steps below size - 1 cover; row size - 1,
-    // a step's first position, adds only its dark modules.
-    const int last = size - 1;
-    if (size - 64 * w <= 32) {
+    if constexpr (COLUMNS == Columns::NONE) {
+        for (int p = -4; p < size + 3; p += S) step(p);
+        return {0, 0};
+    }
+    for (int p = -4; p < 0; p += S) step(p);
+    if (LAST && size - 64 * w <= 32) {
         Tally<Words> paired;
         auto pair = [&](int y) {
-            const Marks m = marks(y);
+            const Marks m = step(y);
             return m.blocks | m.dark << 32;
         };
         ForSteps<Words>(
-            0, last, pair, [&](Words v) { paired.Add(v); },
+            0, size - 1, pair, [&](Words v) { paired.Add(v); },
             [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
-        paired.Add(marks(last).dark << 32);
+        paired.Add(step(size - 1).dark << 32);
+        for (int p = size - 1 + S; p < size + 3; p += S) step(p);
         const std::uint64_t sums = paired.Sums();
         return {static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF)),
                 static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48))};
@@ -252,7 +251,7 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
     Tally<Words> blocks;
     Tally<Words> dark;
     ForSteps<Words>(
-        0, last, marks,
+        0, size - 1, step,
         [&](Marks m) {
             blocks.Add(m.blocks);
             dark.Add(m.dark);
@@ -261,35 +260,32 @@ BlockCounts CountBlocksAndDark(const ModuleLines& lines, int w, int size) {
             blocks.Add4(m0.blocks, m1.blocks, m2.blocks, m3.blocks);
             dark.Add4(m0.dark, m1.dark, m2.dark, m3.dark);
         });
-    dark.Add(marks(last).dark);
+    dark.Add(step(size - 1).dark);
+    for (int p = size - 1 + S; p < size + 3; p += S) step(p);
     return {blocks.Total(), dark.Total()};
 }
 
-// Rules 2 and 4 come first: they cost the least per point.
-template <class Words>
-std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
-    const int lanes = ColumnLanesInUse(size);
-    BlockCounts counts{0, 0};
-    for (int w = 0; w < lanes; ++w) {
-        const BlockCounts lane = w + 1 < lanes ? CountBlocksAndDark<Words, true>(lines, w, size)
-                                               : CountBlocksAndDark<Words, false>(lines, w, size);
-        counts.blocks += lane.blocks;
-        counts.dark += lane.dark;
-    }
-    return 3 * counts.blocks + BalancePoints(counts.dark, size);
-}
-
-// Rules 1 and 3 then take every line, column or row, 64 at a time; every rule adds a
-// non-negative amount, so the score can stop at the first lane that reaches the limit.
-// The bits past the last line are light lines, one run of `size` modules each, whose size - 2
-// points the last lane takes off again.
+// Each lane adds its lines' points and, for columns, its blocks' points; the balance joins once
+// the last lane of columns has counted its dark modules. Every rule adds a non-negative amount,
+// so the score can stop at the first lane that finds it at the limit. The bits past the last
+// line are light lines, one run of `size` modules each, whose size - 2 points the last lane
+// takes off again.
 template <class Words>
 std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
-    std::int32_t score = BlockAndBalancePoints<Words>(lines, size);
+    const int columnLanes = ColumnLanesInUse(size);
     const int lanes = LineLanesInUse(size);
+    std::int32_t score = 0;
+    std::int32_t dark = 0;
     for (int w = 0; w < lanes; ++w) {
         if (score >= limit) return score;
-        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size);
+        LaneWords lane;
+        BlockCounts counts{0, 0};
+        if (w + 1 < columnLanes) counts = MakeLaneWords<Words, Columns::NEXT_LANE>(lines, w, size, lane);
+        else if (w + 1 == columnLanes) counts = MakeLaneWords<Words, Columns::LAST_LANE>(lines, w, size, lane);
+        else MakeLaneWords<Words, Columns::NONE>(lines, w, size, lane);
+        score += 3 * counts.blocks + LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane);
+        dark += counts.dark;
+        if (w + 1 == columnLanes) score += BalancePoints(dark, size);
     }
     return score - (64 * lanes - 2 * size) * (size - 2);
 }
