@@ -103,9 +103,10 @@ struct LineMarks {
 // Words made once per lane, at the same slots as the line's, so that each step reads them
 // instead of making them again: the colour changes between neighbours and the dark modules
 // among three in a row.
+// Aligned, so that each step's store is one whole line of the cache.
 struct LaneWords {
-    std::uint64_t changes[LINE_SLOTS];      // modules p and p + 1 differ
-    std::uint64_t darkOfThree[LINE_SLOTS];  // one of p .. p + 2 is dark
+    alignas(64) std::uint64_t changes[LINE_SLOTS];      // modules p and p + 1 differ
+    alignas(64) std::uint64_t darkOfThree[LINE_SLOTS];  // one of p .. p + 2 is dark
 };
 
 // Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
@@ -265,27 +266,36 @@ BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& 
     return {blocks.Total(), dark.Total()};
 }
 
-// Each lane adds its lines' points and, for columns, its blocks' points; the balance joins once
-// the last lane of columns has counted its dark modules. Every rule adds a non-negative amount,
-// so the score can stop at the first lane that finds it at the limit. The bits past the last
-// line are light lines, one run of `size` modules each, whose size - 2 points the last lane
-// takes off again.
+// Makes the words of lane w and adds the points of its blocks, and once the last lane of
+// columns has counted its dark modules, the balance.
+template <class Words>
+void AddLaneWords(const ModuleLines& lines, int w, int size, LaneWords& lane, std::int32_t& score, std::int32_t& dark) {
+    const int columnLanes = ColumnLanesInUse(size);
+    BlockCounts counts{0, 0};
+    if (w + 1 < columnLanes) counts = MakeLaneWords<Words, Columns::NEXT_LANE>(lines, w, size, lane);
+    else if (w + 1 == columnLanes) counts = MakeLaneWords<Words, Columns::LAST_LANE>(lines, w, size, lane);
+    else MakeLaneWords<Words, Columns::NONE>(lines, w, size, lane);
+    score += 3 * counts.blocks;
+    dark += counts.dark;
+    if (w + 1 == columnLanes) score += BalancePoints(dark, size);
+}
+
+// Each lane adds its lines' points and, for columns, its blocks' points. The words of the next
+// lane are made before the lines of this one read theirs, which by then have left the store
+// queue. Every rule adds a non-negative amount, so the score can stop at the first lane that
+// finds it at the limit. The bits past the last line are light lines, one run of `size` modules
+// each, whose size - 2 points the last lane takes off again.
 template <class Words>
 std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
-    const int columnLanes = ColumnLanesInUse(size);
     const int lanes = LineLanesInUse(size);
     std::int32_t score = 0;
     std::int32_t dark = 0;
+    LaneWords lane[2];
+    AddLaneWords<Words>(lines, 0, size, lane[0], score, dark);
     for (int w = 0; w < lanes; ++w) {
         if (score >= limit) return score;
-        LaneWords lane;
-        BlockCounts counts{0, 0};
-        if (w + 1 < columnLanes) counts = MakeLaneWords<Words, Columns::NEXT_LANE>(lines, w, size, lane);
-        else if (w + 1 == columnLanes) counts = MakeLaneWords<Words, Columns::LAST_LANE>(lines, w, size, lane);
-        else MakeLaneWords<Words, Columns::NONE>(lines, w, size, lane);
-        score += 3 * counts.blocks + LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane);
-        dark += counts.dark;
-        if (w + 1 == columnLanes) score += BalancePoints(dark, size);
+        if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], score, dark);
+        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane[w % 2]);
     }
     return score - (64 * lanes - 2 * size) * (size - 2);
 }
