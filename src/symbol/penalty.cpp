@@ -100,13 +100,14 @@ struct LineMarks {
     Words runs, finders;
 };
 
-// Words made once per lane, at the same slots as the line's, so that each step reads them
-// instead of making them again: the colour changes between neighbours and the dark modules
-// among three in a row.
-// Aligned, so that each step's store is one whole line of the cache.
+// Words made once per lane, at the same slots as the line's, so that each step reads a few of
+// them instead of making them again: from the colour changes between neighbours, changes in
+// either of two neighbouring pairs and in each of three, and the dark modules among three in a
+// row. Aligned, so that each step's store is one whole line of the cache.
 struct LaneWords {
-    alignas(64) std::uint64_t changes[LINE_SLOTS];      // modules p and p + 1 differ
-    alignas(64) std::uint64_t darkOfThree[LINE_SLOTS];  // one of p .. p + 2 is dark
+    alignas(64) std::uint64_t changeInTwo[LINE_SLOTS];     // p, p + 1, p + 2 not all equal
+    alignas(64) std::uint64_t changesInThree[LINE_SLOTS];  // p .. p + 3 alternate
+    alignas(64) std::uint64_t darkOfThree[LINE_SLOTS];     // one of p .. p + 2 is dark
 };
 
 // Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
@@ -126,13 +127,11 @@ enum class Edge { NONE, FIRST, LAST };
 
 template <class Words, Edge EDGE, bool FINDERS>
 LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int d) {
-    auto c = [&lane, k](int j) { return At<Words>(&lane.changes[LINE_MARGIN], k + j); };
+    auto two = [&lane, k](int j) { return At<Words>(&lane.changeInTwo[LINE_MARGIN], k + j); };
     // Changes within the windows of five from k - 2, k - 1 and k.
-    const Words inner = c(0) | c(1);
-    const Words outer = c(2) | c(3);
-    Words before2 = c(-2) | c(-1) | inner;
-    Words before1 = c(-1) | inner | c(2);
-    Words at = inner | outer;
+    Words before2 = two(-2) | two(0);
+    Words before1 = two(-1) | two(1);
+    Words at = two(0) | two(2);
     if constexpr (EDGE == Edge::FIRST) {
         before2 |= ~LanesFrom<Words>(2);
         before1 |= ~LanesFrom<Words>(1);
@@ -143,10 +142,11 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int
     }
     LineMarks<Words> marks{~(before2 & before1 & at), Words{}};
     if constexpr (FINDERS) {
-        const Words changes = c(-1) & c(0) & c(1) & c(4) & c(5) & c(6);
+        const Words changes =
+            At<Words>(&lane.changesInThree[LINE_MARGIN], k - 1) & At<Words>(&lane.changesInThree[LINE_MARGIN], k + 4);
         const Words darkBefore = At<Words>(&lane.darkOfThree[LINE_MARGIN], k - 4);
         const Words darkAfter = At<Words>(&lane.darkOfThree[LINE_MARGIN], k + 8);
-        marks.finders = At<Words>(line, k) & changes & ~outer & ~(darkBefore & darkAfter);
+        marks.finders = At<Words>(line, k) & changes & ~two(2) & ~(darkBefore & darkAfter);
     }
     return marks;
 }
@@ -214,9 +214,15 @@ BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& 
     auto step = [&](int p) {
         const Words a = At<Words>(line, p);
         const Words b = At<Words>(line, p + 1);
+        const Words c = At<Words>(line, p + 2);
         const Words changes = a ^ b;
-        const Words darkOfThree = a | b | At<Words>(line, p + 2);
-        std::memcpy(&out.changes[LINE_MARGIN + p], &changes, sizeof changes);
+        const Words changesNext = b ^ c;
+        const Words changesAfter = c ^ At<Words>(line, p + 3);
+        const Words changeInTwo = changes | changesNext;
+        const Words changesInThree = changes & changesNext & changesAfter;
+        const Words darkOfThree = a | b | c;
+        std::memcpy(&out.changeInTwo[LINE_MARGIN + p], &changeInTwo, sizeof changeInTwo);
+        std::memcpy(&out.changesInThree[LINE_MARGIN + p], &changesInThree, sizeof changesInThree);
         std::memcpy(&out.darkOfThree[LINE_MARGIN + p], &darkOfThree, sizeof darkOfThree);
         // Changes down at x + 1 and the modules at x + 1, bit 63 from the next lane.
         Words changesRight = changes >> 1;
