@@ -39,7 +39,7 @@ Words LanesFrom(int first) {
 // Set bits of the vectors added, counted with carry-save adders: four vectors at a time go into
 // two bit-sliced digits (ones, twos), and only their carries of weight four take a byte count.
 // A tally takes one lane, at most MATRIX_SIZE / 2 steps: at most 23 byte counts of up to 8 in
-// `fours` and 5 in `singles`, so no byte overflows.
+// `fours` and 6 in `singles`, so no byte overflows.
 template <class Words>
 struct Tally {
     Words ones{};
@@ -190,6 +190,43 @@ struct BlockCounts {
     std::int32_t blocks, dark;
 };
 
+// Blocks and dark modules of the steps from row 0, each step's given by step(y) as {blocks,
+// dark}. A block starts in rows 0 .. size - 2; row size - 1 only adds its dark modules.
+template <class Words, class Step>
+BlockCounts CountBlocksAndDark(Step step, int size) {
+    Tally<Words> blocks;
+    Tally<Words> dark;
+    ForSteps<Words>(
+        0, size - 1, step,
+        [&](auto m) {
+            blocks.Add(m.blocks);
+            dark.Add(m.dark);
+        },
+        [&](auto m0, auto m1, auto m2, auto m3) {
+            blocks.Add4(m0.blocks, m1.blocks, m2.blocks, m3.blocks);
+            dark.Add4(m0.dark, m1.dark, m2.dark, m3.dark);
+        });
+    dark.Add(step(size - 1).dark);
+    return {blocks.Total(), dark.Total()};
+}
+
+// The same for a lane of at most 32 columns, in one tally: the dark modules in the high halves.
+template <class Words, class Step>
+BlockCounts CountBlocksAndDarkInHalves(Step step, int size) {
+    Tally<Words> paired;
+    auto pair = [&](int y) {
+        const auto m = step(y);
+        return m.blocks | m.dark << 32;
+    };
+    ForSteps<Words>(
+        0, size - 1, pair, [&](Words v) { paired.Add(v); },
+        [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
+    paired.Add(step(size - 1).dark << 32);
+    const std::uint64_t sums = paired.Sums();
+    return {static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF)),
+            static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48))};
+}
+
 // Which lanes hold columns: all but the last of them have a next lane of columns.
 enum class Columns { NONE, NEXT_LANE, LAST_LANE };
 
@@ -197,9 +234,7 @@ enum class Columns { NONE, NEXT_LANE, LAST_LANE };
 // line's margins are light), and for a lane of columns counts rules 2 and 4 on the way, on the
 // row bits of the positions, bit x of position y being module (x, y). A block at (x, y) needs
 // rows y and y + 1 equal at x and at x + 1, and row y equal at x and x + 1; bit 63 looks at bit 0
-// of the next lane. A block starts in rows 0 .. size - 2; row size - 1 only adds its dark
-// modules. The last lane of columns leaves out the bits past them, and one of at most 32
-// modules counts the blocks and the dark modules in one tally, the dark ones in the high half.
+// of the next lane. The last lane of columns leaves out the bits past them.
 template <class Words, Columns COLUMNS>
 BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& out) {
     constexpr int S = STEP<Words>;
@@ -235,41 +270,16 @@ BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& 
         // A change down at x, down at x + 1 or across from x ends a block at x.
         return Marks{valid & ~(changes | changesRight | (a ^ right)), a & inSymbol};
     };
-    if constexpr (COLUMNS == Columns::NONE) {
-        for (int p = -4; p < size + 3; p += S) step(p);
-        return {0, 0};
+    BlockCounts counts{0, 0};
+    int p = -4;
+    if constexpr (COLUMNS != Columns::NONE) {
+        for (; p < 0; p += S) step(p);
+        counts = LAST && size - 64 * w <= 32 ? CountBlocksAndDarkInHalves<Words>(step, size)
+                                             : CountBlocksAndDark<Words>(step, size);
+        p = size - 1 + S;
     }
-    for (int p = -4; p < 0; p += S) step(p);
-    if (LAST && size - 64 * w <= 32) {
-        Tally<Words> paired;
-        auto pair = [&](int y) {
-            const Marks m = step(y);
-            return m.blocks | m.dark << 32;
-        };
-        ForSteps<Words>(
-            0, size - 1, pair, [&](Words v) { paired.Add(v); },
-            [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
-        paired.Add(step(size - 1).dark << 32);
-        for (int p = size - 1 + S; p < size + 3; p += S) step(p);
-        const std::uint64_t sums = paired.Sums();
-        return {static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF)),
-                static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48))};
-    }
-    Tally<Words> blocks;
-    Tally<Words> dark;
-    ForSteps<Words>(
-        0, size - 1, step,
-        [&](Marks m) {
-            blocks.Add(m.blocks);
-            dark.Add(m.dark);
-        },
-        [&](Marks m0, Marks m1, Marks m2, Marks m3) {
-            blocks.Add4(m0.blocks, m1.blocks, m2.blocks, m3.blocks);
-            dark.Add4(m0.dark, m1.dark, m2.dark, m3.dark);
-        });
-    dark.Add(step(size - 1).dark);
-    for (int p = size - 1 + S; p < size + 3; p += S) step(p);
-    return {blocks.Total(), dark.Total()};
+    for (; p < size + 3; p += S) step(p);
+    return counts;
 }
 
 // Makes the words of lane w and adds the points of its blocks, and once the last lane of
