@@ -283,9 +283,11 @@ BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& 
 }
 
 // Makes the words of lane w and adds the points of its blocks, and once the last lane of
-// columns has counted its dark modules, the balance.
+// columns has counted its dark modules, the balance. Called twice, Clang would leave it out of
+// the AVX2 build's flattening and build it for the baseline.
 template <class Words>
-void AddLaneWords(const ModuleLines& lines, int w, int size, LaneWords& lane, std::int32_t& score, std::int32_t& dark) {
+[[gnu::always_inline]] inline void AddLaneWords(const ModuleLines& lines, int w, int size, LaneWords& lane,
+                                                std::int32_t& score, std::int32_t& dark) {
     const int columnLanes = ColumnLanesInUse(size);
     BlockCounts counts{0, 0};
     if (w + 1 < columnLanes) counts = MakeLaneWords<Words, Columns::NEXT_LANE>(lines, w, size, lane);
