@@ -3,6 +3,7 @@
 // the two on real symbols and on random matrices.
 #include "symbol/penalty.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "word_lanes.h"
@@ -347,6 +348,7 @@ bool WideVectorScoringAvailable() {
 }
 
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
+    assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
         return ScoreLanesWithWideVectors(lines, size, limit);

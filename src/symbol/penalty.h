@@ -9,9 +9,9 @@ namespace zel {
 
 // Penalty score of the symbol of `size` modules in the matrix; lower is better.
 std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size);
-// The same score for a symbol given as its dark modules in line form; the margins and the bits
-// past the last line must be 0. A score below `limit` is exact; one that reaches it may stop
-// there and return any value of at least `limit`.
+// The same score for a symbol given as its dark modules in line form, `size` being a symbol's,
+// 4 v + 17; the margins and the bits past the last line must be 0. A score below `limit` is
+// exact; one that reaches it may stop there and return any value of at least `limit`.
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size,
                               std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 
