@@ -3,6 +3,7 @@
 // the two on real symbols and on random matrices.
 #include "symbol/penalty.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "word_lanes.h"
@@ -11,105 +12,170 @@ namespace zel {
 
 namespace {
 
-// The rules' word loops handle four positions per operation in GCC's and Clang's vector types, so
-// that they need no vectoriser: the compilers lower them to the widest registers of the target.
-using Words = std::uint64_t __attribute__((vector_size(32)));
-using SignedWords = std::int64_t __attribute__((vector_size(32)));
-constexpr int STEP = 4;
+// The rules' word loops handle several positions per operation in GCC's and Clang's vector
+// types, so that they need no vectoriser. The baseline build takes two words, one SSE2 register;
+// the AVX2 build four.
+using TwoWords = std::uint64_t __attribute__((vector_size(16)));
+using FourWords = std::uint64_t __attribute__((vector_size(32)));
 
-// Positions p .. p + 3 of a line.
+template <class Words>
+constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
+
+// Positions p .. p + STEP - 1 of a line.
+template <class Words>
 Words At(const std::uint64_t* line, int p) {
     Words v;
     std::memcpy(&v, line + p, sizeof v);
     return v;
 }
 
-// All bits set in the lanes whose position p + i lies in first .. end - 1.
-Words WithinRange(int p, int first, int end) {
-    const SignedWords position = SignedWords{0, 1, 2, 3} + p;
-    return reinterpret_cast<Words>((position >= first) & (position < end));
+// All bits set in the lanes i >= first; for a constant `first`, a constant.
+template <class Words>
+Words LanesFrom(int first) {
+    Words v{};
+    for (int i = 0; i < STEP<Words>; ++i) v[i] = i >= first ? ~std::uint64_t{0} : 0;
+    return v;
 }
 
-// Set bits of the words added, per byte in four lanes; a byte takes at most 31 words of 8 bits.
-struct BitTally {
-    Words bytes{};
-    int words = 0;
-    std::int32_t low = 0;   // the bits in the low halves of the words
-    std::int32_t high = 0;  // and in the high halves
+// Set bits of the vectors added, counted with carry-save adders: four vectors at a time go into
+// two bit-sliced digits (ones, twos), and only their carries of weight four take a byte count.
+// A tally takes one lane, at most MATRIX_SIZE / 2 steps: at most 23 byte counts of up to 8 in
+// `fours` and 6 in `singles`, so no byte overflows.
+template <class Words>
+struct Tally {
+    Words ones{};
+    Words twos{};
+    Words singles{};  // byte counts of weight one
+    Words fours{};    // and of weight four
 
-    void Add(Words v) {
-        bytes += ByteCounts(v);
-        if (++words == 31) Flush();
+    // Carry-save adder: s + 2 carry = s + b + c, bit by bit.
+    static Words Carry(Words& s, Words b, Words c) {
+        const Words u = s ^ b;
+        const Words carry = (s & b) | (u & c);
+        s = u ^ c;
+        return carry;
     }
-    // The four lanes' byte counts as 16-bit sums, at most 4 * 2 * 248, two for each half.
-    void Flush() {
-        if (words == 0) return;
-        const Words pairs = (bytes & 0x00FF00FF00FF00FF) + ((bytes >> 8) & 0x00FF00FF00FF00FF);
-        const std::uint64_t sums = pairs[0] + pairs[1] + pairs[2] + pairs[3];
-        low += static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
-        high += static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48));
-        bytes = Words{};
-        words = 0;
+    void Add(Words v) { singles += ByteCounts(v); }
+    void Add2(Words a, Words b) {
+        const Words twosA = Carry(ones, a, b);
+        fours += ByteCounts(twos & twosA);
+        twos ^= twosA;
     }
-    std::int32_t Total() {
-        Flush();
-        return low + high;
+    void Add4(Words a, Words b, Words c, Words d) {
+        const Words twosA = Carry(ones, a, b);
+        const Words twosB = Carry(ones, c, d);
+        fours += ByteCounts(Carry(twos, twosA, twosB));
     }
+    // Every bit added, as four 16-bit sums: the low two of the low halves of the words, the
+    // high two of the high halves. Clang leaves it out of the AVX2 build's flattening
+    // otherwise, and passes the vectors through memory.
+    [[gnu::always_inline]] std::uint64_t Sums() const {
+        constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
+        const Words bytes = singles + ByteCounts(ones) + (ByteCounts(twos) << 1);
+        const Words pairs = (bytes & EVEN_BYTES) + ((bytes >> 8) & EVEN_BYTES) +
+                            (((fours & EVEN_BYTES) + ((fours >> 8) & EVEN_BYTES)) << 2);
+        std::uint64_t sums = 0;
+        for (int i = 0; i < STEP<Words>; ++i) sums += pairs[i];
+        return sums;
+    }
+    std::int32_t Total() const { return static_cast<std::int32_t>((Sums() * 0x0001000100010001) >> 48); }
 };
 
-// Rule 1 on the lines of one lane. A run of r >= 5 equal modules from k has its windows of five
-// equal modules at k .. k + r - 5; marking each position that has a window at most two before it
-// marks k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least
-// five apart, so no position is marked for two runs. Windows only start at 0 .. size - 5.
-// Marks of the positions k .. k + 3; with EDGES, windows outside 0 .. windowEnd - 1 are left out,
-// which only the steps at the ends of the line need.
-template <bool EDGES>
-Words RunMarks(const std::uint64_t* line, int k, int windowEnd) {
-    // Modules j and j + 1 equal, for j from k - 2 to k + 3, in lane i at j + i.
-    const Words e0 = ~(At(line, k - 2) ^ At(line, k - 1));
-    const Words e1 = ~(At(line, k - 1) ^ At(line, k));
-    const Words e2 = ~(At(line, k) ^ At(line, k + 1));
-    const Words e3 = ~(At(line, k + 1) ^ At(line, k + 2));
-    const Words e4 = ~(At(line, k + 2) ^ At(line, k + 3));
-    const Words e5 = ~(At(line, k + 3) ^ At(line, k + 4));
-    // Five equal modules from k - 2, k - 1 and k.
-    const Words inner = e2 & e3;
-    Words before2 = e0 & e1 & inner;
-    Words before1 = e1 & inner & e4;
-    Words at = inner & e4 & e5;
-    if constexpr (EDGES) {
-        before2 &= WithinRange(k - 2, 0, windowEnd);
-        before1 &= WithinRange(k - 1, 0, windowEnd);
-        at &= WithinRange(k, 0, windowEnd);
+// Steps first, first + STEP, .. below end, four at a time and the rest one by one; step(k)
+// gives its marks for each tally. The empty asm hides k's steady stride from the compilers,
+// which would otherwise carry a four's loaded words into the next four and spill them.
+template <class Words, class StepMarks, class AddOne, class AddFour>
+void ForSteps(int first, int end, StepMarks step, AddOne addOne, AddFour addFour) {
+    constexpr int S = STEP<Words>;
+    int k = first;
+    for (; k + 3 * S < end; k += 4 * S) {
+        asm("" : "+r"(k));
+        addFour(step(k), step(k + S), step(k + 2 * S), step(k + 3 * S));
     }
-    return before2 | before1 | at;
+    for (; k < end; k += S) addOne(step(k));
 }
 
-std::int32_t RunPoints(const std::uint64_t* line, int size, std::uint64_t valid) {
+// Marks of rules 1 and 3 at the positions k .. k + STEP - 1 of the lines of one lane.
+template <class Words>
+struct LineMarks {
+    Words runs, finders;
+};
+
+// Words made once per lane, at the same slots as the line's, so that each step reads a few of
+// them instead of making them again: from the colour changes between neighbours, changes in
+// either of two neighbouring pairs and in each of three, and the dark modules among three in a
+// row. Aligned, so that each step's store is one whole line of the cache.
+struct LaneWords {
+    alignas(64) std::uint64_t changeInTwo[LINE_SLOTS];     // p, p + 1, p + 2 not all equal
+    alignas(64) std::uint64_t changesInThree[LINE_SLOTS];  // p .. p + 3 alternate
+    alignas(64) std::uint64_t darkOfThree[LINE_SLOTS];     // one of p .. p + 2 is dark
+};
+
+// Rule 1: a run of r >= 5 equal modules from k has its windows of five equal modules at
+// k .. k + r - 5; marking each position that has a window at most two before it marks
+// k .. k + r - 3, the run's r - 2 points. The windows of two runs in one line lie at least five
+// apart, so no position is marked for two runs. Windows only start at 0 .. windowEnd - 1, that is
+// size - 5: the first step leaves out those before 0 (FIRST), and the steps at k = windowEnd + d,
+// d from -1, those from windowEnd on (LAST). A symbol's size is 4 v + 17, so the steps, multiples
+// of two or four, reach windowEnd - 1 exactly.
+// Rule 3: the margins and the bits past the last line are light, so every neighbour test is a
+// plain AND. The pattern with its light ends, 0 1011101 0, runs from k - 1 to k + 7: module k
+// dark and a change of colour between each pair of neighbours but k + 2 .. k + 4. Those two ends
+// are already light, so four light modules before it or after it need only k - 4 .. k - 2 or
+// k + 8 .. k + 10 light as well. A pattern cannot start past size - 7, since its last dark module
+// would lie in the light margin; FINDERS leaves rule 3 out of the steps past it.
+enum class Edge { NONE, FIRST, LAST };
+
+template <class Words, Edge EDGE, bool FINDERS>
+LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int k, int d) {
+    auto two = [&lane, k](int j) { return At<Words>(&lane.changeInTwo[LINE_MARGIN], k + j); };
+    // Changes within the windows of five from k - 2, k - 1 and k.
+    Words before2 = two(-2) | two(0);
+    Words before1 = two(-1) | two(1);
+    Words at = two(0) | two(2);
+    if constexpr (EDGE == Edge::FIRST) {
+        before2 |= ~LanesFrom<Words>(2);
+        before1 |= ~LanesFrom<Words>(1);
+    } else if constexpr (EDGE == Edge::LAST) {
+        before2 |= LanesFrom<Words>(2 - d);
+        before1 |= LanesFrom<Words>(1 - d);
+        at |= LanesFrom<Words>(-d);
+    }
+    LineMarks<Words> marks{~(before2 & before1 & at), Words{}};
+    if constexpr (FINDERS) {
+        const Words changes =
+            At<Words>(&lane.changesInThree[LINE_MARGIN], k - 1) & At<Words>(&lane.changesInThree[LINE_MARGIN], k + 4);
+        const Words darkBefore = At<Words>(&lane.darkOfThree[LINE_MARGIN], k - 4);
+        const Words darkAfter = At<Words>(&lane.darkOfThree[LINE_MARGIN], k + 8);
+        marks.finders = At<Words>(line, k) & changes & ~two(2) & ~(darkBefore & darkAfter);
+    }
+    return marks;
+}
+
+// Rules 1 and 3 on the lines of one lane, bits past the last line included: the caller takes
+// their points off. The tallies are local, so that their words stay in registers: the loads
+// from the lines could otherwise alias them.
+template <class Words>
+std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& lane) {
+    constexpr int S = STEP<Words>;
     const int windowEnd = size - 4;
-    BitTally marks;
-    marks.Add(RunMarks<true>(line, 0, windowEnd) & valid);
-    int k = STEP;
-    for (; k + 3 < windowEnd; k += STEP) marks.Add(RunMarks<false>(line, k, windowEnd) & valid);
-    for (; k < windowEnd + 2; k += STEP) marks.Add(RunMarks<true>(line, k, windowEnd) & valid);
-    return marks.Total();
-}
-
-// Rule 3 on the lines of one lane; the margins and the bits past the last line are light, so
-// every neighbour test is a plain AND. The pattern with its light ends, 0 1011101 0, runs from
-// k - 1 to k + 7. Those two ends are already light, so four light modules before it or after it
-// need only k - 4 .. k - 2 or k + 8 .. k + 10 light as well. A pattern cannot start past size - 7:
-// its last dark module would lie in the light margin.
-std::int32_t FinderPoints(const std::uint64_t* line, int size) {
-    BitTally matches;
-    for (int k = 0; k < size - 6; k += STEP) {
-        const Words dark = At(line, k) & At(line, k + 2) & At(line, k + 3) & At(line, k + 4) & At(line, k + 6);
-        const Words lightEnds = ~(At(line, k - 1) | At(line, k + 1) | At(line, k + 5) | At(line, k + 7));
-        const Words darkBefore = At(line, k - 4) | At(line, k - 3) | At(line, k - 2);
-        const Words darkAfter = At(line, k + 8) | At(line, k + 9) | At(line, k + 10);
-        matches.Add(dark & lightEnds & ~(darkBefore & darkAfter));
-    }
-    return 40 * matches.Total();
+    Tally<Words> runs;
+    Tally<Words> finders;
+    auto addOne = [&](LineMarks<Words> m) {
+        runs.Add(m.runs);
+        finders.Add(m.finders);
+    };
+    addOne(MarkLines<Words, Edge::FIRST, true>(line, lane, 0, 0));
+    ForSteps<Words>(
+        S, windowEnd - 1, [&](int k) { return MarkLines<Words, Edge::NONE, true>(line, lane, k, 0); }, addOne,
+        [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
+            runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
+            // A line's patterns start at least six apart, so two steps' marks never share a bit.
+            finders.Add2(m0.finders | m1.finders, m2.finders | m3.finders);
+        });
+    // Marks reach size - 3 = windowEnd + 1 at most; no pattern starts in these last steps.
+    for (int d = -1; d < 2; d += S) runs.Add(MarkLines<Words, Edge::LAST, false>(line, lane, windowEnd + d, d).runs);
+    return runs.Total() + 40 * finders.Total();
 }
 
 // Rule 4 from the truncated percentage of light modules.
@@ -120,67 +186,150 @@ std::int32_t BalancePoints(std::int32_t dark, int size) {
     return 10 * (deviation / 5);
 }
 
-// Rules 2 and 4 on lane w of the row bits of the positions, bit x of position y being module
-// (x, y). A block at (x, y) needs rows y and y + 1 equal at x and at x + 1, and row y equal at x
-// and x + 1; bit 63 looks at bit 0 of the next lane, if there is one (NEXT). Rows past the
-// symbol are light margin. A lane of at most 32 modules counts the blocks and the dark modules
-// in one word, the dark ones moved to the high half.
-template <bool NEXT>
-void TallyBlocksAndDark(const ModuleLines& lines, int w, int size, BitTally& blocks, BitTally& dark, BitTally& paired) {
-    const std::uint64_t valid = LaneBitsBelow(w, size - 1);
-    const std::uint64_t inSymbol = LaneBitsBelow(w, size);
-    const bool halves = size - 64 * w <= 32;
-    const std::uint64_t* lane = &lines.words[w][LINE_MARGIN];
-    const std::uint64_t* next = &lines.words[NEXT ? w + 1 : w][LINE_MARGIN];
-    // A block starts in rows 0 .. size - 2; only the last steps reach past them.
-    for (int y = 0; y < size; y += STEP) {
-        const Words a = At(lane, y);
-        const Words b = At(lane, y + 1);
-        const Words vertical = ~(a ^ b);
-        Words verticalRight = vertical >> 1;
-        Words horizontal = ~(a ^ (a >> 1));
-        if constexpr (NEXT) {
-            const Words aNext = At(next, y);
-            verticalRight |= ~(aNext ^ At(next, y + 1)) << 63;
-            horizontal = ~(a ^ ((a >> 1) | (aNext << 63)));
-        }
-        Words found = vertical & verticalRight & horizontal & valid;
-        if (y + STEP >= size) found &= WithinRange(y, 0, size - 1);
-        if (halves) {
-            paired.Add(found | (a & inSymbol) << 32);
-        } else {
-            blocks.Add(found);
-            dark.Add(a & inSymbol);
-        }
-    }
+// Blocks and dark modules of one lane.
+struct BlockCounts {
+    std::int32_t blocks, dark;
+};
+
+// Blocks and dark modules of the steps from row 0, each step's given by step(y) as {blocks,
+// dark}. A block starts in rows 0 .. size - 2; row size - 1 only adds its dark modules.
+template <class Words, class Step>
+BlockCounts CountBlocksAndDark(Step step, int size) {
+    Tally<Words> blocks;
+    Tally<Words> dark;
+    ForSteps<Words>(
+        0, size - 1, step,
+        [&](auto m) {
+            blocks.Add(m.blocks);
+            dark.Add(m.dark);
+        },
+        [&](auto m0, auto m1, auto m2, auto m3) {
+            blocks.Add4(m0.blocks, m1.blocks, m2.blocks, m3.blocks);
+            dark.Add4(m0.dark, m1.dark, m2.dark, m3.dark);
+        });
+    dark.Add(step(size - 1).dark);
+    return {blocks.Total(), dark.Total()};
 }
 
-std::int32_t BlockAndBalancePoints(const ModuleLines& lines, int size) {
-    const int lanes = ColumnLanesInUse(size);
-    BitTally blocks;
-    BitTally dark;
-    BitTally paired;  // blocks in the low halves, dark modules in the high halves
-    for (int w = 0; w + 1 < lanes; ++w) TallyBlocksAndDark<true>(lines, w, size, blocks, dark, paired);
-    TallyBlocksAndDark<false>(lines, lanes - 1, size, blocks, dark, paired);
-    paired.Flush();
-    return 3 * (blocks.Total() + paired.low) + BalancePoints(dark.Total() + paired.high, size);
+// The same for a lane of at most 32 columns, in one tally: the dark modules in the high halves.
+template <class Words, class Step>
+BlockCounts CountBlocksAndDarkInHalves(Step step, int size) {
+    Tally<Words> paired;
+    auto pair = [&](int y) {
+        const auto m = step(y);
+        return m.blocks | m.dark << 32;
+    };
+    ForSteps<Words>(
+        0, size - 1, pair, [&](Words v) { paired.Add(v); },
+        [&](Words v0, Words v1, Words v2, Words v3) { paired.Add4(v0, v1, v2, v3); });
+    paired.Add(step(size - 1).dark << 32);
+    const std::uint64_t sums = paired.Sums();
+    return {static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF)),
+            static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48))};
 }
 
-// Rules 1 and 3 take every line, column or row, 64 at a time.
-std::int32_t ScoreLanes(const ModuleLines& lines, int size) {
-    std::int32_t score = BlockAndBalancePoints(lines, size);
-    for (int w = 0; w < LineLanesInUse(size); ++w) {
-        const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
-        score += RunPoints(line, size, LaneBitsBelow(w, 2 * size)) + FinderPoints(line, size);
+// Which lanes hold columns: all but the last of them have a next lane of columns.
+enum class Columns { NONE, NEXT_LANE, LAST_LANE };
+
+// Makes the lane words of lane w, slots -4 .. size + 2, which the steps of LinePoints read (the
+// line's margins are light), and for a lane of columns counts rules 2 and 4 on the way, on the
+// row bits of the positions, bit x of position y being module (x, y). A block at (x, y) needs
+// rows y and y + 1 equal at x and at x + 1, and row y equal at x and x + 1; bit 63 looks at bit 0
+// of the next lane. The last lane of columns leaves out the bits past them.
+template <class Words, Columns COLUMNS>
+BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& out) {
+    constexpr int S = STEP<Words>;
+    constexpr bool LAST = COLUMNS == Columns::LAST_LANE;
+    const std::uint64_t* line = &lines.words[w][LINE_MARGIN];
+    const std::uint64_t* next = &lines.words[COLUMNS == Columns::NEXT_LANE ? w + 1 : w][LINE_MARGIN];
+    const Words valid = Words{} + (LAST ? LaneBitsBelow(w, size - 1) : ~std::uint64_t{0});
+    const Words inSymbol = Words{} + (LAST ? LaneBitsBelow(w, size) : ~std::uint64_t{0});
+    struct Marks {
+        Words blocks, dark;
+    };
+    auto step = [&](int p) {
+        const Words a = At<Words>(line, p);
+        const Words b = At<Words>(line, p + 1);
+        const Words c = At<Words>(line, p + 2);
+        const Words changes = a ^ b;
+        const Words changesNext = b ^ c;
+        const Words changesAfter = c ^ At<Words>(line, p + 3);
+        const Words changeInTwo = changes | changesNext;
+        const Words changesInThree = changes & changesNext & changesAfter;
+        const Words darkOfThree = a | b | c;
+        std::memcpy(&out.changeInTwo[LINE_MARGIN + p], &changeInTwo, sizeof changeInTwo);
+        std::memcpy(&out.changesInThree[LINE_MARGIN + p], &changesInThree, sizeof changesInThree);
+        std::memcpy(&out.darkOfThree[LINE_MARGIN + p], &darkOfThree, sizeof darkOfThree);
+        // Changes down at x + 1 and the modules at x + 1, bit 63 from the next lane.
+        Words changesRight = changes >> 1;
+        Words right = a >> 1;
+        if constexpr (COLUMNS == Columns::NEXT_LANE) {
+            const Words aNext = At<Words>(next, p);
+            changesRight |= (aNext ^ At<Words>(next, p + 1)) << 63;
+            right |= aNext << 63;
+        }
+        // A change down at x, down at x + 1 or across from x ends a block at x.
+        return Marks{valid & ~(changes | changesRight | (a ^ right)), a & inSymbol};
+    };
+    BlockCounts counts{0, 0};
+    int p = -4;
+    if constexpr (COLUMNS != Columns::NONE) {
+        for (; p < 0; p += S) step(p);
+        counts = LAST && size - 64 * w <= 32 ? CountBlocksAndDarkInHalves<Words>(step, size)
+                                             : CountBlocksAndDark<Words>(step, size);
+        p = size - 1 + S;
     }
-    return score;
+    for (; p < size + 3; p += S) step(p);
+    return counts;
+}
+
+// Makes the words of lane w and adds the points of its blocks, and once the last lane of
+// columns has counted its dark modules, the balance. Called twice, Clang would leave it out of
+// the AVX2 build's flattening and build it for the baseline.
+template <class Words>
+[[gnu::always_inline]] inline void AddLaneWords(const ModuleLines& lines, int w, int size, LaneWords& lane,
+                                                std::int32_t& score, std::int32_t& dark) {
+    const int columnLanes = ColumnLanesInUse(size);
+    BlockCounts counts{0, 0};
+    if (w + 1 < columnLanes) counts = MakeLaneWords<Words, Columns::NEXT_LANE>(lines, w, size, lane);
+    else if (w + 1 == columnLanes) counts = MakeLaneWords<Words, Columns::LAST_LANE>(lines, w, size, lane);
+    else MakeLaneWords<Words, Columns::NONE>(lines, w, size, lane);
+    score += 3 * counts.blocks;
+    dark += counts.dark;
+    if (w + 1 == columnLanes) score += BalancePoints(dark, size);
+}
+
+// Each lane adds its lines' points and, for columns, its blocks' points. The words of the next
+// lane are made before the lines of this one read theirs, which by then have left the store
+// queue. Every rule adds a non-negative amount, so the score can stop at the first lane that
+// finds it at the limit. The bits past the last line are light lines, one run of `size` modules
+// each, whose size - 2 points the last lane takes off again.
+template <class Words>
+std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
+    const int lanes = LineLanesInUse(size);
+    std::int32_t score = 0;
+    std::int32_t dark = 0;
+    LaneWords lane[2];
+    AddLaneWords<Words>(lines, 0, size, lane[0], score, dark);
+    for (int w = 0; w < lanes; ++w) {
+        if (score >= limit) return score;
+        if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], score, dark);
+        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane[w % 2]);
+    }
+    return score - (64 * lanes - 2 * size) * (size - 2);
+}
+
+// Every helper inlined: a step's marks, two vectors, would otherwise pass through memory.
+[[gnu::flatten]] std::int32_t ScoreLanesPortably(const ModuleLines& lines, int size, std::int32_t limit) {
+    return ScoreLanes<TwoWords>(lines, size, limit);
 }
 
 #if ZEL_WIDE_VECTOR_SCORING
-// The same code with every helper inlined and compiled for AVX2, whose registers hold four
-// words where the baseline's hold two.
-[[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size) {
-    return ScoreLanes(lines, size);
+// The same code compiled for AVX2, whose registers hold four words where the baseline's hold
+// two.
+[[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size,
+                                                                             std::int32_t limit) {
+    return ScoreLanes<FourWords>(lines, size, limit);
 }
 #endif
 
@@ -198,17 +347,18 @@ bool WideVectorScoringAvailable() {
 #endif
 }
 
-std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size) {
+std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
+    assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
-        return ScoreLanesWithWideVectors(lines, size);
+        return ScoreLanesWithWideVectors(lines, size, limit);
 #endif
     static_cast<void>(code);
-    return ScoreLanes(lines, size);
+    return ScoreLanesPortably(lines, size, limit);
 }
 
-std::int32_t ScoreModuleLines(const ModuleLines& lines, int size) {
-    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size);
+std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {
+    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size, limit);
 }
 
 std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size) {

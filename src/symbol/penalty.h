@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "symbol/module_lines.h"
 
@@ -8,9 +9,11 @@ namespace zel {
 
 // Penalty score of the symbol of `size` modules in the matrix; lower is better.
 std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size);
-// The same score for a symbol given as its dark modules in line form; the margins and the bits
-// past the last line must be 0.
-std::int32_t ScoreModuleLines(const ModuleLines& lines, int size);
+// The same score for a symbol given as its dark modules in line form, `size` being a symbol's,
+// 4 v + 17; the margins and the bits past the last line must be 0. A score below `limit` is
+// exact; one that reaches it may stop there and return any value of at least `limit`.
+std::int32_t ScoreModuleLines(const ModuleLines& lines, int size,
+                              std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 
 // On x86 the scoring is also built for AVX2 and used where the processor has it; both builds
 // give the same scores.
@@ -25,6 +28,7 @@ enum class ScoringCode { PORTABLE, WIDE_VECTORS };
 bool WideVectorScoringAvailable();
 // ScoreModuleLines with the chosen build; WIDE_VECTORS falls back to PORTABLE where it is not
 // available.
-std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size);
+std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
+                                  std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 
 }  // namespace zel

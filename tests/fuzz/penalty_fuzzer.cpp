@@ -1,6 +1,8 @@
 // The bit-line scoring, in its portable build and in its AVX2 build where the processor has one,
 // against the rule-by-rule scoring, on any module matrix of any symbol size: the fuzzer's bits
-// are the modules' colours, repeated over the square, and any cell byte of either colour.
+// are the modules' colours, repeated over the square, and any cell byte of either colour. Each
+// build also scores with a limit near the plain score: exact below it, at least the limit from
+// there.
 #include <string>
 #include <vector>
 
@@ -44,11 +46,22 @@ void Compare(const char* build, std::int32_t fast, const reference::PenaltyParts
         zelfuzz::ReportDifference(build, std::to_string(fast) + " for size " + std::to_string(size), Describe(plain));
 }
 
+void CompareWithLimit(ScoringCode code, const char* build, const reference::PenaltyParts& plain, int size,
+                      std::int32_t limit) {
+    const std::int32_t fast = ScoreModuleLinesWith(code, lines, size, limit);
+    if (plain.Total() < limit ? fast == plain.Total() : fast >= limit) return;
+    zelfuzz::ReportDifference(
+        build, std::to_string(fast) + " for size " + std::to_string(size) + " with limit " + std::to_string(limit),
+        Describe(plain));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const int side = SymbolSize(input.ConsumeIntegralInRange(1, 40));
+    // A limit from none to twice the plain score, the plain score itself at 64.
+    const int limitShare = input.ConsumeIntegralInRange(0, 128);
     FillMatrix(input, side);
     const reference::PenaltyParts plain = reference::ScorePenaltyParts(matrix, side);
 
@@ -57,5 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Compare("the portable scoring", ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, side), plain, side);
     if (WideVectorScoringAvailable())
         Compare("the AVX2 scoring", ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, side), plain, side);
+    if (limitShare < 128) {
+        const std::int32_t limit = plain.Total() * limitShare / 64;
+        CompareWithLimit(ScoringCode::PORTABLE, "the portable scoring", plain, side, limit);
+        if (WideVectorScoringAvailable())
+            CompareWithLimit(ScoringCode::WIDE_VECTORS, "the AVX2 scoring", plain, side, limit);
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,6 +259,55 @@ TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
             ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
         }
     if (!WideVectorScoringAvailable()) std::printf("note: this processor has no AVX2; only the portable build ran\n");
+}
+
+// With a limit, a score below it is exact and one that reaches it may stop there, at the limit
+// or above; each build, at limits around the parts of the score and the score itself.
+TEST(ScorePenalty, IsExactBelowTheLimitAndAtLeastTheLimitFromThere) {
+    std::mt19937 random(31);
+    for (int v : {1, 2, 3, 4, 7, 14, 27, 40})
+        for (int darkPerMille : {200, 500, 800}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " dark " << darkPerMille);
+            const int size = SymbolSize(v);
+            ModuleMatrix matrix;
+            RandomMatrix(matrix, size, random, darkPerMille);
+            ModuleLines lines;
+            PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+            const auto parts = reference::ScorePenaltyParts(matrix, size);
+            const std::int32_t exact = parts.Total();
+            const std::int32_t limits[] = {0,
+                                           1,
+                                           parts.blocks,
+                                           parts.blocks + parts.balance,
+                                           exact / 2,
+                                           exact - 1,
+                                           exact,
+                                           exact + 1,
+                                           2 * exact,
+                                           std::numeric_limits<std::int32_t>::max(),
+                                           parts.blocks + parts.balance + parts.columnRuns};
+            for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS})
+                for (std::int32_t limit : limits) {
+                    const std::int32_t score = ScoreModuleLinesWith(code, lines, size, limit);
+                    if (exact < limit) EXPECT_EQ(score, exact) << "limit " << limit;
+                    else EXPECT_GE(score, limit) << "limit " << limit;
+                }
+        }
+}
+
+// A low limit saves the work of the lines: the scoring stops before the last lane of lines.
+TEST(ScorePenalty, StopsEarlyForALowLimit) {
+    std::mt19937 random(5);
+    ModuleMatrix matrix;
+    RandomMatrix(matrix, 177, random, 500);
+    ModuleLines lines;
+    PackModuleLines(matrix, 177, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+    const std::int32_t exact = reference::ScorePenalty(matrix, 177);
+    for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
+        const std::int32_t stopped = ScoreModuleLinesWith(code, lines, 177, 1);
+        EXPECT_GE(stopped, 1);
+        EXPECT_LT(stopped, exact);
+    }
 }
 
 TEST(ScorePenalty, ReadsNothingOutsideTheSymbol) {
