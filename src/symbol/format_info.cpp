@@ -19,4 +19,18 @@ void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int
     matrix[dark.x][dark.y] = FUNCTION_DARK;
 }
 
+void DrawFormatColumns(BitSquare& colour, int size, std::int32_t word) {
+    const auto put = [&colour](ModuleCell cell, bool dark) {
+        const std::uint64_t bit = std::uint64_t{1} << (cell.y % 64);
+        std::uint64_t& target = colour.words[cell.y / 64][cell.x];
+        target = dark ? target | bit : target & ~bit;
+    };
+    for (int i = 0; i < FORMAT_BITS; ++i) {
+        const bool dark = ((word >> i) & 1) != 0;
+        put(FormatFirstCopy[i], dark);
+        put(FormatSecondCopy(i, size), dark);
+    }
+    put(FixedDarkModule(size), true);
+}
+
 }  // namespace zel

@@ -15,10 +15,8 @@ namespace zel {
 
 namespace {
 
-// What every candidate starts from. colour is dark where a function module is dark or a
-// codeword bit is 1, with every format cell light and the fixed dark module dark; function
-// marks the function modules; periods[w][12 m + i] is lane w of mask m at every position p
-// with p mod 12 = i. Masking inverts colour where the mask is set outside function.
+// What every candidate starts from: the lines of the symbol's two planes; periods[w][12 m + i] is lane w of mask m at
+// every position p with p mod 12 = i. Masking inverts colour where the mask is set outside function.
 struct Candidates {
     ModuleLines colour;
     ModuleLines function;
@@ -44,13 +42,11 @@ struct FormatCellWords {
     std::uint64_t bits[FORMAT_BITS][4];
 };
 
-// Finds the format cells' words in `lines` and makes them light in `colour`, with the fixed dark
-// module dark, as before any format word is drawn. Both sets of lines have the same layout.
-void FindFormatCells(FormatCellWords& format, ModuleLines& lines, ModuleLines& colour, int size) {
+// Finds the format cells' words in `lines`.
+void FindFormatCells(FormatCellWords& format, ModuleLines& lines, int size) {
     const auto note = [&](int i, int t, const LineBit& bit) {
         format.words[i][t] = &lines.words[bit.lane][bit.slot];
         format.bits[i][t] = bit.bit;
-        colour.words[bit.lane][bit.slot] &= ~bit.bit;
     };
     for (int i = 0; i < FORMAT_BITS; ++i) {
         const ModuleCell second = FormatSecondCopy(i, size);
@@ -62,10 +58,6 @@ void FindFormatCells(FormatCellWords& format, ModuleLines& lines, ModuleLines& c
         note(i, 2, bits[0]);
         note(i, 3, bits[1]);
     }
-    const ModuleCell fixed = FixedDarkModule(size);
-    LineBit bits[2];
-    FindModuleBits(bits, size, fixed.x, fixed.y);
-    for (const LineBit& target : bits) colour.words[target.lane][target.slot] |= target.bit;
 }
 
 // The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
@@ -98,32 +90,49 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
 
 }  // namespace
 
-// The matrix is packed once; each mask then costs two word operations per 64 modules before
-// its score.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+// The colour rows come from one transpose; the function set is its own transpose. Each mask
+// then costs two word operations per 64 modules before its score.
+void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     Candidates candidates;
-    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.colour, CELL_FUNCTION,
-                    candidates.function);
+    BitSquare colourRows;
+    TransposeSquare(colourRows, planes.colour, size);
+    JoinPlane(candidates.colour, colourRows, planes.colour, size);
+    JoinPlane(candidates.function, planes.function, planes.function, size);
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
     ClearMargins(lines, size);
     FormatCellWords format;
-    FindFormatCells(format, lines, candidates.colour, size);
+    FindFormatCells(format, lines, size);
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, format, level, k, size);
         scores[k] = ScoreModuleLines(lines, size);
     }
 }
 
+// The matrix's format cells may hold a format word already; the candidates start from light ones.
+void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+    SymbolPlanes planes;
+    PackSymbolPlanes(matrix, size, planes);
+    DrawFormatColumns(planes.colour, size, 0);
+    ScoreMaskCandidates(planes, size, level, scores);
+}
+
 // The first lowest score wins: a later mask must score strictly less to replace it.
-std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
+std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(matrix, size, level, scores);
+    ScoreMaskCandidates(planes, size, level, scores);
     std::int32_t best = 0;
     for (std::int32_t k = 1; k < MASK_COUNT; ++k)
         if (scores[k] < scores[best]) best = k;
     return best;
+}
+
+std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
+    SymbolPlanes planes;
+    PackSymbolPlanes(matrix, size, planes);
+    DrawFormatColumns(planes.colour, size, 0);
+    return ChooseMask(planes, size, level);
 }
 
 }  // namespace zel

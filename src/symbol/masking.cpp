@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "symbol/format_info.h"
 #include "word_lanes.h"
 
 namespace zel {
@@ -17,11 +18,12 @@ constexpr int MASK_COLUMN_PERIOD = 6;
 // eight rows past a size that is not a multiple of eight.
 using MaskColumnBytes = std::uint8_t[MASK_COLUMN_PERIOD][MATRIX_SIZE + 7];
 
-// Bit i of `bits` to bit 8 i: the nibbles, then the pairs, then the single bits move apart.
+constexpr std::uint64_t BYTE_BIT_I = 0x8040201008040201;  // bit i of byte i
+
+// Bit i of `bits` (below 256) to bit 8 i: the byte copied to every byte, bit i kept in byte i,
+// and a carry into bit 7 of each byte that is not 0 (no byte carries into the next).
 constexpr std::uint64_t SpreadBitsToBytes(std::uint64_t bits) {
-    bits = (bits | (bits << 28)) & 0x0000000F0000000F;
-    bits = (bits | (bits << 14)) & 0x0003000300030003;
-    return (bits | (bits << 7)) & BYTE_LOW_BITS;
+    return ((((bits * BYTE_LOW_BITS) & BYTE_BIT_I) + 0x7F * BYTE_LOW_BITS) >> 7) & BYTE_LOW_BITS;
 }
 
 static_assert(SpreadBitsToBytes(0xFF) == BYTE_LOW_BITS && SpreadBitsToBytes(0x81) == 0x0100000000000001);
@@ -69,7 +71,32 @@ void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask) {
         MaskColumn<COLLAPSE>(matrix[x], pattern[j], size);
 }
 
+// Cells y .. y + 7 of a column from its bitmap words, 1 dark and 0 light; y may cross a lane.
+std::uint64_t ColumnCells(const std::uint64_t* column, int y) {
+    const int w = y / 64;
+    const int shift = y % 64;
+    std::uint64_t bits = column[w] >> shift;
+    if (shift > 56) bits |= column[w + 1] << (64 - shift);
+    return SpreadBitsToBytes(bits & 0xFF);
+}
+
 }  // namespace
+
+// The format word joins the colour plane first: its cells are function cells, which the mask
+// leaves alone. The last eight cells of a column, which may overlap the others, go last.
+void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
+    assert(mask >= 0 && mask < MASK_COUNT && size >= 8 && size <= MATRIX_SIZE);
+    DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
+    const int lanes = ColumnLanesInUse(size);
+    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
+        std::uint64_t column[MASK_LANES];
+        for (int w = 0; w < lanes; ++w)
+            column[w] = planes.colour.words[w][x] ^
+                        (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
+        for (int y = 0; y + 8 <= size; y += 8) StoreCells(matrix[x] + y, ColumnCells(column, y));
+        StoreCells(matrix[x] + size - 8, ColumnCells(column, size - 8));
+    }
+}
 
 void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol<false>(matrix, size, mask); }
 

@@ -1,143 +1,149 @@
-// Codeword placement a byte at a time where four rows of a column pair are all data cells;
-// tests/reference/placement.h walks the zigzag one cell at a time, and the tests compare
-// the two on every version.
+// Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
+// are data takes twice its length of bits at once, split into the two columns; cells beside a
+// function cell go one by one. tests/reference/placement.h walks the zigzag one cell at a time,
+// and the tests and the placement fuzzer compare the two on every version.
 #include "symbol/placement.h"
 
-#include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
+
+#include "ecc/version_table.h"
+#include "word_lanes.h"
 
 namespace zel {
 
 namespace {
 
 constexpr int TIMING_COLUMN = 6;
-constexpr int BLOCK_ROWS = 4;  // rows of a pair that take one byte of the sequence at once
-constexpr std::uint32_t FUNCTION_IN_FOUR = 0x01010101u * CELL_FUNCTION;
+constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
 
-// The codeword bits in sequence order, bit 7 of each codeword first; `next` counts those placed.
+// The codeword bits in sequence order, bit 7 of each codeword first, with zero bytes past the
+// sequence as far as any read reaches; `next` counts the bits taken.
 struct CodewordBits {
-    const std::uint8_t* bytes;
-    std::int32_t total;  // 8 times the codeword count
+    std::uint8_t bytes[CODEWORD_LIMIT + 16];
     std::int32_t next;
 };
 
-// The next eight bits, from any bit position; requires that many left. The byte after the
-// last one is never read: at a whole-byte position it would be shifted out anyway.
-unsigned TakeByte(CodewordBits& bits) {
+// The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
+// data cells run out, and the cells past a shorter sequence's end take 0 bits.
+void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) {
+    const std::int32_t held = VersionTable[(size - 17) / 4].codewordCount + 1;  // with the remainder bits
+    const std::int32_t count = codewords.count < held ? codewords.count : held;
+    std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
+    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(held - count + 9));
+    bits.next = 0;
+}
+
+// The next `n` bits, 1 to 64, the first of them in bit n - 1: eight bytes from the current
+// byte, topped up from the ninth by the current bit offset.
+std::uint64_t TakeBits(CodewordBits& bits, int n) {
     const std::int32_t at = bits.next >> 3;
-    const std::int32_t following = 8 * (at + 1) < bits.total ? at + 1 : at;
-    const unsigned window = static_cast<unsigned>(bits.bytes[at]) << 8 | bits.bytes[following];
     const int offset = bits.next & 7;
-    bits.next += 8;
-    return (window >> (8 - offset)) & 0xFF;
+    const std::uint64_t window =
+        LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
+    bits.next += n;
+    return window >> (64 - n);
 }
 
-unsigned TakeBit(CodewordBits& bits) {
-    const unsigned bit = (bits.bytes[bits.next >> 3] >> (7 - (bits.next & 7))) & 1;
-    ++bits.next;
-    return bit;
+// Bit 2 i of v to bit i and bit 2 i + 1 to bit 32 + i, by five exchanges of bit groups.
+constexpr std::uint64_t SeparateEvenAndOddBits(std::uint64_t v) {
+    std::uint64_t t = (v ^ (v >> 1)) & 0x2222222222222222;
+    v ^= t ^ (t << 1);
+    t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
+    v ^= t ^ (t << 2);
+    t = (v ^ (v >> 4)) & 0x00F000F000F000F0;
+    v ^= t ^ (t << 4);
+    t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
+    v ^= t ^ (t << 8);
+    t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
+    return v ^ t ^ (t << 16);
 }
 
-// The cells of four rows of a pair in memory order, from one byte of bits in walk order: right
-// cell, left cell, row after row, downward from the lowest row index or upward from the highest.
-struct PairCells {
-    std::array<std::uint8_t, BLOCK_ROWS> right, left;
-};
-using PairTable = std::array<PairCells, 256>;
+static_assert(SeparateEvenAndOddBits(0x5555555555555555) == 0x00000000FFFFFFFF);
+static_assert(SeparateEvenAndOddBits(0x8000000000000001) == 0x8000000000000001);
+static_assert(SeparateEvenAndOddBits(0x6) == 0x0000000100000002);
 
-constexpr PairTable MakePairTable(bool upward) {
-    PairTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        for (int i = 0; i < BLOCK_ROWS; ++i) {
-            const int row = upward ? BLOCK_ROWS - 1 - i : i;  // place in walk order
-            table[byte].right[i] = static_cast<std::uint8_t>(((byte >> (7 - 2 * row)) & 1) * CELL_DATA_DARK);
-            table[byte].left[i] = static_cast<std::uint8_t>(((byte >> (6 - 2 * row)) & 1) * CELL_DATA_DARK);
+// Bit i to bit 63 - i: the bits within each byte, then the bytes.
+constexpr std::uint64_t ReverseBits(std::uint64_t v) {
+    v = ((v >> 1) & 0x5555555555555555) | ((v & 0x5555555555555555) << 1);
+    v = ((v >> 2) & 0x3333333333333333) | ((v & 0x3333333333333333) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
+    return SwapBytes(v);
+}
+
+static_assert(ReverseBits(0x1) == 0x8000000000000000 && ReverseBits(0x0123456789ABCDEF) == 0xF7B3D591E6A2C480);
+
+// One lane of the pair whose right column is `right`, in walk order: upward from the lane's
+// highest row or downward from its lowest. `valid` marks the lane's rows inside the symbol.
+void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, bool upward, std::uint64_t valid) {
+    const std::uint64_t functionRight = planes.function.words[w][right];
+    const std::uint64_t functionLeft = planes.function.words[w][right - 1];
+    const std::uint64_t both = ~(functionRight | functionLeft) & valid;
+    std::uint64_t rows = ~(functionRight & functionLeft) & valid;  // rows with a data cell left
+    std::uint64_t darkRight = 0;
+    std::uint64_t darkLeft = 0;
+    while (rows != 0) {
+        const int y = upward ? 63 - std::countl_zero(rows) : std::countr_zero(rows);
+        if (((both >> y) & 1) == 0) {
+            const std::uint64_t bit = TakeBits(bits, 1) << y;
+            if (((functionRight >> y) & 1) != 0) {
+                darkLeft |= bit;
+            } else {
+                darkRight |= bit;
+            }
+            rows &= ~(std::uint64_t{1} << y);
+            continue;
         }
-    return table;
-}
-
-constexpr PairTable DownwardCells = MakePairTable(false);
-constexpr PairTable UpwardCells = MakePairTable(true);
-
-// A column pair of the walk: its right and left column and its direction.
-struct ColumnPair {
-    std::uint8_t* right;
-    std::uint8_t* left;
-    bool upward;
-};
-
-std::uint32_t Load4(const std::uint8_t* cells) {
-    std::uint32_t v;
-    std::memcpy(&v, cells, sizeof v);
-    return v;
-}
-
-// What the eight cells of rows top .. top + 3 of a pair are.
-enum class BlockCells { DATA, FUNCTION, MIXED };
-
-BlockCells CellsOf(const ColumnPair& pair, int top) {
-    const std::uint32_t right = Load4(pair.right + top) & FUNCTION_IN_FOUR;
-    const std::uint32_t left = Load4(pair.left + top) & FUNCTION_IN_FOUR;
-    if ((right | left) == 0) return BlockCells::DATA;
-    return (right & left) == FUNCTION_IN_FOUR ? BlockCells::FUNCTION : BlockCells::MIXED;
-}
-
-// Rows top .. top + 3 of data cells at once when a byte is left; false, with nothing changed,
-// otherwise.
-bool PlaceBlock(CodewordBits& bits, const ColumnPair& pair, int top) {
-    if (bits.total - bits.next < 8) return false;
-    const PairCells& cells = (pair.upward ? UpwardCells : DownwardCells)[TakeByte(bits)];
-    std::memcpy(pair.right + top, cells.right.data(), BLOCK_ROWS);
-    std::memcpy(pair.left + top, cells.left.data(), BLOCK_ROWS);
-    return true;
-}
-
-// One row, right cell first, passing over function cells; false once the last bit is placed
-// and the walk must stop.
-bool PlaceRow(CodewordBits& bits, const ColumnPair& pair, int y) {
-    for (std::uint8_t* column : {pair.right, pair.left}) {
-        if ((column[y] & CELL_FUNCTION) != 0) continue;
-        if (bits.next == bits.total) return false;
-        column[y] = static_cast<std::uint8_t>(TakeBit(bits) * CELL_DATA_DARK);
+        // Right cell first in every row: the run's bits alternate right and left. Read upward,
+        // the first bit is the highest row's; reversed, the first bit lands in bit 0.
+        int k = upward ? std::countl_one(both << (63 - y)) : std::countr_one(both >> y);
+        k = k < RUN_LIMIT ? k : RUN_LIMIT;
+        const std::uint64_t run = TakeBits(bits, 2 * k);
+        const int low = upward ? y - k + 1 : y;
+        const std::uint64_t separated = SeparateEvenAndOddBits(upward ? run : ReverseBits(run) >> (64 - 2 * k));
+        const std::uint64_t evenBits = (separated & 0xFFFFFFFF) << low;
+        const std::uint64_t oddBits = (separated >> 32) << low;
+        darkRight |= upward ? oddBits : evenBits;
+        darkLeft |= upward ? evenBits : oddBits;
+        rows &= ~(((std::uint64_t{1} << k) - 1) << low);
     }
-    return true;
-}
-
-// The rows of one pair in walk order, four at a time where they are all data or all function cells.
-bool PlacePair(CodewordBits& bits, const ColumnPair& pair, int size) {
-    const int step = pair.upward ? -1 : 1;
-    const int blockEnd = pair.upward ? BLOCK_ROWS - 1 : size - BLOCK_ROWS;  // last y whose four rows fit
-    int y = pair.upward ? size - 1 : 0;
-    for (; pair.upward ? y >= blockEnd : y <= blockEnd; y += step) {
-        // Four rows of function cells take nothing, as four rows of data cells take a byte.
-        const int top = pair.upward ? y - (BLOCK_ROWS - 1) : y;
-        const BlockCells cells = CellsOf(pair, top);
-        if (cells == BlockCells::FUNCTION || (cells == BlockCells::DATA && PlaceBlock(bits, pair, top))) {
-            y += (BLOCK_ROWS - 1) * step;
-        } else if (!PlaceRow(bits, pair, y)) {
-            return false;
-        }
-    }
-    for (; y >= 0 && y < size; y += step)
-        if (!PlaceRow(bits, pair, y)) return false;
-    return true;
+    planes.colour.words[w][right] |= darkRight;
+    planes.colour.words[w][right - 1] |= darkLeft;
 }
 
 }  // namespace
 
 // The walk's column pairs from the right edge, the first upward and then alternating, the
-// pair right of the timing column followed by (5, 4). A sequence longer than the symbol holds
-// stops where the data cells run out.
-void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
+// pair right of the timing column followed by (5, 4).
+void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
-    CodewordBits bits{codewords.bytes, 8 * codewords.count, 0};
+    CodewordBits bits;
+    StartBits(bits, codewords, size);
+    const int lanes = ColumnLanesInUse(size);
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        if (!PlacePair(bits, {matrix[right], matrix[right - 1], upward}, size)) return;
+        for (int i = 0; i < lanes; ++i) {
+            const int w = upward ? lanes - 1 - i : i;
+            PlacePairLane(planes, bits, right, w, upward, LaneBitsBelow(w, size));
+        }
         upward = !upward;
     }
+}
+
+void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
+    SymbolPlanes planes;
+    PackSymbolPlanes(matrix, size, planes);
+    for (int w = 0; w < ColumnLanesInUse(size); ++w)
+        for (int x = 0; x < size; ++x) planes.colour.words[w][x] = 0;
+    PlaceCodewordBits(planes, codewords, size);
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const std::uint64_t bit = std::uint64_t{1} << (y % 64);
+            if ((planes.function.words[y / 64][x] & bit) != 0) continue;
+            matrix[x][y] = (planes.colour.words[y / 64][x] & bit) != 0 ? CELL_DATA_DARK : 0;
+        }
 }
 
 }  // namespace zel
