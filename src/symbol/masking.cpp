@@ -2,6 +2,7 @@
 // tests/reference/masking.h masks cell by cell from the eight conditions, and the tests compare.
 #include "symbol/masking.h"
 
+#include <array>
 #include <cassert>
 
 #include "symbol/format_info.h"
@@ -27,6 +28,13 @@ constexpr std::uint64_t SpreadBitsToBytes(std::uint64_t bits) {
 }
 
 static_assert(SpreadBitsToBytes(0xFF) == BYTE_LOW_BITS && SpreadBitsToBytes(0x81) == 0x0100000000000001);
+
+// SpreadBitsToBytes of every byte: one load per eight cells where the whole square is written.
+constexpr auto SpreadBytes = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) table[b] = SpreadBitsToBytes(b);
+    return table;
+}();
 
 // The rows of the six columns in whole groups of eight; rows past the symbol's size may be set.
 void SpreadMaskColumns(MaskColumnBytes& bytes, int size, std::int32_t mask) {
@@ -71,13 +79,19 @@ void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask) {
         MaskColumn<COLLAPSE>(matrix[x], pattern[j], size);
 }
 
-// Cells y .. y + 7 of a column from its bitmap words, 1 dark and 0 light; y may cross a lane.
-std::uint64_t ColumnCells(const std::uint64_t* column, int y) {
-    const int w = y / 64;
-    const int shift = y % 64;
-    std::uint64_t bits = column[w] >> shift;
-    if (shift > 56) bits |= column[w + 1] << (64 - shift);
-    return SpreadBitsToBytes(bits & 0xFF);
+// The cells of column x, 1 dark and 0 light, from its bitmap words: whole groups of eight from
+// each lane, then the last eight cells, which may overlap the others and cross a lane.
+void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int size) {
+    std::uint8_t* cells = matrix[x];
+    int w = 0;
+    for (; 64 * w + 64 <= size; ++w)
+        for (int g = 0; g < 8; ++g) StoreCells(cells + 64 * w + 8 * g, SpreadBytes[(column[w] >> (8 * g)) & 0xFF]);
+    for (int y = 64 * w; y + 8 <= size; y += 8) StoreCells(cells + y, SpreadBytes[(column[w] >> (y % 64)) & 0xFF]);
+    const int last = size - 8;
+    const int shift = last % 64;
+    std::uint64_t bits = column[last / 64] >> shift;
+    if (shift > 56) bits |= column[last / 64 + 1] << (64 - shift);
+    StoreCells(cells + last, SpreadBytes[bits & 0xFF]);
 }
 
 }  // namespace
@@ -93,8 +107,7 @@ void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std
         for (int w = 0; w < lanes; ++w)
             column[w] = planes.colour.words[w][x] ^
                         (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
-        for (int y = 0; y + 8 <= size; y += 8) StoreCells(matrix[x] + y, ColumnCells(column, y));
-        StoreCells(matrix[x] + size - 8, ColumnCells(column, size - 8));
+        WriteColumn(matrix, x, column, size);
     }
 }
 

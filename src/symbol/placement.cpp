@@ -16,7 +16,7 @@ namespace zel {
 namespace {
 
 constexpr int TIMING_COLUMN = 6;
-constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
+constexpr int HALF_ROWS = 32;  // rows of a pair whose bits fit one word
 
 // The codeword bits in sequence order, bit 7 of each codeword first, with zero bytes past the
 // sequence as far as any read reaches; `next` counts the bits taken.
@@ -74,42 +74,69 @@ constexpr std::uint64_t ReverseBits(std::uint64_t v) {
 
 static_assert(ReverseBits(0x1) == 0x8000000000000000 && ReverseBits(0x0123456789ABCDEF) == 0xF7B3D591E6A2C480);
 
-// One lane of the pair whose right column is `right`, in walk order: upward from the lane's
-// highest row or downward from its lowest. `valid` marks the lane's rows inside the symbol.
-void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, bool upward, std::uint64_t valid) {
-    const std::uint64_t functionRight = planes.function.words[w][right];
-    const std::uint64_t functionLeft = planes.function.words[w][right - 1];
-    const std::uint64_t both = ~(functionRight | functionLeft) & valid;
-    std::uint64_t rows = ~(functionRight & functionLeft) & valid;  // rows with a data cell left
-    std::uint64_t darkRight = 0;
-    std::uint64_t darkLeft = 0;
+// The dark cells of one column pair within one lane, as they are placed.
+struct PairBits {
+    std::uint64_t right, left;
+};
+
+// Rows low .. low + k - 1 of both columns, all data cells, k at most 32: 2 k bits, right cell
+// first in every row, so that they alternate right and left. Read upward, the first bit is the
+// highest row's; reversed, the first bit lands in bit 0.
+void PlaceRun(CodewordBits& bits, PairBits& dark, int k, int low, bool upward) {
+    const std::uint64_t run = TakeBits(bits, 2 * k);
+    const std::uint64_t separated = SeparateEvenAndOddBits(upward ? run : ReverseBits(run) >> (64 - 2 * k));
+    const std::uint64_t evenBits = (separated & 0xFFFFFFFF) << low;
+    const std::uint64_t oddBits = (separated >> 32) << low;
+    dark.right |= upward ? oddBits : evenBits;
+    dark.left |= upward ? evenBits : oddBits;
+}
+
+// The rows of `rows` (each with a data cell, within 32 rows) in walk order: runs of rows where
+// both cells are data (`both`) at once, the others one cell at a time.
+void PlaceMixedRows(CodewordBits& bits, PairBits& dark, std::uint64_t rows, std::uint64_t both,
+                    std::uint64_t functionRight, bool upward) {
     while (rows != 0) {
         const int y = upward ? 63 - std::countl_zero(rows) : std::countr_zero(rows);
         if (((both >> y) & 1) == 0) {
             const std::uint64_t bit = TakeBits(bits, 1) << y;
             if (((functionRight >> y) & 1) != 0) {
-                darkLeft |= bit;
+                dark.left |= bit;
             } else {
-                darkRight |= bit;
+                dark.right |= bit;
             }
             rows &= ~(std::uint64_t{1} << y);
             continue;
         }
-        // Right cell first in every row: the run's bits alternate right and left. Read upward,
-        // the first bit is the highest row's; reversed, the first bit lands in bit 0.
-        int k = upward ? std::countl_one(both << (63 - y)) : std::countr_one(both >> y);
-        k = k < RUN_LIMIT ? k : RUN_LIMIT;
-        const std::uint64_t run = TakeBits(bits, 2 * k);
+        const int k = upward ? std::countl_one(both << (63 - y)) : std::countr_one(both >> y);
         const int low = upward ? y - k + 1 : y;
-        const std::uint64_t separated = SeparateEvenAndOddBits(upward ? run : ReverseBits(run) >> (64 - 2 * k));
-        const std::uint64_t evenBits = (separated & 0xFFFFFFFF) << low;
-        const std::uint64_t oddBits = (separated >> 32) << low;
-        darkRight |= upward ? oddBits : evenBits;
-        darkLeft |= upward ? evenBits : oddBits;
+        PlaceRun(bits, dark, k, low, upward);
         rows &= ~(((std::uint64_t{1} << k) - 1) << low);
     }
-    planes.colour.words[w][right] |= darkRight;
-    planes.colour.words[w][right - 1] |= darkLeft;
+}
+
+// One lane of the pair whose right column is `right`, in walk order, half a lane at a time:
+// upward from the lane's highest row or downward from its lowest. The lane holds `height` rows
+// of the symbol; a half whose rows are all data in both columns is one run.
+void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, bool upward, int height) {
+    const std::uint64_t functionRight = planes.function.words[w][right];
+    const std::uint64_t functionLeft = planes.function.words[w][right - 1];
+    const std::uint64_t valid = height == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << height) - 1;
+    const std::uint64_t both = ~(functionRight | functionLeft) & valid;
+    const std::uint64_t rows = ~(functionRight & functionLeft) & valid;  // rows with a data cell
+    PairBits dark{0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const int low = (upward ? 1 - i : i) * HALF_ROWS;
+        const int k = height - low < HALF_ROWS ? height - low : HALF_ROWS;
+        if (k <= 0) continue;
+        const std::uint64_t half = 0xFFFFFFFFull << low;
+        if ((both & half) == (valid & half)) {
+            PlaceRun(bits, dark, k, low, upward);
+        } else {
+            PlaceMixedRows(bits, dark, rows & half, both & half, functionRight, upward);
+        }
+    }
+    planes.colour.words[w][right] |= dark.right;
+    planes.colour.words[w][right - 1] |= dark.left;
 }
 
 }  // namespace
@@ -126,7 +153,7 @@ void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, 
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
         for (int i = 0; i < lanes; ++i) {
             const int w = upward ? lanes - 1 - i : i;
-            PlacePairLane(planes, bits, right, w, upward, LaneBitsBelow(w, size));
+            PlacePairLane(planes, bits, right, w, upward, size - 64 * w < 64 ? size - 64 * w : 64);
         }
         upward = !upward;
     }
