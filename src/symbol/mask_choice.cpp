@@ -1,6 +1,6 @@
-// All eight masks scored from one packing of the matrix, each candidate two word operations per
-// 64 modules; tests/reference/mask_choice.h masks, draws the format and scores each mask by
-// the rules one after another, and compares the scores.
+// All eight masks scored from the lines of the symbol's planes, each candidate two word
+// operations per 64 modules; tests/reference/mask_choice.h masks, draws the format and scores
+// each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
 #include <bit>
@@ -15,8 +15,9 @@ namespace zel {
 
 namespace {
 
-// What every candidate starts from: the lines of the symbol's two planes; periods[w][12 m + i] is lane w of mask m at
-// every position p with p mod 12 = i. Masking inverts colour where the mask is set outside function.
+// What every candidate starts from: the lines of the symbol's two planes (SymbolPlanes), and
+// periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i. Masking inverts
+// colour where the mask is set outside function.
 struct Candidates {
     ModuleLines colour;
     ModuleLines function;
@@ -88,17 +89,23 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
     SetFormatBits(format, FormatWords[level][mask]);
 }
 
-}  // namespace
+// The lines of both planes; the function plane's rows are its columns where the function set
+// is its own transpose, as every symbol's is.
+void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size, bool symmetricFunction) {
+    BitSquare rows;
+    TransposeSquare(rows, planes.colour, size);
+    JoinPlane(candidates.colour, rows, planes.colour, size);
+    if (symmetricFunction) {
+        JoinPlane(candidates.function, planes.function, planes.function, size);
+        return;
+    }
+    TransposeSquare(rows, planes.function, size);
+    JoinPlane(candidates.function, rows, planes.function, size);
+}
 
-// The colour rows come from one transpose; the function set is its own transpose. Each mask
-// then costs two word operations per 64 modules before its score.
-void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+// Each mask costs two word operations per 64 modules before its score.
+void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
-    Candidates candidates;
-    BitSquare colourRows;
-    TransposeSquare(colourRows, planes.colour, size);
-    JoinPlane(candidates.colour, colourRows, planes.colour, size);
-    JoinPlane(candidates.function, planes.function, planes.function, size);
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
     ClearMargins(lines, size);
@@ -110,29 +117,43 @@ void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t leve
     }
 }
 
-// The matrix's format cells may hold a format word already; the candidates start from light ones.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    SymbolPlanes planes;
-    PackSymbolPlanes(matrix, size, planes);
-    DrawFormatColumns(planes.colour, size, 0);
-    ScoreMaskCandidates(planes, size, level, scores);
-}
-
 // The first lowest score wins: a later mask must score strictly less to replace it.
-std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
-    std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(planes, size, level, scores);
+std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     std::int32_t best = 0;
     for (std::int32_t k = 1; k < MASK_COUNT; ++k)
         if (scores[k] < scores[best]) best = k;
     return best;
 }
 
-std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
+}  // namespace
+
+void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+    Candidates candidates;
+    JoinPlanes(candidates, planes, size, true);
+    ScoreCandidates(candidates, size, level, scores);
+}
+
+// Any mix of function and data cells, whose format cells may hold a format word already; the
+// candidates start from light ones.
+void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
     SymbolPlanes planes;
     PackSymbolPlanes(matrix, size, planes);
     DrawFormatColumns(planes.colour, size, 0);
-    return ChooseMask(planes, size, level);
+    Candidates candidates;
+    JoinPlanes(candidates, planes, size, false);
+    ScoreCandidates(candidates, size, level, scores);
+}
+
+std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
+    std::int32_t scores[MASK_COUNT];
+    ScoreMaskCandidates(planes, size, level, scores);
+    return FirstLowest(scores);
+}
+
+std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
+    std::int32_t scores[MASK_COUNT];
+    ScoreMaskCandidates(matrix, size, level, scores);
+    return FirstLowest(scores);
 }
 
 }  // namespace zel
