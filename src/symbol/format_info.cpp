@@ -20,17 +20,17 @@ void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int
 }
 
 void DrawFormatColumns(BitSquare& colour, int size, std::int32_t word) {
-    const auto put = [&colour](ModuleCell cell, bool dark) {
-        const std::uint64_t bit = std::uint64_t{1} << (cell.y % 64);
+    // Without a branch on the bit: the word's bits are as good as random.
+    const auto put = [&colour](ModuleCell cell, std::uint64_t dark) {
         std::uint64_t& target = colour.words[cell.y / 64][cell.x];
-        target = dark ? target | bit : target & ~bit;
+        target = (target & ~(std::uint64_t{1} << (cell.y % 64))) | dark << (cell.y % 64);
     };
     for (int i = 0; i < FORMAT_BITS; ++i) {
-        const bool dark = ((word >> i) & 1) != 0;
+        const auto dark = static_cast<std::uint64_t>((word >> i) & 1);
         put(FormatFirstCopy[i], dark);
         put(FormatSecondCopy(i, size), dark);
     }
-    put(FixedDarkModule(size), true);
+    put(FixedDarkModule(size), 1);
 }
 
 }  // namespace zel

@@ -16,7 +16,7 @@ namespace zel {
 namespace {
 
 constexpr int TIMING_COLUMN = 6;
-constexpr int HALF_ROWS = 32;  // rows of a pair whose bits fit one word
+constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
 
 // The codeword bits in sequence order, bit 7 of each codeword first, with zero bytes past the
 // sequence as far as any read reaches; `next` counts the bits taken.
@@ -82,21 +82,29 @@ struct PairBits {
 // Rows low .. low + k - 1 of both columns, all data cells, k at most 32: 2 k bits, right cell
 // first in every row, so that they alternate right and left. Read upward, the first bit is the
 // highest row's; reversed, the first bit lands in bit 0.
-void PlaceRun(CodewordBits& bits, PairBits& dark, int k, int low, bool upward) {
+template <bool UPWARD>
+void PlaceRun(CodewordBits& bits, PairBits& dark, int k, int low) {
     const std::uint64_t run = TakeBits(bits, 2 * k);
-    const std::uint64_t separated = SeparateEvenAndOddBits(upward ? run : ReverseBits(run) >> (64 - 2 * k));
+    const std::uint64_t separated = SeparateEvenAndOddBits(UPWARD ? run : ReverseBits(run) >> (64 - 2 * k));
     const std::uint64_t evenBits = (separated & 0xFFFFFFFF) << low;
     const std::uint64_t oddBits = (separated >> 32) << low;
-    dark.right |= upward ? oddBits : evenBits;
-    dark.left |= upward ? evenBits : oddBits;
+    dark.right |= UPWARD ? oddBits : evenBits;
+    dark.left |= UPWARD ? evenBits : oddBits;
 }
 
-// The rows of `rows` (each with a data cell, within 32 rows) in walk order: runs of rows where
-// both cells are data (`both`) at once, the others one cell at a time.
-void PlaceMixedRows(CodewordBits& bits, PairBits& dark, std::uint64_t rows, std::uint64_t both,
-                    std::uint64_t functionRight, bool upward) {
+// One lane of the pair whose right column is `right`, in walk order: upward from the lane's
+// highest row or downward from its lowest. Runs of rows where both cells are data, up to 32,
+// go at once, the other rows with a data cell one cell at a time. `valid` marks the lane's rows
+// inside the symbol.
+template <bool UPWARD>
+void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
+    const std::uint64_t functionRight = planes.function.words[w][right];
+    const std::uint64_t functionLeft = planes.function.words[w][right - 1];
+    const std::uint64_t both = ~(functionRight | functionLeft) & valid;
+    std::uint64_t rows = ~(functionRight & functionLeft) & valid;  // rows with a data cell left
+    PairBits dark{0, 0};
     while (rows != 0) {
-        const int y = upward ? 63 - std::countl_zero(rows) : std::countr_zero(rows);
+        const int y = UPWARD ? 63 - std::countl_zero(rows) : std::countr_zero(rows);
         if (((both >> y) & 1) == 0) {
             const std::uint64_t bit = TakeBits(bits, 1) << y;
             if (((functionRight >> y) & 1) != 0) {
@@ -107,36 +115,24 @@ void PlaceMixedRows(CodewordBits& bits, PairBits& dark, std::uint64_t rows, std:
             rows &= ~(std::uint64_t{1} << y);
             continue;
         }
-        const int k = upward ? std::countl_one(both << (63 - y)) : std::countr_one(both >> y);
-        const int low = upward ? y - k + 1 : y;
-        PlaceRun(bits, dark, k, low, upward);
+        int k = UPWARD ? std::countl_one(both << (63 - y)) : std::countr_one(both >> y);
+        k = k < RUN_LIMIT ? k : RUN_LIMIT;
+        const int low = UPWARD ? y - k + 1 : y;
+        PlaceRun<UPWARD>(bits, dark, k, low);
         rows &= ~(((std::uint64_t{1} << k) - 1) << low);
-    }
-}
-
-// One lane of the pair whose right column is `right`, in walk order, half a lane at a time:
-// upward from the lane's highest row or downward from its lowest. The lane holds `height` rows
-// of the symbol; a half whose rows are all data in both columns is one run.
-void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, bool upward, int height) {
-    const std::uint64_t functionRight = planes.function.words[w][right];
-    const std::uint64_t functionLeft = planes.function.words[w][right - 1];
-    const std::uint64_t valid = height == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << height) - 1;
-    const std::uint64_t both = ~(functionRight | functionLeft) & valid;
-    const std::uint64_t rows = ~(functionRight & functionLeft) & valid;  // rows with a data cell
-    PairBits dark{0, 0};
-    for (int i = 0; i < 2; ++i) {
-        const int low = (upward ? 1 - i : i) * HALF_ROWS;
-        const int k = height - low < HALF_ROWS ? height - low : HALF_ROWS;
-        if (k <= 0) continue;
-        const std::uint64_t half = 0xFFFFFFFFull << low;
-        if ((both & half) == (valid & half)) {
-            PlaceRun(bits, dark, k, low, upward);
-        } else {
-            PlaceMixedRows(bits, dark, rows & half, both & half, functionRight, upward);
-        }
     }
     planes.colour.words[w][right] |= dark.right;
     planes.colour.words[w][right - 1] |= dark.left;
+}
+
+// An upward pair takes its lanes from the last, a downward one from the first.
+template <bool UPWARD>
+void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
+    const int lanes = ColumnLanesInUse(size);
+    for (int i = 0; i < lanes; ++i) {
+        const int w = UPWARD ? lanes - 1 - i : i;
+        PlacePairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
+    }
 }
 
 }  // namespace
@@ -147,13 +143,13 @@ void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, 
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
-    const int lanes = ColumnLanesInUse(size);
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        for (int i = 0; i < lanes; ++i) {
-            const int w = upward ? lanes - 1 - i : i;
-            PlacePairLane(planes, bits, right, w, upward, size - 64 * w < 64 ? size - 64 * w : 64);
+        if (upward) {
+            PlacePair<true>(planes, bits, right, size);
+        } else {
+            PlacePair<false>(planes, bits, right, size);
         }
         upward = !upward;
     }
