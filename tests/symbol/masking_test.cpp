@@ -127,9 +127,10 @@ TEST(ApplyMask, FollowsTheEightConditionsOfTheStandard) {
 
 // The planes of real symbols, finished in one pass, against the plain steps on the laid matrix:
 // the format word, the mask, 1 for dark and 0 for light; cells outside the square keep their bytes.
+// In versions 12 and 28 the format cells below the fixed dark module cross into the next lane.
 TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
     std::mt19937 random(7);
-    for (int version : {1, 2, 6, 7, 14, 15, 40}) {
+    for (int version : {1, 2, 6, 7, 12, 14, 15, 28, 40}) {
         const int size = SymbolSize(version);
         TestSymbol symbol;
         test::StartSymbol(symbol, version, 0);
