@@ -18,26 +18,53 @@ namespace {
 constexpr int TIMING_COLUMN = 6;
 constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
 
+// Two words at once: the compilers lower the operators to one vector register where the target
+// has 128-bit vectors (SSE2, NEON) and to two words elsewhere.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+// Room for the longest sequence, its remainder bits and the reads past them, in whole pairs.
+constexpr int STREAM_BYTES = (CODEWORD_LIMIT + 1 + 9 + 15) / 16 * 16;
+
 // The codeword bits in sequence order, bit 7 of each codeword first, with zero bytes past the
-// sequence as far as any read reaches; `next` counts the bits taken.
+// sequence as far as any read reaches; `reversed` holds the same bytes with their bits in the
+// opposite order, so that bit t of the sequence is bit t % 8 of its byte t / 8. `next` counts
+// the bits taken.
 struct CodewordBits {
-    std::uint8_t bytes[CODEWORD_LIMIT + 16];
+    std::uint8_t bytes[STREAM_BYTES];
+    std::uint8_t reversed[STREAM_BYTES];
     std::int32_t next;
 };
+
+// Bit i of each byte to bit 7 - i.
+template <class Word>
+constexpr Word ReverseBitsInBytes(Word v) {
+    v = ((v >> 1) & 0x5555555555555555) | ((v & 0x5555555555555555) << 1);
+    v = ((v >> 2) & 0x3333333333333333) | ((v & 0x3333333333333333) << 2);
+    return ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
+}
+
+static_assert(ReverseBitsInBytes(std::uint64_t{0x0180}) == 0x8001 && ReverseBitsInBytes(std::uint64_t{0x16}) == 0x68);
 
 // The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
 // data cells run out, and the cells past a shorter sequence's end take 0 bits.
 void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) {
     const std::int32_t held = VersionTable[(size - 17) / 4].codewordCount + 1;  // with the remainder bits
     const std::int32_t count = codewords.count < held ? codewords.count : held;
+    const std::int32_t span = (held + 9 + 15) / 16 * 16;
     std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
-    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(held - count + 9));
+    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
+    for (std::int32_t i = 0; i < span; i += 16) {
+        WordPair v;
+        std::memcpy(&v, bits.bytes + i, sizeof v);
+        v = ReverseBitsInBytes(v);
+        std::memcpy(bits.reversed + i, &v, sizeof v);
+    }
     bits.next = 0;
 }
 
 // The next `n` bits, 1 to 64, the first of them in bit n - 1: eight bytes from the current
 // byte, topped up from the ninth by the current bit offset.
-std::uint64_t TakeBits(CodewordBits& bits, int n) {
+std::uint64_t TakeFirstHighest(CodewordBits& bits, int n) {
     const std::int32_t at = bits.next >> 3;
     const int offset = bits.next & 7;
     const std::uint64_t window =
@@ -46,9 +73,20 @@ std::uint64_t TakeBits(CodewordBits& bits, int n) {
     return window >> (64 - n);
 }
 
+// The next `n` bits, 1 to 64, the first of them in bit 0, from the reversed bytes.
+std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) {
+    const std::int32_t at = bits.next >> 3;
+    const int offset = bits.next & 7;
+    const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
+    const std::uint64_t window = LoadCells(bits.reversed + at) >> offset | ninth;
+    bits.next += n;
+    return window & (~std::uint64_t{0} >> (64 - n));
+}
+
 // Bit 2 i of v to bit i and bit 2 i + 1 to bit 32 + i, by five exchanges of bit groups.
-constexpr std::uint64_t SeparateEvenAndOddBits(std::uint64_t v) {
-    std::uint64_t t = (v ^ (v >> 1)) & 0x2222222222222222;
+template <class Word>
+constexpr Word SeparateEvenAndOddBits(Word v) {
+    Word t = (v ^ (v >> 1)) & 0x2222222222222222;
     v ^= t ^ (t << 1);
     t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
     v ^= t ^ (t << 2);
@@ -60,69 +98,111 @@ constexpr std::uint64_t SeparateEvenAndOddBits(std::uint64_t v) {
     return v ^ t ^ (t << 16);
 }
 
-static_assert(SeparateEvenAndOddBits(0x5555555555555555) == 0x00000000FFFFFFFF);
-static_assert(SeparateEvenAndOddBits(0x8000000000000001) == 0x8000000000000001);
-static_assert(SeparateEvenAndOddBits(0x6) == 0x0000000100000002);
-
-// Bit i to bit 63 - i: the bits within each byte, then the bytes.
-constexpr std::uint64_t ReverseBits(std::uint64_t v) {
-    v = ((v >> 1) & 0x5555555555555555) | ((v & 0x5555555555555555) << 1);
-    v = ((v >> 2) & 0x3333333333333333) | ((v & 0x3333333333333333) << 2);
-    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
-    return SwapBytes(v);
+// SeparateEvenAndOddBits undone, its exchanges in the opposite order.
+template <class Word>
+constexpr Word InterleaveHalves(Word v) {
+    Word t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
+    v ^= t ^ (t << 16);
+    t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
+    v ^= t ^ (t << 8);
+    t = (v ^ (v >> 4)) & 0x00F000F000F000F0;
+    v ^= t ^ (t << 4);
+    t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
+    v ^= t ^ (t << 2);
+    t = (v ^ (v >> 1)) & 0x2222222222222222;
+    return v ^ t ^ (t << 1);
 }
 
-static_assert(ReverseBits(0x1) == 0x8000000000000000 && ReverseBits(0x0123456789ABCDEF) == 0xF7B3D591E6A2C480);
+static_assert(SeparateEvenAndOddBits(std::uint64_t{0x5555555555555555}) == 0x00000000FFFFFFFF);
+static_assert(SeparateEvenAndOddBits(std::uint64_t{0x8000000000000001}) == 0x8000000000000001);
+static_assert(SeparateEvenAndOddBits(std::uint64_t{0x6}) == 0x0000000100000002);
+static_assert(InterleaveHalves(SeparateEvenAndOddBits(std::uint64_t{0x0123456789ABCDEF})) == 0x0123456789ABCDEF);
 
-// The dark cells of one column pair within one lane, as they are placed.
-struct PairBits {
-    std::uint64_t right, left;
+// One lane of a column pair with its two columns interleaved, rows 0..31 in word 0 and 32..63
+// in word 1: row r's two cells are bits 2 r and 2 r + 1 (r mod 32), the cell the walk reaches
+// first in the lower bit going down and in the higher going up. The walk's cells are then in
+// bit order, ascending going down and descending going up, and each run of data cells takes
+// that many bits of the sequence at once.
+struct PairLane {
+    std::uint64_t words[2];
 };
 
-// Rows low .. low + k - 1 of both columns, all data cells, k at most 32: 2 k bits, right cell
-// first in every row, so that they alternate right and left. Read upward, the first bit is the
-// highest row's; reversed, the first bit lands in bit 0.
-template <bool UPWARD>
-void PlaceRun(CodewordBits& bits, PairBits& dark, int k, int low) {
-    const std::uint64_t run = TakeBits(bits, 2 * k);
-    const std::uint64_t separated = SeparateEvenAndOddBits(UPWARD ? run : ReverseBits(run) >> (64 - 2 * k));
-    const std::uint64_t evenBits = (separated & 0xFFFFFFFF) << low;
-    const std::uint64_t oddBits = (separated >> 32) << low;
-    dark.right |= UPWARD ? oddBits : evenBits;
-    dark.left |= UPWARD ? evenBits : oddBits;
+// A run of cells from bit `low` of the lane (0 to 127), the run within the lane. Both words are
+// written without a branch or an index, so that they stay in registers.
+void Deposit(PairLane& lane, std::uint64_t run, int low) {
+    const int shift = low % 64;
+    const std::uint64_t shifted = run << shift;
+    const std::uint64_t carried = shift == 0 ? 0 : run >> (64 - shift);
+    const bool second = low >= 64;
+    lane.words[0] |= second ? 0 : shifted;
+    lane.words[1] |= second ? shifted : carried;
 }
 
-// One lane of the pair whose right column is `right`, in walk order: upward from the lane's
-// highest row or downward from its lowest. Runs of rows where both cells are data, up to 32,
-// go at once, the other rows with a data cell one cell at a time. `valid` marks the lane's rows
-// inside the symbol.
+// Rows where both cells are data or neither: each run of data rows, up to 32, is one run of
+// cells twice as long.
+template <bool UPWARD>
+void PlaceRowRuns(CodewordBits& bits, PairLane& dark, std::uint64_t rows) {
+    while (rows != 0) {
+        if constexpr (UPWARD) {
+            const int top = 63 - std::countl_zero(rows);
+            int k = std::countl_one(rows << (63 - top));
+            k = k < RUN_LIMIT ? k : RUN_LIMIT;
+            const int low = top - k + 1;
+            Deposit(dark, TakeFirstHighest(bits, 2 * k), 2 * low);
+            rows &= (std::uint64_t{1} << low) - 1;  // the run was the highest rows left
+        } else {
+            const int low = std::countr_zero(rows);
+            int k = std::countr_one(rows >> low);
+            k = k < RUN_LIMIT ? k : RUN_LIMIT;
+            Deposit(dark, TakeFirstLowest(bits, 2 * k), 2 * low);
+            rows = low + k == 64 ? 0 : rows & (~std::uint64_t{0} << (low + k));
+        }
+    }
+}
+
+// Rows with a single data cell as well: the runs of the interleaved data cells, word by word.
+template <bool UPWARD>
+void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
+    for (int i = 0; i < 2; ++i) {
+        const int h = UPWARD ? 1 - i : i;
+        std::uint64_t left = cells[h];
+        while (left != 0) {
+            if constexpr (UPWARD) {
+                const int top = 63 - std::countl_zero(left);
+                const int count = std::countl_one(left << (63 - top));
+                const int low = top - count + 1;
+                dark.words[h] |= TakeFirstHighest(bits, count) << low;
+                left &= (std::uint64_t{1} << low) - 1;
+            } else {
+                const int low = std::countr_zero(left);
+                const int count = std::countr_one(left >> low);
+                dark.words[h] |= TakeFirstLowest(bits, count) << low;
+                left &= left + (left & (~left + 1));  // the lowest run of ones carried away
+            }
+        }
+    }
+}
+
+// One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
+// symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
 template <bool UPWARD>
 void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
-    const std::uint64_t functionRight = planes.function.words[w][right];
-    const std::uint64_t functionLeft = planes.function.words[w][right - 1];
-    const std::uint64_t both = ~(functionRight | functionLeft) & valid;
-    std::uint64_t rows = ~(functionRight & functionLeft) & valid;  // rows with a data cell left
-    PairBits dark{0, 0};
-    while (rows != 0) {
-        const int y = UPWARD ? 63 - std::countl_zero(rows) : std::countr_zero(rows);
-        if (((both >> y) & 1) == 0) {
-            const std::uint64_t bit = TakeBits(bits, 1) << y;
-            if (((functionRight >> y) & 1) != 0) {
-                dark.left |= bit;
-            } else {
-                dark.right |= bit;
-            }
-            rows &= ~(std::uint64_t{1} << y);
-            continue;
-        }
-        int k = UPWARD ? std::countl_one(both << (63 - y)) : std::countr_one(both >> y);
-        k = k < RUN_LIMIT ? k : RUN_LIMIT;
-        const int low = UPWARD ? y - k + 1 : y;
-        PlaceRun<UPWARD>(bits, dark, k, low);
-        rows &= ~(((std::uint64_t{1} << k) - 1) << low);
+    std::uint64_t& columnRight = planes.colour.words[w][right];
+    std::uint64_t& columnLeft = planes.colour.words[w][right - 1];
+    const std::uint64_t first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
+    const std::uint64_t second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
+    PairLane dark{{0, 0}};
+    if (first == second) {
+        PlaceRowRuns<UPWARD>(bits, dark, first);
+    } else {
+        const WordPair halves = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
+        PlaceCellRuns<UPWARD>(bits, dark, InterleaveHalves(halves));
     }
-    planes.colour.words[w][right] |= dark.right;
-    planes.colour.words[w][right - 1] |= dark.left;
+    const WordPair separated = SeparateEvenAndOddBits(WordPair{dark.words[0], dark.words[1]});
+    const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
+    const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
+    columnRight |= UPWARD ? secondDark : firstDark;
+    columnLeft |= UPWARD ? firstDark : secondDark;
 }
 
 // An upward pair takes its lanes from the last, a downward one from the first.
