@@ -1,3 +1,6 @@
+// The format cells drawn cell by cell into the matrix and as whole groups into column bitmaps;
+// tests/reference/function_patterns.h decides each format cell from its coordinates, and the
+// tests compare.
 #include "symbol/format_info.h"
 
 #include <cassert>

@@ -1,5 +1,7 @@
-// Masking eight cells per word operation, the mask's column pattern spread to one byte per cell;
-// tests/reference/masking.h masks cell by cell from the eight conditions, and the tests compare.
+// Masking eight cells per word operation, the mask's column pattern spread to one byte per cell,
+// and the finished symbol from its column bitmaps, masked a column word at a time and written
+// once; tests/reference/masking.h masks cell by cell from the eight conditions, and the tests and
+// the placement fuzzer compare.
 #include "symbol/masking.h"
 
 #include <array>

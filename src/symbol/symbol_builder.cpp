@@ -1,3 +1,5 @@
+// The whole symbol in column bitmaps, the matrix written once; tests/reference/symbol_builder.h
+// takes the rules one after another on the matrix, and the tests compare the two.
 #include "symbol/symbol_builder.h"
 
 #include <cassert>

@@ -1,3 +1,6 @@
+// The version cells drawn cell by cell into the matrix and three rows or columns at once into
+// column bitmaps; tests/reference/function_patterns.h decides each version cell from its
+// coordinates, and the tests compare.
 #include "symbol/version_info.h"
 
 #include <cassert>
