@@ -51,6 +51,10 @@ inline void StoreCells(std::uint8_t* cells, std::uint64_t word) {
     std::memcpy(cells, &v, sizeof v);
 }
 
+// Two words at once: the compilers lower the operators to one vector register where the target
+// has 128-bit vectors (SSE2, NEON) and to two words elsewhere.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
 // Byte i of the result is the number of set bits in byte i of v; also for each word of a vector.
 template <class Word>
 constexpr Word ByteCounts(Word v) {

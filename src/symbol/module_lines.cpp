@@ -54,15 +54,29 @@ constexpr std::uint64_t LowHalvesOfGroups(int j) { return ~std::uint64_t{0} / ((
 
 // One stage of the transpose: in every pair of words J apart, the high J bits of each group of
 // 2 J bits in the first word change places with the low J bits in the second.
+// Where J is 2 or more, two neighbouring pairs at once.
 template <int N, int J>
 void SwapBitGroups(std::uint64_t* a) {
     constexpr std::uint64_t LOW = LowHalvesOfGroups(J);
-    for (int k = 0; k < N; k += 2 * J)
-        for (int i = k; i < k + J; ++i) {
-            const std::uint64_t t = ((a[i] >> J) ^ a[i + J]) & LOW;
-            a[i] ^= t << J;
-            a[i + J] ^= t;
+    for (int k = 0; k < N; k += 2 * J) {
+        if constexpr (J >= 2) {
+            for (int i = k; i < k + J; i += 2) {
+                WordPair first;
+                WordPair second;
+                std::memcpy(&first, a + i, sizeof first);
+                std::memcpy(&second, a + i + J, sizeof second);
+                const WordPair t = ((first >> J) ^ second) & LOW;
+                first ^= t << J;
+                second ^= t;
+                std::memcpy(a + i, &first, sizeof first);
+                std::memcpy(a + i + J, &second, sizeof second);
+            }
+        } else {
+            const std::uint64_t t = ((a[k] >> J) ^ a[k + J]) & LOW;
+            a[k] ^= t << J;
+            a[k + J] ^= t;
         }
+    }
 }
 
 // Transposes the N x N bit block in words 0..N-1 (N 32 or 64, higher bits 0): bit j of word i

@@ -18,10 +18,6 @@ namespace {
 constexpr int TIMING_COLUMN = 6;
 constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
 
-// Two words at once: the compilers lower the operators to one vector register where the target
-// has 128-bit vectors (SSE2, NEON) and to two words elsewhere.
-using WordPair = std::uint64_t __attribute__((vector_size(16)));
-
 // Room for the longest sequence, its remainder bits and the reads past them, in whole pairs.
 constexpr int STREAM_BYTES = (CODEWORD_LIMIT + 1 + 9 + 15) / 16 * 16;
 
@@ -35,15 +31,25 @@ struct CodewordBits {
     std::int32_t next;
 };
 
+// The word-pair helpers change their argument in place: a vector passed by value would be
+// passed differently by a 32-bit build without SSE, which the compilers warn about.
+
 // Bit i of each byte to bit 7 - i.
 template <class Word>
-constexpr Word ReverseBitsInBytes(Word v) {
+constexpr void ReverseBitsInBytes(Word& v) {
     v = ((v >> 1) & 0x5555555555555555) | ((v & 0x5555555555555555) << 1);
     v = ((v >> 2) & 0x3333333333333333) | ((v & 0x3333333333333333) << 2);
-    return ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
 }
 
-static_assert(ReverseBitsInBytes(std::uint64_t{0x0180}) == 0x8001 && ReverseBitsInBytes(std::uint64_t{0x16}) == 0x68);
+// Test values for the helpers above and below, each bit in the place it should go.
+template <void (*Change)(std::uint64_t&)>
+constexpr std::uint64_t Changed(std::uint64_t v) {
+    Change(v);
+    return v;
+}
+
+static_assert(Changed<ReverseBitsInBytes>(0x0180) == 0x8001 && Changed<ReverseBitsInBytes>(0x16) == 0x68);
 
 // The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
 // data cells run out, and the cells past a shorter sequence's end take 0 bits.
@@ -56,7 +62,7 @@ void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) 
     for (std::int32_t i = 0; i < span; i += 16) {
         WordPair v;
         std::memcpy(&v, bits.bytes + i, sizeof v);
-        v = ReverseBitsInBytes(v);
+        ReverseBitsInBytes(v);
         std::memcpy(bits.reversed + i, &v, sizeof v);
     }
     bits.next = 0;
@@ -85,7 +91,7 @@ std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) {
 
 // Bit 2 i of v to bit i and bit 2 i + 1 to bit 32 + i, by five exchanges of bit groups.
 template <class Word>
-constexpr Word SeparateEvenAndOddBits(Word v) {
+constexpr void SeparateEvenAndOddBits(Word& v) {
     Word t = (v ^ (v >> 1)) & 0x2222222222222222;
     v ^= t ^ (t << 1);
     t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
@@ -95,12 +101,12 @@ constexpr Word SeparateEvenAndOddBits(Word v) {
     t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
     v ^= t ^ (t << 8);
     t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
-    return v ^ t ^ (t << 16);
+    v ^= t ^ (t << 16);
 }
 
 // SeparateEvenAndOddBits undone, its exchanges in the opposite order.
 template <class Word>
-constexpr Word InterleaveHalves(Word v) {
+constexpr void InterleaveHalves(Word& v) {
     Word t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
     v ^= t ^ (t << 16);
     t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
@@ -110,13 +116,14 @@ constexpr Word InterleaveHalves(Word v) {
     t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
     v ^= t ^ (t << 2);
     t = (v ^ (v >> 1)) & 0x2222222222222222;
-    return v ^ t ^ (t << 1);
+    v ^= t ^ (t << 1);
 }
 
-static_assert(SeparateEvenAndOddBits(std::uint64_t{0x5555555555555555}) == 0x00000000FFFFFFFF);
-static_assert(SeparateEvenAndOddBits(std::uint64_t{0x8000000000000001}) == 0x8000000000000001);
-static_assert(SeparateEvenAndOddBits(std::uint64_t{0x6}) == 0x0000000100000002);
-static_assert(InterleaveHalves(SeparateEvenAndOddBits(std::uint64_t{0x0123456789ABCDEF})) == 0x0123456789ABCDEF);
+static_assert(Changed<SeparateEvenAndOddBits>(0x5555555555555555) == 0x00000000FFFFFFFF);
+static_assert(Changed<SeparateEvenAndOddBits>(0x8000000000000001) == 0x8000000000000001);
+static_assert(Changed<SeparateEvenAndOddBits>(0x6) == 0x0000000100000002);
+static_assert(Changed<InterleaveHalves>(0x0000000100000002) == 0x6);
+static_assert(Changed<InterleaveHalves>(Changed<SeparateEvenAndOddBits>(0x0123456789ABCDEF)) == 0x0123456789ABCDEF);
 
 // One lane of a column pair with its two columns interleaved, rows 0..31 in word 0 and 32..63
 // in word 1: row r's two cells are bits 2 r and 2 r + 1 (r mod 32), the cell the walk reaches
@@ -195,10 +202,12 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
     if (first == second) {
         PlaceRowRuns<UPWARD>(bits, dark, first);
     } else {
-        const WordPair halves = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
-        PlaceCellRuns<UPWARD>(bits, dark, InterleaveHalves(halves));
+        WordPair cells = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
+        InterleaveHalves(cells);
+        PlaceCellRuns<UPWARD>(bits, dark, cells);
     }
-    const WordPair separated = SeparateEvenAndOddBits(WordPair{dark.words[0], dark.words[1]});
+    WordPair separated = {dark.words[0], dark.words[1]};
+    SeparateEvenAndOddBits(separated);
     const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
     const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
     columnRight |= UPWARD ? secondDark : firstDark;
