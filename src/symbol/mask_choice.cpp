@@ -5,11 +5,13 @@
 
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "ecc/version_table.h"
 #include "symbol/format_info.h"
 #include "symbol/module_lines.h"
 #include "symbol/penalty.h"
+#include "word_lanes.h"
 
 namespace zel {
 
@@ -79,12 +81,23 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
         const std::uint64_t* period = &candidates.periods[w][MASK_PERIOD * mask];
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
-        // Whole periods with a fixed count, which unrolls, then the rest.
+        // Positions p and p + 1, at i and i + 1 of the period.
+        const auto maskTwo = [&](int p, int i) {
+            WordPair c, f, m;
+            std::memcpy(&c, colour + p, sizeof c);
+            std::memcpy(&f, function + p, sizeof f);
+            std::memcpy(&m, period + i, sizeof m);
+            const WordPair masked = c ^ (m & ~f);
+            std::memcpy(out + p, &masked, sizeof masked);
+        };
+        // Whole periods with a fixed count, which unrolls, then the rest, two at a time while
+        // both are inside the line.
         int start = 0;
         for (; start + MASK_PERIOD <= size; start += MASK_PERIOD)
-            for (int i = 0; i < MASK_PERIOD; ++i)
-                out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
-        for (int i = 0; start + i < size; ++i) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
+            for (int i = 0; i < MASK_PERIOD; i += 2) maskTwo(start + i, i);
+        int i = 0;
+        for (; start + i + 2 <= size; i += 2) maskTwo(start + i, i);
+        if (start + i < size) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
     SetFormatBits(format, FormatWords[level][mask]);
 }
