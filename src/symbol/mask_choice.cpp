@@ -17,16 +17,49 @@ namespace zel {
 
 namespace {
 
+constexpr int PERIOD_WORDS = MASK_COUNT * MASK_PERIOD;
+
 // What every candidate starts from: the lines of the symbol's two planes (SymbolPlanes), and
-// periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i. Masking inverts
-// colour where the mask is set outside function.
+// periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i, joined into
+// `joined` or taken from OneLanePeriods. Masking inverts colour where the mask is set outside
+// function.
 struct Candidates {
     ModuleLines colour;
     ModuleLines function;
-    std::uint64_t periods[LINE_LANES][MASK_COUNT * MASK_PERIOD];
+    std::uint64_t joined[LINE_LANES][PERIOD_WORDS];
+    const std::uint64_t* periods[LINE_LANES];
 };
 
+// Symbols of up to 32 modules, versions 1 to 3, have all their lines in one lane: the mask
+// periods joined as JoinLines joins them there, row bits below bit `size` and column bits
+// from bit `size` up, computed at compile time rather than for every symbol.
+constexpr int ONE_LANE_VERSIONS = 3;
+static_assert(LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS)) == 1 &&
+              LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS + 1)) == 2);
+
+struct OneLaneTable {
+    std::uint64_t words[ONE_LANE_VERSIONS][PERIOD_WORDS];
+};
+
+constexpr OneLaneTable MakeOneLanePeriods() {
+    OneLaneTable table{};
+    for (int v = 0; v < ONE_LANE_VERSIONS; ++v) {
+        const int size = SymbolSize(v + 1);
+        const std::uint64_t below = (std::uint64_t{1} << size) - 1;
+        for (int p = 0; p < PERIOD_WORDS; ++p)
+            table.words[v][p] = (MaskRows.words[0][p] & below) | (MaskColumns.words[0][p] & below) << size;
+    }
+    return table;
+}
+
+inline constexpr OneLaneTable OneLanePeriods = MakeOneLanePeriods();
+
 void JoinMaskPeriods(Candidates& candidates, int size) {
+    if (size <= SymbolSize(ONE_LANE_VERSIONS)) {
+        candidates.periods[0] = OneLanePeriods.words[(size - SymbolSize(1)) / 4];
+        return;
+    }
+    for (int w = 0; w < LINE_LANES; ++w) candidates.periods[w] = candidates.joined[w];
     const std::uint64_t* rows[MASK_LANES];
     const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
@@ -34,7 +67,7 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
         rows[w] = MaskRows.words[w];
         columns[w] = MaskColumns.words[w];
     }
-    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
+    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.joined[w];
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
@@ -79,7 +112,7 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
-        const std::uint64_t* period = &candidates.periods[w][MASK_PERIOD * mask];
+        const std::uint64_t* period = candidates.periods[w] + MASK_PERIOD * mask;
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
         // Positions p and p + 1, at i and i + 1 of the period.
         const auto maskTwo = [&](int p, int i) {
