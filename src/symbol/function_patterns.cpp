@@ -3,6 +3,7 @@
 // its coordinates, and the tests compare the two on every version.
 #include "symbol/function_patterns.h"
 
+#include <array>
 #include <cassert>
 
 #include "ecc/version_table.h"

@@ -52,7 +52,7 @@ constexpr OneLaneTable MakeOneLanePeriods() {
     return table;
 }
 
-inline constexpr OneLaneTable OneLanePeriods = MakeOneLanePeriods();
+constexpr OneLaneTable OneLanePeriods = MakeOneLanePeriods();
 
 void JoinMaskPeriods(Candidates& candidates, int size) {
     if (size <= SymbolSize(ONE_LANE_VERSIONS)) {
