@@ -7,6 +7,10 @@
 #include <array>
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "symbol/format_info.h"
 #include "word_lanes.h"
 
@@ -81,13 +85,36 @@ void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask) {
         MaskColumn<COLLAPSE>(matrix[x], pattern[j], size);
 }
 
+#if defined(__SSE2__)
+// 64 cells from the 64 bits of `bits`, sixteen per store: the word's bytes each copied to
+// eight bytes by three rounds of unpacking, then every copy tested against its own bit.
+void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
+    const __m128i select = _mm_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i word = _mm_set1_epi64x(static_cast<long long>(bits));
+    const __m128i pairs = _mm_unpacklo_epi8(word, word);    // bytes 0..7, each twice
+    const __m128i low = _mm_unpacklo_epi16(pairs, pairs);   // bytes 0..3, each four times
+    const __m128i high = _mm_unpackhi_epi16(pairs, pairs);  // bytes 4..7, each four times
+    const __m128i copies[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                               _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+    for (int k = 0; k < 4; ++k) {
+        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(copies[k], select), select);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 16 * k), _mm_and_si128(set, ones));
+    }
+}
+#else
+// 64 cells from the 64 bits of `bits`, a byte of bits at a time.
+void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
+    for (int g = 0; g < 8; ++g) StoreCells(cells + 8 * g, SpreadBytes[(bits >> (8 * g)) & 0xFF]);
+}
+#endif
+
 // The cells of column x, 1 dark and 0 light, from its bitmap words: whole groups of eight from
 // each lane, then the last eight cells, which may overlap the others and cross a lane.
 void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int size) {
     std::uint8_t* cells = matrix[x];
     int w = 0;
-    for (; 64 * w + 64 <= size; ++w)
-        for (int g = 0; g < 8; ++g) StoreCells(cells + 64 * w + 8 * g, SpreadBytes[(column[w] >> (8 * g)) & 0xFF]);
+    for (; 64 * w + 64 <= size; ++w) SpreadWord(cells + 64 * w, column[w]);
     for (int y = 64 * w; y + 8 <= size; y += 8) StoreCells(cells + y, SpreadBytes[(column[w] >> (y % 64)) & 0xFF]);
     const int last = size - 8;
     const int shift = last % 64;
