@@ -30,6 +30,7 @@ struct SymbolBuffers {
     int size;
     zel::CodewordSequence codewords;
     zel::ModuleMatrix matrix;
+    zel::SymbolPlanes planes;
 };
 
 SymbolBuffers symbol;
@@ -64,29 +65,43 @@ BENCHMARK(BuildAutomatic)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 void BuildFixed(benchmark::State& state) { Build(state, static_cast<int>(state.range(0)), 3); }
 BENCHMARK(BuildFixed)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-// The eight scores from the laid symbol, as the automatic build computes them.
+// The function patterns and codewords of `version` in the builder's planes.
+void LayPlanes(int version) {
+    PrepareVersion(version);
+    zel::DrawFunctionPlanes(symbol.planes, symbol.version);
+    zel::PlaceCodewordBits(symbol.planes, symbol.codewords, symbol.size);
+}
+
+// The eight scores from the laid planes, as the automatic build computes them.
 void ScoreMaskCandidates(benchmark::State& state) {
-    PrepareVersion(static_cast<int>(state.range(0)));
-    zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
-    zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
+    LayPlanes(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::int32_t scores[zel::MASK_COUNT];
-        zel::ScoreMaskCandidates(symbol.matrix, symbol.size, symbol.level, scores);
+        zel::ScoreMaskCandidates(symbol.planes, symbol.size, symbol.level, scores);
         benchmark::DoNotOptimize(scores);
     }
 }
 BENCHMARK(ScoreMaskCandidates)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// Placement rewrites the same data cells each time, over the same function cells.
-void PlaceDataModules(benchmark::State& state) {
-    PrepareVersion(static_cast<int>(state.range(0)));
-    zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
+// Placement sets the same colour bits each time, over the same function plane.
+void PlaceCodewordBits(benchmark::State& state) {
+    LayPlanes(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
+        zel::PlaceCodewordBits(symbol.planes, symbol.codewords, symbol.size);
+        benchmark::DoNotOptimize(symbol.planes);
+    }
+}
+BENCHMARK(PlaceCodewordBits)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The finished square from the laid planes, the format word drawn again each time.
+void WriteMaskedSymbol(benchmark::State& state) {
+    LayPlanes(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        zel::WriteMaskedSymbol(symbol.matrix, symbol.planes, symbol.size, symbol.level, 3);
         benchmark::DoNotOptimize(symbol.matrix);
     }
 }
-BENCHMARK(PlaceDataModules)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteMaskedSymbol)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // A masked version 40 symbol before the collapse, as the mask choice scores it.
 void LayMaskedVersion40() {
@@ -123,10 +138,9 @@ BENCHMARK(ApplyMask)->Unit(benchmark::kMicrosecond);
 void LayPatternsAndCodewords(benchmark::State& state) {
     PrepareVersion(40);
     for (auto _ : state) {
-        std::memset(symbol.matrix, 0, sizeof symbol.matrix);
-        zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
-        zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
-        benchmark::DoNotOptimize(symbol.matrix);
+        zel::DrawFunctionPlanes(symbol.planes, symbol.version);
+        zel::PlaceCodewordBits(symbol.planes, symbol.codewords, symbol.size);
+        benchmark::DoNotOptimize(symbol.planes);
     }
 }
 BENCHMARK(LayPatternsAndCodewords)->Unit(benchmark::kMicrosecond);

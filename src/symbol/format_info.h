@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
 
 namespace zel {
@@ -50,5 +51,8 @@ constexpr ModuleCell FixedDarkModule(int size) { return {8, size - 8}; }
 // Both copies of the format word of `level` and `mask`, and the fixed dark module, in a symbol
 // of `size` modules.
 void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t mask);
+// The same cells in column bitmaps: both copies of the 15-bit `word`, dark where it has a 1 and
+// light where it has a 0, and the fixed dark module dark.
+void DrawFormatColumns(BitSquare& colour, int size, std::int32_t word);
 
 }  // namespace zel

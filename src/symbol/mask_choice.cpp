@@ -1,31 +1,65 @@
-// All eight masks scored from one packing of the matrix, each candidate two word operations per
-// 64 modules; tests/reference/mask_choice.h masks, draws the format and scores each mask by
-// the rules one after another, and compares the scores.
+// All eight masks scored from the lines of the symbol's planes, each candidate two word
+// operations per 64 modules; tests/reference/mask_choice.h masks, draws the format and scores
+// each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "ecc/version_table.h"
 #include "symbol/format_info.h"
 #include "symbol/module_lines.h"
 #include "symbol/penalty.h"
+#include "word_lanes.h"
 
 namespace zel {
 
 namespace {
 
-// What every candidate starts from. colour is dark where a function module is dark or a
-// codeword bit is 1, with every format cell light and the fixed dark module dark; function
-// marks the function modules; periods[w][12 m + i] is lane w of mask m at every position p
-// with p mod 12 = i. Masking inverts colour where the mask is set outside function.
+constexpr int PERIOD_WORDS = MASK_COUNT * MASK_PERIOD;
+
+// What every candidate starts from: the lines of the symbol's two planes (SymbolPlanes), and
+// periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i, joined into
+// `joined` or taken from OneLanePeriods. Masking inverts colour where the mask is set outside
+// function.
 struct Candidates {
     ModuleLines colour;
     ModuleLines function;
-    std::uint64_t periods[LINE_LANES][MASK_COUNT * MASK_PERIOD];
+    std::uint64_t joined[LINE_LANES][PERIOD_WORDS];
+    const std::uint64_t* periods[LINE_LANES];
 };
 
+// Symbols of up to 32 modules, versions 1 to 3, have all their lines in one lane: the mask
+// periods joined as JoinLines joins them there, row bits below bit `size` and column bits
+// from bit `size` up, computed at compile time rather than for every symbol.
+constexpr int ONE_LANE_VERSIONS = 3;
+static_assert(LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS)) == 1 &&
+              LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS + 1)) == 2);
+
+struct OneLaneTable {
+    std::uint64_t words[ONE_LANE_VERSIONS][PERIOD_WORDS];
+};
+
+constexpr OneLaneTable MakeOneLanePeriods() {
+    OneLaneTable table{};
+    for (int v = 0; v < ONE_LANE_VERSIONS; ++v) {
+        const int size = SymbolSize(v + 1);
+        const std::uint64_t below = (std::uint64_t{1} << size) - 1;
+        for (int p = 0; p < PERIOD_WORDS; ++p)
+            table.words[v][p] = (MaskRows.words[0][p] & below) | (MaskColumns.words[0][p] & below) << size;
+    }
+    return table;
+}
+
+constexpr OneLaneTable OneLanePeriods = MakeOneLanePeriods();
+
 void JoinMaskPeriods(Candidates& candidates, int size) {
+    if (size <= SymbolSize(ONE_LANE_VERSIONS)) {
+        candidates.periods[0] = OneLanePeriods.words[(size - SymbolSize(1)) / 4];
+        return;
+    }
+    for (int w = 0; w < LINE_LANES; ++w) candidates.periods[w] = candidates.joined[w];
     const std::uint64_t* rows[MASK_LANES];
     const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
@@ -33,7 +67,7 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
         rows[w] = MaskRows.words[w];
         columns[w] = MaskColumns.words[w];
     }
-    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
+    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.joined[w];
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
@@ -44,13 +78,11 @@ struct FormatCellWords {
     std::uint64_t bits[FORMAT_BITS][4];
 };
 
-// Finds the format cells' words in `lines` and makes them light in `colour`, with the fixed dark
-// module dark, as before any format word is drawn. Both sets of lines have the same layout.
-void FindFormatCells(FormatCellWords& format, ModuleLines& lines, ModuleLines& colour, int size) {
+// Finds the format cells' words in `lines`.
+void FindFormatCells(FormatCellWords& format, ModuleLines& lines, int size) {
     const auto note = [&](int i, int t, const LineBit& bit) {
         format.words[i][t] = &lines.words[bit.lane][bit.slot];
         format.bits[i][t] = bit.bit;
-        colour.words[bit.lane][bit.slot] &= ~bit.bit;
     };
     for (int i = 0; i < FORMAT_BITS; ++i) {
         const ModuleCell second = FormatSecondCopy(i, size);
@@ -62,10 +94,6 @@ void FindFormatCells(FormatCellWords& format, ModuleLines& lines, ModuleLines& c
         note(i, 2, bits[0]);
         note(i, 3, bits[1]);
     }
-    const ModuleCell fixed = FixedDarkModule(size);
-    LineBit bits[2];
-    FindModuleBits(bits, size, fixed.x, fixed.y);
-    for (const LineBit& target : bits) colour.words[target.lane][target.slot] |= target.bit;
 }
 
 // The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
@@ -84,32 +112,51 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
-        const std::uint64_t* period = &candidates.periods[w][MASK_PERIOD * mask];
+        const std::uint64_t* period = candidates.periods[w] + MASK_PERIOD * mask;
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
-        // Whole periods with a fixed count, which unrolls, then the rest.
+        // Positions p and p + 1, at i and i + 1 of the period.
+        const auto maskTwo = [&](int p, int i) {
+            WordPair c, f, m;
+            std::memcpy(&c, colour + p, sizeof c);
+            std::memcpy(&f, function + p, sizeof f);
+            std::memcpy(&m, period + i, sizeof m);
+            const WordPair masked = c ^ (m & ~f);
+            std::memcpy(out + p, &masked, sizeof masked);
+        };
+        // Whole periods with a fixed count, which unrolls, then the rest, two at a time while
+        // both are inside the line.
         int start = 0;
         for (; start + MASK_PERIOD <= size; start += MASK_PERIOD)
-            for (int i = 0; i < MASK_PERIOD; ++i)
-                out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
-        for (int i = 0; start + i < size; ++i) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
+            for (int i = 0; i < MASK_PERIOD; i += 2) maskTwo(start + i, i);
+        int i = 0;
+        for (; start + i + 2 <= size; i += 2) maskTwo(start + i, i);
+        if (start + i < size) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
     SetFormatBits(format, FormatWords[level][mask]);
 }
 
-}  // namespace
+// The lines of both planes; the function plane's rows are its columns where the function set
+// is its own transpose, as every symbol's is.
+void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size, bool symmetricFunction) {
+    BitSquare rows;
+    TransposeSquare(rows, planes.colour, size);
+    JoinPlane(candidates.colour, rows, planes.colour, size);
+    if (symmetricFunction) {
+        JoinPlane(candidates.function, planes.function, planes.function, size);
+        return;
+    }
+    TransposeSquare(rows, planes.function, size);
+    JoinPlane(candidates.function, rows, planes.function, size);
+}
 
-// The matrix is packed once; each mask then costs two word operations per 64 modules before
-// its score.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+// Each mask costs two word operations per 64 modules before its score.
+void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
-    Candidates candidates;
-    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_DATA_DARK, candidates.colour, CELL_FUNCTION,
-                    candidates.function);
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
     ClearMargins(lines, size);
     FormatCellWords format;
-    FindFormatCells(format, lines, candidates.colour, size);
+    FindFormatCells(format, lines, size);
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, format, level, k, size);
         scores[k] = ScoreModuleLines(lines, size);
@@ -117,13 +164,42 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
 }
 
 // The first lowest score wins: a later mask must score strictly less to replace it.
-std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
-    std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(matrix, size, level, scores);
+std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     std::int32_t best = 0;
     for (std::int32_t k = 1; k < MASK_COUNT; ++k)
         if (scores[k] < scores[best]) best = k;
     return best;
+}
+
+}  // namespace
+
+void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+    Candidates candidates;
+    JoinPlanes(candidates, planes, size, true);
+    ScoreCandidates(candidates, size, level, scores);
+}
+
+// Any mix of function and data cells, whose format cells may hold a format word already; the
+// candidates start from light ones.
+void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+    SymbolPlanes planes;
+    PackSymbolPlanes(matrix, size, planes);
+    DrawFormatColumns(planes.colour, size, 0);
+    Candidates candidates;
+    JoinPlanes(candidates, planes, size, false);
+    ScoreCandidates(candidates, size, level, scores);
+}
+
+std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
+    std::int32_t scores[MASK_COUNT];
+    ScoreMaskCandidates(planes, size, level, scores);
+    return FirstLowest(scores);
+}
+
+std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
+    std::int32_t scores[MASK_COUNT];
+    ScoreMaskCandidates(matrix, size, level, scores);
+    return FirstLowest(scores);
 }
 
 }  // namespace zel

@@ -7,11 +7,13 @@
 
 namespace zel {
 
-// scores[k] is what ScorePenalty gives after ApplyMask(k) and DrawFormatBits of `level` and k.
-// Needs the function patterns and the placed codewords of a symbol of `size` modules in the
-// matrix, and changes nothing there.
+// scores[k] is what ScorePenalty gives after ApplyMask(k) and DrawFormatBits of `level` and k,
+// for the planes of a symbol of `size` modules with its function patterns and placed codewords.
+void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
+// The same for a symbol laid in a matrix, whose format cells may hold anything.
 void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The lowest-numbered mask among those with the lowest score.
+std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level);
 std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level);
 
 }  // namespace zel

@@ -1,9 +1,17 @@
-// Masking eight cells per word operation, the mask's column pattern spread to one byte per cell;
-// tests/reference/masking.h masks cell by cell from the eight conditions, and the tests compare.
+// Masking eight cells per word operation, the mask's column pattern spread to one byte per cell,
+// and the finished symbol from its column bitmaps, masked a column word at a time and written
+// once; tests/reference/masking.h masks cell by cell from the eight conditions, and the tests and
+// the placement fuzzer compare.
 #include "symbol/masking.h"
 
+#include <array>
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "symbol/format_info.h"
 #include "word_lanes.h"
 
 namespace zel {
@@ -17,14 +25,22 @@ constexpr int MASK_COLUMN_PERIOD = 6;
 // eight rows past a size that is not a multiple of eight.
 using MaskColumnBytes = std::uint8_t[MASK_COLUMN_PERIOD][MATRIX_SIZE + 7];
 
-// Bit i of `bits` to bit 8 i: the nibbles, then the pairs, then the single bits move apart.
+constexpr std::uint64_t BYTE_BIT_I = 0x8040201008040201;  // bit i of byte i
+
+// Bit i of `bits` (below 256) to bit 8 i: the byte copied to every byte, bit i kept in byte i,
+// and a carry into bit 7 of each byte that is not 0 (no byte carries into the next).
 constexpr std::uint64_t SpreadBitsToBytes(std::uint64_t bits) {
-    bits = (bits | (bits << 28)) & 0x0000000F0000000F;
-    bits = (bits | (bits << 14)) & 0x0003000300030003;
-    return (bits | (bits << 7)) & BYTE_LOW_BITS;
+    return ((((bits * BYTE_LOW_BITS) & BYTE_BIT_I) + 0x7F * BYTE_LOW_BITS) >> 7) & BYTE_LOW_BITS;
 }
 
 static_assert(SpreadBitsToBytes(0xFF) == BYTE_LOW_BITS && SpreadBitsToBytes(0x81) == 0x0100000000000001);
+
+// SpreadBitsToBytes of every byte: one load per eight cells where the whole square is written.
+constexpr auto SpreadBytes = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) table[b] = SpreadBitsToBytes(b);
+    return table;
+}();
 
 // The rows of the six columns in whole groups of eight; rows past the symbol's size may be set.
 void SpreadMaskColumns(MaskColumnBytes& bytes, int size, std::int32_t mask) {
@@ -69,7 +85,60 @@ void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask) {
         MaskColumn<COLLAPSE>(matrix[x], pattern[j], size);
 }
 
+#if defined(__SSE2__)
+// 64 cells from the 64 bits of `bits`, sixteen per store: the word's bytes each copied to
+// eight bytes by three rounds of unpacking, then every copy tested against its own bit.
+void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
+    const __m128i select = _mm_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i word = _mm_set1_epi64x(static_cast<long long>(bits));
+    const __m128i pairs = _mm_unpacklo_epi8(word, word);    // bytes 0..7, each twice
+    const __m128i low = _mm_unpacklo_epi16(pairs, pairs);   // bytes 0..3, each four times
+    const __m128i high = _mm_unpackhi_epi16(pairs, pairs);  // bytes 4..7, each four times
+    const __m128i copies[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                               _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+    for (int k = 0; k < 4; ++k) {
+        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(copies[k], select), select);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 16 * k), _mm_and_si128(set, ones));
+    }
+}
+#else
+// 64 cells from the 64 bits of `bits`, a byte of bits at a time.
+void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
+    for (int g = 0; g < 8; ++g) StoreCells(cells + 8 * g, SpreadBytes[(bits >> (8 * g)) & 0xFF]);
+}
+#endif
+
+// The cells of column x, 1 dark and 0 light, from its bitmap words: whole groups of eight from
+// each lane, then the last eight cells, which may overlap the others and cross a lane.
+void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int size) {
+    std::uint8_t* cells = matrix[x];
+    int w = 0;
+    for (; 64 * w + 64 <= size; ++w) SpreadWord(cells + 64 * w, column[w]);
+    for (int y = 64 * w; y + 8 <= size; y += 8) StoreCells(cells + y, SpreadBytes[(column[w] >> (y % 64)) & 0xFF]);
+    const int last = size - 8;
+    const int shift = last % 64;
+    std::uint64_t bits = column[last / 64] >> shift;
+    if (shift > 56) bits |= column[last / 64 + 1] << (64 - shift);
+    StoreCells(cells + last, SpreadBytes[bits & 0xFF]);
+}
+
 }  // namespace
+
+// The format word joins the colour plane first: its cells are function cells, which the mask
+// leaves alone. The last eight cells of a column, which may overlap the others, go last.
+void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
+    assert(mask >= 0 && mask < MASK_COUNT && size >= 8 && size <= MATRIX_SIZE);
+    DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
+    const int lanes = ColumnLanesInUse(size);
+    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
+        std::uint64_t column[MASK_LANES];
+        for (int w = 0; w < lanes; ++w)
+            column[w] = planes.colour.words[w][x] ^
+                        (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
+        WriteColumn(matrix, x, column, size);
+    }
+}
 
 void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask) { MaskSymbol<false>(matrix, size, mask); }
 

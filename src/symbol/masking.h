@@ -48,6 +48,10 @@ constexpr MaskPeriodTable MakeMaskPeriods(bool alongRows) {
 inline constexpr MaskPeriodTable MaskRows = MakeMaskPeriods(true);
 inline constexpr MaskPeriodTable MaskColumns = MakeMaskPeriods(false);
 
+// The finished symbol from its planes: the format word of `level` and `mask` drawn into the
+// colour plane, the mask applied outside the function cells, and every cell of the square
+// written once, 1 for dark and 0 for light. Cells outside the square are left as they are.
+void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask);
 // Sets CELL_MASKED_DARK of every data cell of a symbol of `size` modules from its CELL_DATA_DARK
 // bit and the mask (0 to 7) alone.
 void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask);

@@ -3,6 +3,7 @@
 #include "symbol/module_lines.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "word_lanes.h"
 
@@ -10,15 +11,9 @@ namespace zel {
 
 namespace {
 
-constexpr int COLUMN_LANES = ColumnLanesInUse(MATRIX_SIZE);
+constexpr int COLUMN_LANES = SQUARE_LANES;
 constexpr int BLOCK_BITS = 64;
-constexpr int SQUARE_LINES = COLUMN_LANES * BLOCK_BITS;
 constexpr std::uint64_t GATHER_HIGH_BITS = 0x0002040810204081;  // bit 7 of byte i to bit 56 + i
-
-// One orientation of the square: bit i of words[w][n] is position 64 w + i of line n.
-struct BitSquare {
-    std::uint64_t words[COLUMN_LANES][SQUARE_LINES];
-};
 
 // Bit i set where cell i of the eight has one of `flags` (replicated, all below bit 7): adding
 // 0x7F to a byte of at most 0x7F carries into its bit 7 exactly when the byte is not 0, and
@@ -32,7 +27,7 @@ std::uint64_t FlaggedBits(std::uint64_t cells, std::uint64_t flags) {
 // load; the last load ends at the square's edge (or starts at row 0) and keeps only the rows
 // that the others left.
 template <int PLANES>
-void PackColumnLane(BitSquare* columns, const ModuleMatrix& matrix, const std::uint64_t* flags, int x, int w,
+void PackColumnLane(BitSquare* const* columns, const ModuleMatrix& matrix, const std::uint64_t* flags, int x, int w,
                     int size) {
     const std::uint8_t* column = matrix[x];
     const int first = 64 * w;
@@ -51,7 +46,7 @@ void PackColumnLane(BitSquare* columns, const ModuleMatrix& matrix, const std::u
             word[p] |= (rest & ((1u << (rows - s)) - 1)) << s;
         }
     }
-    for (int p = 0; p < PLANES; ++p) columns[p].words[w][x] = word[p];
+    for (int p = 0; p < PLANES; ++p) columns[p]->words[w][x] = word[p];
 }
 
 // Bits whose index modulo 2 j is below j.
@@ -59,15 +54,29 @@ constexpr std::uint64_t LowHalvesOfGroups(int j) { return ~std::uint64_t{0} / ((
 
 // One stage of the transpose: in every pair of words J apart, the high J bits of each group of
 // 2 J bits in the first word change places with the low J bits in the second.
+// Where J is 2 or more, two neighbouring pairs at once.
 template <int N, int J>
 void SwapBitGroups(std::uint64_t* a) {
     constexpr std::uint64_t LOW = LowHalvesOfGroups(J);
-    for (int k = 0; k < N; k += 2 * J)
-        for (int i = k; i < k + J; ++i) {
-            const std::uint64_t t = ((a[i] >> J) ^ a[i + J]) & LOW;
-            a[i] ^= t << J;
-            a[i + J] ^= t;
+    for (int k = 0; k < N; k += 2 * J) {
+        if constexpr (J >= 2) {
+            for (int i = k; i < k + J; i += 2) {
+                WordPair first;
+                WordPair second;
+                std::memcpy(&first, a + i, sizeof first);
+                std::memcpy(&second, a + i + J, sizeof second);
+                const WordPair t = ((first >> J) ^ second) & LOW;
+                first ^= t << J;
+                second ^= t;
+                std::memcpy(a + i, &first, sizeof first);
+                std::memcpy(a + i + J, &second, sizeof second);
+            }
+        } else {
+            const std::uint64_t t = ((a[k] >> J) ^ a[k + J]) & LOW;
+            a[k] ^= t << J;
+            a[k + J] ^= t;
         }
+    }
 }
 
 // Transposes the N x N bit block in words 0..N-1 (N 32 or 64, higher bits 0): bit j of word i
@@ -81,6 +90,10 @@ void TransposeBlock(std::uint64_t* a) {
     SwapBitGroups<N, 2>(a);
     SwapBitGroups<N, 1>(a);
 }
+
+constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
+
+}  // namespace
 
 // Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
 // modules need only the 32 x 32 corner of one block.
@@ -100,8 +113,6 @@ void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
         }
 }
 
-constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
-
 // The lines of one plane: both orientations joined and the margins cleared.
 void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size) {
     const std::uint64_t* rowLanes[COLUMN_LANES];
@@ -115,6 +126,8 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
     JoinLines(lineLanes, rowLanes, columnLanes, size, size);
     ClearMargins(lines, size);
 }
+
+namespace {
 
 // The lines from the columns: the rows are the transposed columns.
 void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
@@ -143,11 +156,15 @@ void LinesFromPairedColumns(ModuleLines& first, const BitSquare& firstColumns, M
 template <int PLANES>
 void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags, ModuleLines* const* lines) {
     BitSquare columns[PLANES];
+    BitSquare* targets[PLANES];
     std::uint64_t replicated[PLANES];
-    for (int p = 0; p < PLANES; ++p) replicated[p] = flags[p] * BYTE_LOW_BITS;
+    for (int p = 0; p < PLANES; ++p) {
+        replicated[p] = flags[p] * BYTE_LOW_BITS;
+        targets[p] = &columns[p];
+    }
     for (int x = 0; x < size; ++x)
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
-            PackColumnLane<PLANES>(columns, matrix, replicated, x, w, size);
+            PackColumnLane<PLANES>(targets, matrix, replicated, x, w, size);
     for (int p = 0; p < PLANES; ++p)
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
             for (int x = size; x < BLOCK_BITS * ColumnLanesInUse(size); ++x) columns[p].words[w][x] = 0;
@@ -198,6 +215,21 @@ void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFla
     ModuleLines* planes[2] = {&first, &second};
     const std::uint8_t flags[2] = {firstFlags, secondFlags};
     PackPlanes<2>(matrix, size, flags, planes);
+}
+
+void ClearPlanes(SymbolPlanes& planes, int size) {
+    for (BitSquare* plane : {&planes.function, &planes.colour})
+        for (int w = 0; w < ColumnLanesInUse(size); ++w)
+            std::memset(plane->words[w], 0, BLOCK_BITS * ColumnLanesInUse(size) * sizeof plane->words[w][0]);
+}
+
+void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes) {
+    ClearPlanes(planes, size);
+    BitSquare* targets[2] = {&planes.function, &planes.colour};
+    const std::uint64_t flags[2] = {CELL_FUNCTION * BYTE_LOW_BITS,
+                                    (CELL_FUNCTION_DARK | CELL_DATA_DARK) * BYTE_LOW_BITS};
+    for (int x = 0; x < size; ++x)
+        for (int w = 0; w < ColumnLanesInUse(size); ++w) PackColumnLane<2>(targets, matrix, flags, x, w, size);
 }
 
 }  // namespace zel

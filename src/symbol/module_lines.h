@@ -50,6 +50,41 @@ void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFla
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
                int count, int size);
 
+// One orientation of the square: bit i of words[w][n] is position 64 w + i of line n. As column
+// bitmaps, bit i of words[w][x] is module (x, 64 w + i).
+inline constexpr int SQUARE_LANES = ColumnLanesInUse(MATRIX_SIZE);
+inline constexpr int SQUARE_LINES = 64 * SQUARE_LANES;
+struct BitSquare {
+    std::uint64_t words[SQUARE_LANES][SQUARE_LINES];
+};
+
+// A symbol before its mask, as column bitmaps: `function` marks the function modules, `colour`
+// is dark where a function module is dark or a codeword bit is 1, with every format cell light
+// and the fixed dark module dark. Every bit past the square, in the lanes in use and the lines
+// up to 64 times their count, is 0.
+struct SymbolPlanes {
+    BitSquare function, colour;
+};
+
+// Sets the modules (x, y + k) of the column bitmaps `square` for every bit k of `rows`; rows past
+// the last lane are dropped.
+inline void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
+    const int w = y / 64;
+    const int shift = y % 64;
+    square.words[w][x] |= rows << shift;
+    if (shift != 0 && w + 1 < SQUARE_LANES) square.words[w + 1][x] |= rows >> (64 - shift);
+}
+
+// Both planes of a symbol of `size` modules cleared, as far as the contract above reaches.
+void ClearPlanes(SymbolPlanes& planes, int size);
+// Both planes from a matrix: function from CELL_FUNCTION, colour from CELL_FUNCTION_DARK and
+// CELL_DATA_DARK, as the cells say (format cells and the fixed dark module included).
+void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes);
+// The rows of a square whose bits past the symbol's `size` are 0, from its columns.
+void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size);
+// The lines of one plane from its row and column bitmaps, margins cleared.
+void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size);
+
 // Where a module lies in one of its lines: bit `bit` of words[lane][slot].
 struct LineBit {
     int lane, slot;

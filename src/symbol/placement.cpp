@@ -1,143 +1,261 @@
-// Codeword placement a byte at a time where four rows of a column pair are all data cells;
-// tests/reference/placement.h walks the zigzag one cell at a time, and the tests compare
-// the two on every version.
+// Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
+// are data takes twice its length of bits at once, split into the two columns; cells beside a
+// function cell go one by one. tests/reference/placement.h walks the zigzag one cell at a time,
+// and the tests and the placement fuzzer compare the two on every version.
 #include "symbol/placement.h"
 
-#include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
+
+#include "ecc/version_table.h"
+#include "word_lanes.h"
 
 namespace zel {
 
 namespace {
 
 constexpr int TIMING_COLUMN = 6;
-constexpr int BLOCK_ROWS = 4;  // rows of a pair that take one byte of the sequence at once
-constexpr std::uint32_t FUNCTION_IN_FOUR = 0x01010101u * CELL_FUNCTION;
+constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
 
-// The codeword bits in sequence order, bit 7 of each codeword first; `next` counts those placed.
+// Room for the longest sequence, its remainder bits and the reads past them, in whole pairs.
+constexpr int STREAM_BYTES = (CODEWORD_LIMIT + 1 + 9 + 15) / 16 * 16;
+
+// The codeword bits in sequence order, bit 7 of each codeword first, with zero bytes past the
+// sequence as far as any read reaches; `reversed` holds the same bytes with their bits in the
+// opposite order, so that bit t of the sequence is bit t % 8 of its byte t / 8. `next` counts
+// the bits taken.
 struct CodewordBits {
-    const std::uint8_t* bytes;
-    std::int32_t total;  // 8 times the codeword count
+    std::uint8_t bytes[STREAM_BYTES];
+    std::uint8_t reversed[STREAM_BYTES];
     std::int32_t next;
 };
 
-// The next eight bits, from any bit position; requires that many left. The byte after the
-// last one is never read: at a whole-byte position it would be shifted out anyway.
-unsigned TakeByte(CodewordBits& bits) {
-    const std::int32_t at = bits.next >> 3;
-    const std::int32_t following = 8 * (at + 1) < bits.total ? at + 1 : at;
-    const unsigned window = static_cast<unsigned>(bits.bytes[at]) << 8 | bits.bytes[following];
-    const int offset = bits.next & 7;
-    bits.next += 8;
-    return (window >> (8 - offset)) & 0xFF;
+// The word-pair helpers change their argument in place: a vector passed by value would be
+// passed differently by a 32-bit build without SSE, which the compilers warn about.
+
+// Bit i of each byte to bit 7 - i.
+template <class Word>
+constexpr void ReverseBitsInBytes(Word& v) {
+    v = ((v >> 1) & 0x5555555555555555) | ((v & 0x5555555555555555) << 1);
+    v = ((v >> 2) & 0x3333333333333333) | ((v & 0x3333333333333333) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0F) | ((v & 0x0F0F0F0F0F0F0F0F) << 4);
 }
 
-unsigned TakeBit(CodewordBits& bits) {
-    const unsigned bit = (bits.bytes[bits.next >> 3] >> (7 - (bits.next & 7))) & 1;
-    ++bits.next;
-    return bit;
-}
-
-// The cells of four rows of a pair in memory order, from one byte of bits in walk order: right
-// cell, left cell, row after row, downward from the lowest row index or upward from the highest.
-struct PairCells {
-    std::array<std::uint8_t, BLOCK_ROWS> right, left;
-};
-using PairTable = std::array<PairCells, 256>;
-
-constexpr PairTable MakePairTable(bool upward) {
-    PairTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        for (int i = 0; i < BLOCK_ROWS; ++i) {
-            const int row = upward ? BLOCK_ROWS - 1 - i : i;  // place in walk order
-            table[byte].right[i] = static_cast<std::uint8_t>(((byte >> (7 - 2 * row)) & 1) * CELL_DATA_DARK);
-            table[byte].left[i] = static_cast<std::uint8_t>(((byte >> (6 - 2 * row)) & 1) * CELL_DATA_DARK);
-        }
-    return table;
-}
-
-constexpr PairTable DownwardCells = MakePairTable(false);
-constexpr PairTable UpwardCells = MakePairTable(true);
-
-// A column pair of the walk: its right and left column and its direction.
-struct ColumnPair {
-    std::uint8_t* right;
-    std::uint8_t* left;
-    bool upward;
-};
-
-std::uint32_t Load4(const std::uint8_t* cells) {
-    std::uint32_t v;
-    std::memcpy(&v, cells, sizeof v);
+// Test values for the helpers above and below, each bit in the place it should go.
+template <void (*Change)(std::uint64_t&)>
+constexpr std::uint64_t Changed(std::uint64_t v) {
+    Change(v);
     return v;
 }
 
-// What the eight cells of rows top .. top + 3 of a pair are.
-enum class BlockCells { DATA, FUNCTION, MIXED };
+static_assert(Changed<ReverseBitsInBytes>(0x0180) == 0x8001 && Changed<ReverseBitsInBytes>(0x16) == 0x68);
 
-BlockCells CellsOf(const ColumnPair& pair, int top) {
-    const std::uint32_t right = Load4(pair.right + top) & FUNCTION_IN_FOUR;
-    const std::uint32_t left = Load4(pair.left + top) & FUNCTION_IN_FOUR;
-    if ((right | left) == 0) return BlockCells::DATA;
-    return (right & left) == FUNCTION_IN_FOUR ? BlockCells::FUNCTION : BlockCells::MIXED;
-}
-
-// Rows top .. top + 3 of data cells at once when a byte is left; false, with nothing changed,
-// otherwise.
-bool PlaceBlock(CodewordBits& bits, const ColumnPair& pair, int top) {
-    if (bits.total - bits.next < 8) return false;
-    const PairCells& cells = (pair.upward ? UpwardCells : DownwardCells)[TakeByte(bits)];
-    std::memcpy(pair.right + top, cells.right.data(), BLOCK_ROWS);
-    std::memcpy(pair.left + top, cells.left.data(), BLOCK_ROWS);
-    return true;
-}
-
-// One row, right cell first, passing over function cells; false once the last bit is placed
-// and the walk must stop.
-bool PlaceRow(CodewordBits& bits, const ColumnPair& pair, int y) {
-    for (std::uint8_t* column : {pair.right, pair.left}) {
-        if ((column[y] & CELL_FUNCTION) != 0) continue;
-        if (bits.next == bits.total) return false;
-        column[y] = static_cast<std::uint8_t>(TakeBit(bits) * CELL_DATA_DARK);
+// The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
+// data cells run out, and the cells past a shorter sequence's end take 0 bits.
+void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) {
+    const std::int32_t held = VersionTable[(size - 17) / 4].codewordCount + 1;  // with the remainder bits
+    const std::int32_t count = codewords.count < held ? codewords.count : held;
+    const std::int32_t span = (held + 9 + 15) / 16 * 16;
+    std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
+    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
+    for (std::int32_t i = 0; i < span; i += 16) {
+        WordPair v;
+        std::memcpy(&v, bits.bytes + i, sizeof v);
+        ReverseBitsInBytes(v);
+        std::memcpy(bits.reversed + i, &v, sizeof v);
     }
-    return true;
+    bits.next = 0;
 }
 
-// The rows of one pair in walk order, four at a time where they are all data or all function cells.
-bool PlacePair(CodewordBits& bits, const ColumnPair& pair, int size) {
-    const int step = pair.upward ? -1 : 1;
-    const int blockEnd = pair.upward ? BLOCK_ROWS - 1 : size - BLOCK_ROWS;  // last y whose four rows fit
-    int y = pair.upward ? size - 1 : 0;
-    for (; pair.upward ? y >= blockEnd : y <= blockEnd; y += step) {
-        // Four rows of function cells take nothing, as four rows of data cells take a byte.
-        const int top = pair.upward ? y - (BLOCK_ROWS - 1) : y;
-        const BlockCells cells = CellsOf(pair, top);
-        if (cells == BlockCells::FUNCTION || (cells == BlockCells::DATA && PlaceBlock(bits, pair, top))) {
-            y += (BLOCK_ROWS - 1) * step;
-        } else if (!PlaceRow(bits, pair, y)) {
-            return false;
+// The next `n` bits, 1 to 64, the first of them in bit n - 1: eight bytes from the current
+// byte, topped up from the ninth by the current bit offset.
+std::uint64_t TakeFirstHighest(CodewordBits& bits, int n) {
+    const std::int32_t at = bits.next >> 3;
+    const int offset = bits.next & 7;
+    const std::uint64_t window =
+        LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
+    bits.next += n;
+    return window >> (64 - n);
+}
+
+// The next `n` bits, 1 to 64, the first of them in bit 0, from the reversed bytes.
+std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) {
+    const std::int32_t at = bits.next >> 3;
+    const int offset = bits.next & 7;
+    const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
+    const std::uint64_t window = LoadCells(bits.reversed + at) >> offset | ninth;
+    bits.next += n;
+    return window & (~std::uint64_t{0} >> (64 - n));
+}
+
+// Bit 2 i of v to bit i and bit 2 i + 1 to bit 32 + i, by five exchanges of bit groups.
+template <class Word>
+constexpr void SeparateEvenAndOddBits(Word& v) {
+    Word t = (v ^ (v >> 1)) & 0x2222222222222222;
+    v ^= t ^ (t << 1);
+    t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
+    v ^= t ^ (t << 2);
+    t = (v ^ (v >> 4)) & 0x00F000F000F000F0;
+    v ^= t ^ (t << 4);
+    t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
+    v ^= t ^ (t << 8);
+    t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
+    v ^= t ^ (t << 16);
+}
+
+// SeparateEvenAndOddBits undone, its exchanges in the opposite order.
+template <class Word>
+constexpr void InterleaveHalves(Word& v) {
+    Word t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
+    v ^= t ^ (t << 16);
+    t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
+    v ^= t ^ (t << 8);
+    t = (v ^ (v >> 4)) & 0x00F000F000F000F0;
+    v ^= t ^ (t << 4);
+    t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
+    v ^= t ^ (t << 2);
+    t = (v ^ (v >> 1)) & 0x2222222222222222;
+    v ^= t ^ (t << 1);
+}
+
+static_assert(Changed<SeparateEvenAndOddBits>(0x5555555555555555) == 0x00000000FFFFFFFF);
+static_assert(Changed<SeparateEvenAndOddBits>(0x8000000000000001) == 0x8000000000000001);
+static_assert(Changed<SeparateEvenAndOddBits>(0x6) == 0x0000000100000002);
+static_assert(Changed<InterleaveHalves>(0x0000000100000002) == 0x6);
+static_assert(Changed<InterleaveHalves>(Changed<SeparateEvenAndOddBits>(0x0123456789ABCDEF)) == 0x0123456789ABCDEF);
+
+// One lane of a column pair with its two columns interleaved, rows 0..31 in word 0 and 32..63
+// in word 1: row r's two cells are bits 2 r and 2 r + 1 (r mod 32), the cell the walk reaches
+// first in the lower bit going down and in the higher going up. The walk's cells are then in
+// bit order, ascending going down and descending going up, and each run of data cells takes
+// that many bits of the sequence at once.
+struct PairLane {
+    std::uint64_t words[2];
+};
+
+// A run of cells from bit `low` of the lane (0 to 127), the run within the lane. Both words are
+// written without a branch or an index, so that they stay in registers.
+void Deposit(PairLane& lane, std::uint64_t run, int low) {
+    const int shift = low % 64;
+    const std::uint64_t shifted = run << shift;
+    const std::uint64_t carried = shift == 0 ? 0 : run >> (64 - shift);
+    const bool second = low >= 64;
+    lane.words[0] |= second ? 0 : shifted;
+    lane.words[1] |= second ? shifted : carried;
+}
+
+// Rows where both cells are data or neither: each run of data rows, up to 32, is one run of
+// cells twice as long.
+template <bool UPWARD>
+void PlaceRowRuns(CodewordBits& bits, PairLane& dark, std::uint64_t rows) {
+    while (rows != 0) {
+        if constexpr (UPWARD) {
+            const int top = 63 - std::countl_zero(rows);
+            int k = std::countl_one(rows << (63 - top));
+            k = k < RUN_LIMIT ? k : RUN_LIMIT;
+            const int low = top - k + 1;
+            Deposit(dark, TakeFirstHighest(bits, 2 * k), 2 * low);
+            rows &= (std::uint64_t{1} << low) - 1;  // the run was the highest rows left
+        } else {
+            const int low = std::countr_zero(rows);
+            int k = std::countr_one(rows >> low);
+            k = k < RUN_LIMIT ? k : RUN_LIMIT;
+            Deposit(dark, TakeFirstLowest(bits, 2 * k), 2 * low);
+            rows = low + k == 64 ? 0 : rows & (~std::uint64_t{0} << (low + k));
         }
     }
-    for (; y >= 0 && y < size; y += step)
-        if (!PlaceRow(bits, pair, y)) return false;
-    return true;
+}
+
+// Rows with a single data cell as well: the runs of the interleaved data cells, word by word.
+template <bool UPWARD>
+void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
+    for (int i = 0; i < 2; ++i) {
+        const int h = UPWARD ? 1 - i : i;
+        std::uint64_t left = cells[h];
+        while (left != 0) {
+            if constexpr (UPWARD) {
+                const int top = 63 - std::countl_zero(left);
+                const int count = std::countl_one(left << (63 - top));
+                const int low = top - count + 1;
+                dark.words[h] |= TakeFirstHighest(bits, count) << low;
+                left &= (std::uint64_t{1} << low) - 1;
+            } else {
+                const int low = std::countr_zero(left);
+                const int count = std::countr_one(left >> low);
+                dark.words[h] |= TakeFirstLowest(bits, count) << low;
+                left &= left + (left & (~left + 1));  // the lowest run of ones carried away
+            }
+        }
+    }
+}
+
+// One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
+// symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
+template <bool UPWARD>
+void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
+    std::uint64_t& columnRight = planes.colour.words[w][right];
+    std::uint64_t& columnLeft = planes.colour.words[w][right - 1];
+    const std::uint64_t first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
+    const std::uint64_t second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
+    PairLane dark{{0, 0}};
+    if (first == second) {
+        PlaceRowRuns<UPWARD>(bits, dark, first);
+    } else {
+        WordPair cells = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
+        InterleaveHalves(cells);
+        PlaceCellRuns<UPWARD>(bits, dark, cells);
+    }
+    WordPair separated = {dark.words[0], dark.words[1]};
+    SeparateEvenAndOddBits(separated);
+    const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
+    const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
+    columnRight |= UPWARD ? secondDark : firstDark;
+    columnLeft |= UPWARD ? firstDark : secondDark;
+}
+
+// An upward pair takes its lanes from the last, a downward one from the first.
+template <bool UPWARD>
+void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
+    const int lanes = ColumnLanesInUse(size);
+    for (int i = 0; i < lanes; ++i) {
+        const int w = UPWARD ? lanes - 1 - i : i;
+        PlacePairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
+    }
 }
 
 }  // namespace
 
 // The walk's column pairs from the right edge, the first upward and then alternating, the
-// pair right of the timing column followed by (5, 4). A sequence longer than the symbol holds
-// stops where the data cells run out.
-void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
+// pair right of the timing column followed by (5, 4).
+void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
-    CodewordBits bits{codewords.bytes, 8 * codewords.count, 0};
+    CodewordBits bits;
+    StartBits(bits, codewords, size);
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        if (!PlacePair(bits, {matrix[right], matrix[right - 1], upward}, size)) return;
+        if (upward) {
+            PlacePair<true>(planes, bits, right, size);
+        } else {
+            PlacePair<false>(planes, bits, right, size);
+        }
         upward = !upward;
     }
+}
+
+void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
+    SymbolPlanes planes;
+    PackSymbolPlanes(matrix, size, planes);
+    for (int w = 0; w < ColumnLanesInUse(size); ++w)
+        for (int x = 0; x < size; ++x) planes.colour.words[w][x] = 0;
+    PlaceCodewordBits(planes, codewords, size);
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const std::uint64_t bit = std::uint64_t{1} << (y % 64);
+            if ((planes.function.words[y / 64][x] & bit) != 0) continue;
+            matrix[x][y] = (planes.colour.words[y / 64][x] & bit) != 0 ? CELL_DATA_DARK : 0;
+        }
 }
 
 }  // namespace zel

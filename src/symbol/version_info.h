@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
 
 namespace zel {
@@ -16,5 +17,7 @@ constexpr std::int32_t VersionWord(std::int32_t version) {
 
 // Both copies of the version word, for versions 7 and up.
 void DrawVersionBits(ModuleMatrix& matrix, std::int32_t version);
+// The same cells into both planes: function cells, dark in colour where the word has a 1.
+void DrawVersionColumns(SymbolPlanes& planes, std::int32_t version);
 
 }  // namespace zel

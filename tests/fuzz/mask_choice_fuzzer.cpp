@@ -1,7 +1,8 @@
 // The mask choice against the plain one: the eight scores of ScoreMaskCandidates and the mask of
-// ChooseMask, on real symbols (the function patterns of any version with any codewords placed)
-// and on random matrices (any mix of function and data cells, with spare bits set, the format
-// cells reserved as function cells as the choice requires). The two-plane packing the choice
+// ChooseMask, on real symbols (the function patterns of any version with any codewords placed),
+// both from the builder's column bitmaps and from the matrix, and on random matrices (any mix of
+// function and data cells, with spare bits set, the format cells reserved as function cells as
+// the choice requires). The two-plane packing the choice
 // starts from is checked on its own, against single-plane packing and a plain reading of the
 // matrix bit by bit.
 #include <array>
@@ -15,9 +16,11 @@
 #include "reference/function_patterns.h"
 #include "reference/mask_choice.h"
 #include "reference/placement.h"
+#include "symbol/function_patterns.h"
 #include "symbol/mask_choice.h"
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
+#include "symbol/placement.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ using namespace zel;
 ModuleMatrix matrix;
 CodewordSequence codewords;
 ModuleLines colour, function, single, plain;
+SymbolPlanes planes;
 
 constexpr std::uint8_t COLOUR_FLAGS = CELL_FUNCTION_DARK | CELL_DATA_DARK;
 // Bits that no stage reads: any cell may carry them.
@@ -113,7 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "the score of mask " + std::to_string(k) + (real ? " on a symbol" : " on a random matrix");
         zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
     }
-    zelfuzz::CompareNumbers("the chosen mask", ChooseMask(matrix, side, level),
-                            reference::ChooseMask(matrix, side, level));
+    const std::int32_t plainChoice = reference::ChooseMask(matrix, side, level);
+    zelfuzz::CompareNumbers("the chosen mask", ChooseMask(matrix, side, level), plainChoice);
+    if (!real) return 0;
+
+    // The builder's own planes, over what the last input left in them.
+    DrawFunctionPlanes(planes, version);
+    PlaceCodewordBits(planes, codewords, side);
+    ScoreMaskCandidates(planes, side, level, fastScores);
+    for (int k = 0; k < MASK_COUNT; ++k) {
+        const std::string what = "the score of mask " + std::to_string(k) + " from the planes";
+        zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+    }
+    zelfuzz::CompareNumbers("the mask chosen from the planes", ChooseMask(planes, side, level), plainChoice);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -165,6 +166,47 @@ TEST(PlaceFunctionPatterns, LaysFindersSeparatorsAndTheFormatReservation) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(m[8][13 + i], FUNCTION_LIGHT) << i;
         EXPECT_EQ(m[13 + i][8], FUNCTION_LIGHT) << i;
+    }
+}
+
+bool PlaneBit(const BitSquare& square, int x, int y) { return ((square.words[y / 64][x] >> (y % 64)) & 1) != 0; }
+
+// The mask choice reads the function plane's columns as its rows too, and expects the colour
+// plane's function part to be its own transpose but for the fixed dark module.
+TEST(DrawFunctionPlanes, DrawsAFunctionSetThatIsItsOwnTransposeInEveryVersion) {
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        SCOPED_TRACE(v);
+        SymbolPlanes planes;
+        DrawFunctionPlanes(planes, v);
+        const int size = SymbolSize(v);
+        int asymmetric = 0;
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y) {
+                ASSERT_EQ(PlaneBit(planes.function, x, y), PlaneBit(planes.function, y, x)) << x << ", " << y;
+                if (PlaneBit(planes.colour, x, y) != PlaneBit(planes.colour, y, x)) ++asymmetric;
+            }
+        EXPECT_TRUE(PlaneBit(planes.colour, 8, size - 8));
+        EXPECT_FALSE(PlaneBit(planes.colour, size - 8, 8));
+        EXPECT_EQ(asymmetric, 2);  // the fixed dark module and its mirror, a light format cell
+    }
+}
+
+// Over planes full of set bits: the lanes in use are cleared first, and past the square, as
+// far as the lines of those lanes reach, every bit stays 0.
+TEST(DrawFunctionPlanes, LeavesEveryBitPastTheSquareClear) {
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        SCOPED_TRACE(v);
+        SymbolPlanes planes;
+        std::memset(&planes, 0xFF, sizeof planes);
+        DrawFunctionPlanes(planes, v);
+        const int size = SymbolSize(v);
+        const int lanes = ColumnLanesInUse(size);
+        for (const BitSquare* square : {&planes.function, &planes.colour})
+            for (int w = 0; w < lanes; ++w)
+                for (int x = 0; x < 64 * lanes; ++x) {
+                    const std::uint64_t inside = x < size ? LaneBitsBelow(w, size) : 0;
+                    ASSERT_EQ(square->words[w][x] & ~inside, 0u) << "lane " << w << " line " << x;
+                }
     }
 }
 

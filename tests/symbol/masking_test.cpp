@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "reference/masking.h"
+#include "symbol/format_info.h"
 #include "symbol_fixtures.h"
 
 namespace zel {
@@ -120,6 +122,39 @@ TEST(ApplyMask, FollowsTheEightConditionsOfTheStandard) {
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j) corner.push_back(MaskCondition(m, i, j) ? '1' : '0');
         EXPECT_EQ(corner, Corners[m]) << m;
+    }
+}
+
+// The planes of real symbols, finished in one pass, against the plain steps on the laid matrix:
+// the format word, the mask, 1 for dark and 0 for light; cells outside the square keep their bytes.
+// In versions 12 and 28 the format cells below the fixed dark module cross into the next lane.
+TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
+    std::mt19937 random(7);
+    for (int version : {1, 2, 6, 7, 12, 14, 15, 28, 40}) {
+        const int size = SymbolSize(version);
+        TestSymbol symbol;
+        test::StartSymbol(symbol, version, 0);
+        symbol.codewords.count = VersionTable[version].codewordCount;
+        for (int i = 0; i < symbol.codewords.count; ++i)
+            symbol.codewords.bytes[i] = static_cast<std::uint8_t>(random());
+        for (int mask = 0; mask < MASK_COUNT; ++mask) {
+            const int level = mask % LEVEL_COUNT;
+            SCOPED_TRACE(testing::Message() << "version " << version << " mask " << mask);
+            ModuleMatrix fast;
+            RandomCells(fast, random);
+            ModuleMatrix plain;
+            std::memcpy(plain, fast, sizeof plain);
+            for (int x = 0; x < size; ++x) std::memset(plain[x], 0, static_cast<std::size_t>(size));
+            PlaceFunctionPatterns(plain, version);
+            PlaceDataModules(plain, symbol.codewords, size);
+            DrawFormatBits(plain, size, level, mask);
+            reference::ApplyMaskAndCollapse(plain, size, mask);
+            SymbolPlanes planes;
+            DrawFunctionPlanes(planes, version);
+            PlaceCodewordBits(planes, symbol.codewords, size);
+            WriteMaskedSymbol(fast, planes, size, level, mask);
+            ASSERT_EQ(CopyMatrix(fast), CopyMatrix(plain));
+        }
     }
 }
 
