@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 
 #include "ecc/version_table.h"
 #include "symbol/format_info.h"
@@ -149,17 +150,23 @@ void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size, bo
     JoinPlane(candidates.function, rows, planes.function, size);
 }
 
-// Each mask costs two word operations per 64 modules before its score.
-void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+// Each mask costs two word operations per 64 modules before its score. Where only the winner
+// matters (`exact` false), a mask's scoring stops once it reaches the lowest score so far: it
+// could not replace that mask, which needs a strictly lower score, and its score is then only
+// known to be at least that one.
+void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
+                     bool exact) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
     ClearMargins(lines, size);
     FormatCellWords format;
     FindFormatCells(format, lines, size);
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, format, level, k, size);
-        scores[k] = ScoreModuleLines(lines, size);
+        scores[k] = ScoreModuleLines(lines, size, best);
+        if (!exact && scores[k] < best) best = scores[k];
     }
 }
 
@@ -171,12 +178,19 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     return best;
 }
 
+// The planes of a symbol drawn by DrawFunctionPlanes; with `exact` false, only the first lowest
+// score is exact and every other score is at least it.
+void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
+                          bool exact) {
+    Candidates candidates;
+    JoinPlanes(candidates, planes, size, true);
+    ScoreCandidates(candidates, size, level, scores, exact);
+}
+
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    Candidates candidates;
-    JoinPlanes(candidates, planes, size, true);
-    ScoreCandidates(candidates, size, level, scores);
+    ScorePlaneCandidates(planes, size, level, scores, true);
 }
 
 // Any mix of function and data cells, whose format cells may hold a format word already; the
@@ -187,12 +201,12 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     DrawFormatColumns(planes.colour, size, 0);
     Candidates candidates;
     JoinPlanes(candidates, planes, size, false);
-    ScoreCandidates(candidates, size, level, scores);
+    ScoreCandidates(candidates, size, level, scores, true);
 }
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(planes, size, level, scores);
+    ScorePlaneCandidates(planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 
