@@ -3,7 +3,6 @@
 // each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
-#include <bit>
 #include <cassert>
 #include <cstring>
 #include <limits>
@@ -72,44 +71,9 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
-// The words of one set of lines that hold the four cells of format bit i, both copies each in
-// its column line and in its row line, and the bit in each.
-struct FormatCellWords {
-    std::uint64_t* words[FORMAT_BITS][4];
-    std::uint64_t bits[FORMAT_BITS][4];
-};
-
-// Finds the format cells' words in `lines`.
-void FindFormatCells(FormatCellWords& format, ModuleLines& lines, int size) {
-    const auto note = [&](int i, int t, const LineBit& bit) {
-        format.words[i][t] = &lines.words[bit.lane][bit.slot];
-        format.bits[i][t] = bit.bit;
-    };
-    for (int i = 0; i < FORMAT_BITS; ++i) {
-        const ModuleCell second = FormatSecondCopy(i, size);
-        LineBit bits[2];
-        FindModuleBits(bits, size, FormatFirstCopy[i].x, FormatFirstCopy[i].y);
-        note(i, 0, bits[0]);
-        note(i, 1, bits[1]);
-        FindModuleBits(bits, size, second.x, second.y);
-        note(i, 2, bits[0]);
-        note(i, 3, bits[1]);
-    }
-}
-
-// The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
-// bit would branch unpredictably on each.
-void SetFormatBits(const FormatCellWords& format, std::int32_t word) {
-    for (auto bits = static_cast<std::uint32_t>(word); bits != 0; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        for (int t = 0; t < 4; ++t) *format.words[i][t] |= format.bits[i][t];
-    }
-}
-
 // The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.
 // The margins of `lines` are already 0 and stay so.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCellWords& format, std::int32_t level,
-               std::int32_t mask, int size) {
+void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t level, std::int32_t mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
@@ -133,7 +97,7 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
         for (; start + i + 2 <= size; i += 2) maskTwo(start + i, i);
         if (start + i < size) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
-    SetFormatBits(format, FormatWords[level][mask]);
+    DrawFormatLines(lines, size, level, mask);
 }
 
 // The lines of both planes; the function plane's rows are its columns where the function set
@@ -160,11 +124,9 @@ void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
     ClearMargins(lines, size);
-    FormatCellWords format;
-    FindFormatCells(format, lines, size);
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (int k = 0; k < MASK_COUNT; ++k) {
-        MaskLines(lines, candidates, format, level, k, size);
+        MaskLines(lines, candidates, level, k, size);
         scores[k] = ScoreModuleLines(lines, size, best);
         if (!exact && scores[k] < best) best = scores[k];
     }
