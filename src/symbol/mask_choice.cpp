@@ -21,7 +21,7 @@ constexpr int PERIOD_WORDS = MASK_COUNT * MASK_PERIOD;
 
 // What every candidate starts from: the lines of the symbol's two planes (SymbolPlanes), and
 // periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i, joined into
-// `joined` or taken from OneLanePeriods. Masking inverts colour where the mask is set outside
+// `joined` or taken from SmallPeriods. Masking inverts colour where the mask is set outside
 // function.
 struct Candidates {
     ModuleLines colour;
@@ -30,33 +30,49 @@ struct Candidates {
     const std::uint64_t* periods[LINE_LANES];
 };
 
-// Symbols of up to 32 modules, versions 1 to 3, have all their lines in one lane: the mask
-// periods joined as JoinLines joins them there, row bits below bit `size` and column bits
-// from bit `size` up, computed at compile time rather than for every symbol.
-constexpr int ONE_LANE_VERSIONS = 3;
-static_assert(LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS)) == 1 &&
-              LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS + 1)) == 2);
+// The small symbols, versions 1 to 5, take the mask periods joined as JoinLines joins them
+// (line l below `size` is row bit l, line size + j column bit j) from a table computed at
+// compile time rather than for every symbol; versions 1 to 3 need one lane, 4 and 5 two.
+constexpr int SMALL_VERSIONS = 5;
+constexpr int SMALL_LANES = 3 * 1 + 2 * 2;
+static_assert(LineLanesInUse(SymbolSize(3)) == 1 && LineLanesInUse(SymbolSize(4)) == 2 &&
+              LineLanesInUse(SymbolSize(SMALL_VERSIONS)) == 2);
 
-struct OneLaneTable {
-    std::uint64_t words[ONE_LANE_VERSIONS][PERIOD_WORDS];
+// The first of version v's lanes in the table.
+constexpr int SmallLaneStart(int version) {
+    int start = 0;
+    for (int v = 1; v < version; ++v) start += LineLanesInUse(SymbolSize(v));
+    return start;
+}
+
+static_assert(SmallLaneStart(SMALL_VERSIONS + 1) == SMALL_LANES);
+
+struct SmallPeriodTable {
+    std::uint64_t words[SMALL_LANES][PERIOD_WORDS];
 };
 
-constexpr OneLaneTable MakeOneLanePeriods() {
-    OneLaneTable table{};
-    for (int v = 0; v < ONE_LANE_VERSIONS; ++v) {
-        const int size = SymbolSize(v + 1);
-        const std::uint64_t below = (std::uint64_t{1} << size) - 1;
-        for (int p = 0; p < PERIOD_WORDS; ++p)
-            table.words[v][p] = (MaskRows.words[0][p] & below) | (MaskColumns.words[0][p] & below) << size;
+constexpr SmallPeriodTable MakeSmallPeriods() {
+    SmallPeriodTable table{};
+    for (int v = 1; v <= SMALL_VERSIONS; ++v) {
+        const int size = SymbolSize(v);
+        for (int line = 0; line < 2 * size; ++line) {
+            const int j = line < size ? line : line - size;
+            const MaskPeriodTable& along = line < size ? MaskRows : MaskColumns;
+            for (int p = 0; p < PERIOD_WORDS; ++p)
+                table.words[SmallLaneStart(v) + line / 64][p] |= ((along.words[j / 64][p] >> (j % 64)) & 1)
+                                                                 << (line % 64);
+        }
     }
     return table;
 }
 
-constexpr OneLaneTable OneLanePeriods = MakeOneLanePeriods();
+constexpr SmallPeriodTable SmallPeriods = MakeSmallPeriods();
 
 void JoinMaskPeriods(Candidates& candidates, int size) {
-    if (size <= SymbolSize(ONE_LANE_VERSIONS)) {
-        candidates.periods[0] = OneLanePeriods.words[(size - SymbolSize(1)) / 4];
+    const int version = (size - SymbolSize(1)) / 4 + 1;
+    if (version <= SMALL_VERSIONS) {
+        for (int w = 0; w < LineLanesInUse(size); ++w)
+            candidates.periods[w] = SmallPeriods.words[SmallLaneStart(version) + w];
         return;
     }
     for (int w = 0; w < LINE_LANES; ++w) candidates.periods[w] = candidates.joined[w];
