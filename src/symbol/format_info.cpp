@@ -126,7 +126,8 @@ constexpr auto FormatRunTable = [] {
 
 // The runs of column 8 and of row 8, each into its own lane; kept out of line, so that the
 // one-lane path of DrawFormatLines saves no registers for it.
-[[gnu::noinline]] void DrawFormatRuns(std::uint64_t* column, std::uint64_t* row, const FormatRuns& runs, int size, int rowShift) {
+[[gnu::noinline]] void DrawFormatRuns(std::uint64_t* column, std::uint64_t* row, const FormatRuns& runs, int size,
+                                      int rowShift) {
     for (int k = 0; k < 9; ++k) {
         column[k] |= static_cast<std::uint64_t>((runs.columnTop >> k) & 1) << FORMAT_LINE;
         row[k] |= static_cast<std::uint64_t>((runs.rowTop >> k) & 1) << rowShift;

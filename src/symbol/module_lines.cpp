@@ -177,6 +177,18 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
     for (int p = 0; p < PLANES; ++p) LinesFromColumns(*lines[p], columns[p], size);
 }
 
+// Symbols of up to 64 modules: lane 0 takes the rows and the low columns, lane 1, where there
+// is one, the columns that pass its top.
+void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, const std::uint64_t* columns, int count,
+                       int size) {
+    const std::uint64_t valid = LaneBitsBelow(0, size);
+    std::uint64_t* low = out[0];
+    for (int p = 0; p < count; ++p) low[p] = (rows[p] & valid) | (columns[p] & valid) << size;
+    if (LineLanesInUse(size) == 1) return;
+    std::uint64_t* high = out[1];
+    for (int p = 0; p < count; ++p) high[p] = (columns[p] & valid) >> (64 - size);
+}
+
 }  // namespace
 
 // Bit i of column lane c goes to bit size + 64 c + i: to lane c + size / 64 shifted up by
@@ -184,6 +196,10 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
                int count, int size) {
     const int inLanes = ColumnLanesInUse(size);
+    if (inLanes == 1) {
+        JoinOneColumnLane(out, rows[0], columns[0], count, size);
+        return;
+    }
     const int shift = size % 64;
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const int c = w - size / 64;
