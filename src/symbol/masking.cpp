@@ -127,15 +127,9 @@ void SpreadSixteen(std::uint8_t* cells, std::uint64_t bits) {
 #endif
 
 // The cells of column x, 1 dark and 0 light, from its bitmap words: whole groups of eight from
-// each lane, then the last eight cells, which may overlap the others and cross a lane. A
-// column of one lane goes sixteen cells at a time, the last sixteen overlapping the others.
+// each lane, then the last eight cells, which may overlap the others and cross a lane.
 void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int size) {
     std::uint8_t* cells = matrix[x];
-    if (size <= 64) {
-        for (int y = 0; y + 16 <= size; y += 16) SpreadSixteen(cells + y, column[0] >> y);
-        if (size % 16 != 0) SpreadSixteen(cells + size - 16, column[0] >> (size - 16));
-        return;
-    }
     int w = 0;
     for (; 64 * w + 64 <= size; ++w) SpreadWord(cells + 64 * w, column[w]);
     for (int y = 64 * w; y + 8 <= size; y += 8) StoreCells(cells + y, SpreadBytes[(column[w] >> (y % 64)) & 0xFF]);
@@ -146,6 +140,13 @@ void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int s
     StoreCells(cells + last, SpreadBytes[bits & 0xFF]);
 }
 
+// The same for a column of 16 to 63 cells in one word, sixteen cells at a time, the last
+// sixteen overlapping the others.
+void WriteShortColumn(std::uint8_t* cells, std::uint64_t column, int size) {
+    for (int y = 0; y + 16 <= size; y += 16) SpreadSixteen(cells + y, column >> y);
+    if (size % 16 != 0) SpreadSixteen(cells + size - 16, column >> (size - 16));
+}
+
 }  // namespace
 
 // The format word joins the colour plane first: its cells are function cells, which the mask
@@ -153,6 +154,12 @@ void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int s
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
     assert(mask >= 0 && mask < MASK_COUNT && size >= 8 && size <= MATRIX_SIZE);
     DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
+    if (size >= 16 && size < 64) {
+        const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
+        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
+            WriteShortColumn(matrix[x], planes.colour.words[0][x] ^ (period[j] & ~planes.function.words[0][x]), size);
+        return;
+    }
     const int lanes = ColumnLanesInUse(size);
     for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
         std::uint64_t column[MASK_LANES];
