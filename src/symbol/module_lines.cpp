@@ -93,11 +93,31 @@ void TransposeBlock(std::uint64_t* a) {
 
 constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
 
+// Symbols of 33 to 63 modules: the 32 x 32 transposes of columns 0..31 and 32..63 also
+// transpose the upper halves of their words, rows 32..63, since no stage moves a bit across
+// bit 32; the four quarters are then put together.
+void TransposeOneLane(BitSquare& rows, const BitSquare& columns) {
+    std::uint64_t left[32];
+    std::uint64_t right[32];
+    std::memcpy(left, &columns.words[0][0], sizeof left);
+    std::memcpy(right, &columns.words[0][32], sizeof right);
+    TransposeBlock<32>(left);
+    TransposeBlock<32>(right);
+    for (int y = 0; y < 32; ++y) {
+        rows.words[0][y] = (left[y] & 0xFFFFFFFF) | right[y] << 32;
+        rows.words[0][32 + y] = (left[y] >> 32) | (right[y] & 0xFFFFFFFF00000000);
+    }
+}
+
 }  // namespace
 
 // Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
 // modules need only the 32 x 32 corner of one block.
 void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
+    if (size > 32 && size < BLOCK_BITS) {
+        TransposeOneLane(rows, columns);
+        return;
+    }
     const int lanes = ColumnLanesInUse(size);
     const int n = size <= 32 ? 32 : BLOCK_BITS;
     std::uint64_t block[BLOCK_BITS];
