@@ -116,16 +116,11 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t le
     DrawFormatLines(lines, size, level, mask);
 }
 
-// The lines of both planes; the function plane's rows are its columns where the function set
-// is its own transpose, as every symbol's is.
-void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size, bool symmetricFunction) {
+// The lines of both planes of any mix of cells: each plane's rows are its transposed columns.
+void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
     BitSquare rows;
     TransposeSquare(rows, planes.colour, size);
     JoinPlane(candidates.colour, rows, planes.colour, size);
-    if (symmetricFunction) {
-        JoinPlane(candidates.function, planes.function, planes.function, size);
-        return;
-    }
     TransposeSquare(rows, planes.function, size);
     JoinPlane(candidates.function, rows, planes.function, size);
 }
@@ -161,7 +156,7 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
 void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
                           bool exact) {
     Candidates candidates;
-    JoinPlanes(candidates, planes, size, true);
+    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
     ScoreCandidates(candidates, size, level, scores, exact);
 }
 
@@ -178,7 +173,7 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     PackSymbolPlanes(matrix, size, planes);
     DrawFormatColumns(planes.colour, size, 0);
     Candidates candidates;
-    JoinPlanes(candidates, planes, size, false);
+    JoinPlanes(candidates, planes, size);
     ScoreCandidates(candidates, size, level, scores, true);
 }
 

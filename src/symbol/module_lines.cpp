@@ -147,6 +147,29 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
     ClearMargins(lines, size);
 }
 
+// Symbols of up to 32 modules in one step: the colour plane's rows straight from the transposed
+// block into its lines, beside its columns; the function plane's rows are its columns.
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
+    if (size > 32) {
+        BitSquare rows;
+        TransposeSquare(rows, planes.colour, size);
+        JoinPlane(colour, rows, planes.colour, size);
+        JoinPlane(function, planes.function, planes.function, size);
+        return;
+    }
+    std::uint64_t rows[32];
+    std::memcpy(rows, planes.colour.words[0], sizeof rows);
+    TransposeBlock<32>(rows);
+    const std::uint64_t* columns = planes.colour.words[0];
+    const std::uint64_t* functionColumns = planes.function.words[0];
+    for (int p = 0; p < size; ++p) {
+        colour.words[0][LINE_MARGIN + p] = rows[p] | columns[p] << size;
+        function.words[0][LINE_MARGIN + p] = functionColumns[p] | functionColumns[p] << size;
+    }
+    ClearMargins(colour, size);
+    ClearMargins(function, size);
+}
+
 namespace {
 
 // The lines from the columns: the rows are the transposed columns.
