@@ -220,7 +220,7 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
     for (int p = 0; p < PLANES; ++p) LinesFromColumns(*lines[p], columns[p], size);
 }
 
-// Symbols of up to 64 modules: lane 0 takes the rows and the low columns, lane 1, where there
+// Squares of up to 63 modules: lane 0 takes the rows and the low columns, lane 1, where there
 // is one, the columns that pass its top.
 void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, const std::uint64_t* columns, int count,
                        int size) {
@@ -239,7 +239,7 @@ void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, con
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
                int count, int size) {
     const int inLanes = ColumnLanesInUse(size);
-    if (inLanes == 1) {
+    if (size < 64) {
         JoinOneColumnLane(out, rows[0], columns[0], count, size);
         return;
     }
