@@ -86,11 +86,11 @@ namespace {
 // The format cells of one word as four runs: column 8's rows 0..8 and rows size - 8 .. size - 1,
 // row 8's columns 0..8 and columns size - 8 .. size - 1, bit k for the k-th cell of the run.
 // The fixed dark module, row size - 8 of column 8, is not among them. `pairs` holds the cells
-// of column 8 and row 8 at each position they share: bits 2 k and 2 k + 1 for position k of the
-// top runs, bits 18 + 2 k and 19 + 2 k for position size - 8 + k of the bottom ones.
+// of column 8 and row 8 at each position they share, bit 0 and bit 1: positions 0 to 8 of the
+// top runs, then positions size - 8 .. size - 1 of the bottom ones.
 struct FormatRuns {
     std::uint16_t columnTop, columnBottom, rowTop, rowBottom;
-    std::uint64_t pairs;
+    std::uint8_t pairs[9 + 8];
 };
 
 constexpr FormatRuns MakeFormatRuns(std::int32_t word) {
@@ -108,12 +108,10 @@ constexpr FormatRuns MakeFormatRuns(std::int32_t word) {
             if (k > 0) runs.columnBottom |= static_cast<std::uint16_t>(bit(7 + k) << k);
         }
     }
-    for (int k = 0; k < 9; ++k) {
-        runs.pairs |= static_cast<std::uint64_t>((runs.columnTop >> k) & 1) << (2 * k);
-        runs.pairs |= static_cast<std::uint64_t>((runs.rowTop >> k) & 1) << (2 * k + 1);
-        runs.pairs |= static_cast<std::uint64_t>((runs.columnBottom >> k) & 1) << (18 + 2 * k);
-        runs.pairs |= static_cast<std::uint64_t>((runs.rowBottom >> k) & 1) << (19 + 2 * k);
-    }
+    for (int k = 0; k < 9; ++k)
+        runs.pairs[k] = static_cast<std::uint8_t>((runs.columnTop >> k & 1) | (runs.rowTop >> k & 1) << 1);
+    for (int k = 0; k < 8; ++k)
+        runs.pairs[9 + k] = static_cast<std::uint8_t>((runs.columnBottom >> k & 1) | (runs.rowBottom >> k & 1) << 1);
     return runs;
 }
 
@@ -153,7 +151,7 @@ void OrLineBits(ModuleLines& lines, int slot, int first, std::uint64_t run) {
 // where every line does, the crossing is one word.
 void DrawFormatLines(ModuleLines& lines, int size, std::int32_t level, std::int32_t mask) {
     assert(level >= 0 && level < LEVEL_COUNT && mask >= 0 && mask < MASK_COUNT);
-    const FormatRuns runs = FormatRunTable[level][mask];
+    const FormatRuns& runs = FormatRunTable[level][mask];
     const int rowLane = (size + FORMAT_LINE) / 64;
     const int rowShift = (size + FORMAT_LINE) % 64;
     std::uint64_t* column = &lines.words[0][LINE_MARGIN];
@@ -161,8 +159,8 @@ void DrawFormatLines(ModuleLines& lines, int size, std::int32_t level, std::int3
         const std::uint64_t columnCell = std::uint64_t{1} << FORMAT_LINE;
         const std::uint64_t rowCell = std::uint64_t{1} << rowShift;
         const std::uint64_t cells[4] = {0, columnCell, rowCell, columnCell | rowCell};
-        for (int k = 0; k < 9; ++k) column[k] |= cells[(runs.pairs >> (2 * k)) & 3];
-        for (int k = 0; k < 8; ++k) column[size - 8 + k] |= cells[(runs.pairs >> (18 + 2 * k)) & 3];
+        for (int k = 0; k < 9; ++k) column[k] |= cells[runs.pairs[k]];
+        for (int k = 0; k < 8; ++k) column[size - 8 + k] |= cells[runs.pairs[9 + k]];
     } else {
         DrawFormatRuns(column, &lines.words[rowLane][LINE_MARGIN], runs, size, rowShift);
     }
