@@ -54,5 +54,9 @@ void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int
 // The same cells in column bitmaps: both copies of the 15-bit `word`, dark where it has a 1 and
 // light where it has a 0, and the fixed dark module dark.
 void DrawFormatColumns(BitSquare& colour, int size, std::int32_t word);
+// The dark cells of both copies of the format word of `level` and `mask` added to the lines
+// (FindModuleBits gives each cell's two bits); the light ones and the fixed dark module are
+// left as they are.
+void DrawFormatLines(ModuleLines& lines, int size, std::int32_t level, std::int32_t mask);
 
 }  // namespace zel

@@ -3,9 +3,9 @@
 // each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
-#include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 
 #include "ecc/version_table.h"
 #include "symbol/format_info.h"
@@ -21,7 +21,7 @@ constexpr int PERIOD_WORDS = MASK_COUNT * MASK_PERIOD;
 
 // What every candidate starts from: the lines of the symbol's two planes (SymbolPlanes), and
 // periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i, joined into
-// `joined` or taken from OneLanePeriods. Masking inverts colour where the mask is set outside
+// `joined` or taken from SmallPeriods. Masking inverts colour where the mask is set outside
 // function.
 struct Candidates {
     ModuleLines colour;
@@ -30,33 +30,49 @@ struct Candidates {
     const std::uint64_t* periods[LINE_LANES];
 };
 
-// Symbols of up to 32 modules, versions 1 to 3, have all their lines in one lane: the mask
-// periods joined as JoinLines joins them there, row bits below bit `size` and column bits
-// from bit `size` up, computed at compile time rather than for every symbol.
-constexpr int ONE_LANE_VERSIONS = 3;
-static_assert(LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS)) == 1 &&
-              LineLanesInUse(SymbolSize(ONE_LANE_VERSIONS + 1)) == 2);
+// The small symbols, versions 1 to 5, take the mask periods joined as JoinLines joins them
+// (line l below `size` is row bit l, line size + j column bit j) from a table computed at
+// compile time rather than for every symbol; versions 1 to 3 need one lane, 4 and 5 two.
+constexpr int SMALL_VERSIONS = 5;
+constexpr int SMALL_LANES = 3 * 1 + 2 * 2;
+static_assert(LineLanesInUse(SymbolSize(3)) == 1 && LineLanesInUse(SymbolSize(4)) == 2 &&
+              LineLanesInUse(SymbolSize(SMALL_VERSIONS)) == 2);
 
-struct OneLaneTable {
-    std::uint64_t words[ONE_LANE_VERSIONS][PERIOD_WORDS];
+// The first of version v's lanes in the table.
+constexpr int SmallLaneStart(int version) {
+    int start = 0;
+    for (int v = 1; v < version; ++v) start += LineLanesInUse(SymbolSize(v));
+    return start;
+}
+
+static_assert(SmallLaneStart(SMALL_VERSIONS + 1) == SMALL_LANES);
+
+struct SmallPeriodTable {
+    std::uint64_t words[SMALL_LANES][PERIOD_WORDS];
 };
 
-constexpr OneLaneTable MakeOneLanePeriods() {
-    OneLaneTable table{};
-    for (int v = 0; v < ONE_LANE_VERSIONS; ++v) {
-        const int size = SymbolSize(v + 1);
-        const std::uint64_t below = (std::uint64_t{1} << size) - 1;
-        for (int p = 0; p < PERIOD_WORDS; ++p)
-            table.words[v][p] = (MaskRows.words[0][p] & below) | (MaskColumns.words[0][p] & below) << size;
+constexpr SmallPeriodTable MakeSmallPeriods() {
+    SmallPeriodTable table{};
+    for (int v = 1; v <= SMALL_VERSIONS; ++v) {
+        const int size = SymbolSize(v);
+        for (int line = 0; line < 2 * size; ++line) {
+            const int j = line < size ? line : line - size;
+            const MaskPeriodTable& along = line < size ? MaskRows : MaskColumns;
+            for (int p = 0; p < PERIOD_WORDS; ++p)
+                table.words[SmallLaneStart(v) + line / 64][p] |= ((along.words[j / 64][p] >> (j % 64)) & 1)
+                                                                 << (line % 64);
+        }
     }
     return table;
 }
 
-constexpr OneLaneTable OneLanePeriods = MakeOneLanePeriods();
+constexpr SmallPeriodTable SmallPeriods = MakeSmallPeriods();
 
 void JoinMaskPeriods(Candidates& candidates, int size) {
-    if (size <= SymbolSize(ONE_LANE_VERSIONS)) {
-        candidates.periods[0] = OneLanePeriods.words[(size - SymbolSize(1)) / 4];
+    const int version = (size - SymbolSize(1)) / 4 + 1;
+    if (version <= SMALL_VERSIONS) {
+        for (int w = 0; w < LineLanesInUse(size); ++w)
+            candidates.periods[w] = SmallPeriods.words[SmallLaneStart(version) + w];
         return;
     }
     for (int w = 0; w < LINE_LANES; ++w) candidates.periods[w] = candidates.joined[w];
@@ -71,44 +87,9 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
-// The words of one set of lines that hold the four cells of format bit i, both copies each in
-// its column line and in its row line, and the bit in each.
-struct FormatCellWords {
-    std::uint64_t* words[FORMAT_BITS][4];
-    std::uint64_t bits[FORMAT_BITS][4];
-};
-
-// Finds the format cells' words in `lines`.
-void FindFormatCells(FormatCellWords& format, ModuleLines& lines, int size) {
-    const auto note = [&](int i, int t, const LineBit& bit) {
-        format.words[i][t] = &lines.words[bit.lane][bit.slot];
-        format.bits[i][t] = bit.bit;
-    };
-    for (int i = 0; i < FORMAT_BITS; ++i) {
-        const ModuleCell second = FormatSecondCopy(i, size);
-        LineBit bits[2];
-        FindModuleBits(bits, size, FormatFirstCopy[i].x, FormatFirstCopy[i].y);
-        note(i, 0, bits[0]);
-        note(i, 1, bits[1]);
-        FindModuleBits(bits, size, second.x, second.y);
-        note(i, 2, bits[0]);
-        note(i, 3, bits[1]);
-    }
-}
-
-// The dark format cells of `word`, on light ones. Only its set bits are visited: a test of every
-// bit would branch unpredictably on each.
-void SetFormatBits(const FormatCellWords& format, std::int32_t word) {
-    for (auto bits = static_cast<std::uint32_t>(word); bits != 0; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        for (int t = 0; t < 4; ++t) *format.words[i][t] |= format.bits[i][t];
-    }
-}
-
 // The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.
 // The margins of `lines` are already 0 and stay so.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCellWords& format, std::int32_t level,
-               std::int32_t mask, int size) {
+void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t level, std::int32_t mask, int size) {
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
@@ -132,34 +113,33 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, const FormatCel
         for (; start + i + 2 <= size; i += 2) maskTwo(start + i, i);
         if (start + i < size) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
-    SetFormatBits(format, FormatWords[level][mask]);
+    DrawFormatLines(lines, size, level, mask);
 }
 
-// The lines of both planes; the function plane's rows are its columns where the function set
-// is its own transpose, as every symbol's is.
-void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size, bool symmetricFunction) {
+// The lines of both planes of any mix of cells: each plane's rows are its transposed columns.
+void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
     BitSquare rows;
     TransposeSquare(rows, planes.colour, size);
     JoinPlane(candidates.colour, rows, planes.colour, size);
-    if (symmetricFunction) {
-        JoinPlane(candidates.function, planes.function, planes.function, size);
-        return;
-    }
     TransposeSquare(rows, planes.function, size);
     JoinPlane(candidates.function, rows, planes.function, size);
 }
 
-// Each mask costs two word operations per 64 modules before its score.
-void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
+// Each mask costs two word operations per 64 modules before its score. Where only the winner
+// matters (`exact` false), a mask's scoring stops once it reaches the lowest score so far: it
+// could not replace that mask, which needs a strictly lower score, and its score is then only
+// known to be at least that one.
+void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
+                     bool exact) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     JoinMaskPeriods(candidates, size);
     ModuleLines lines;
     ClearMargins(lines, size);
-    FormatCellWords format;
-    FindFormatCells(format, lines, size);
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (int k = 0; k < MASK_COUNT; ++k) {
-        MaskLines(lines, candidates, format, level, k, size);
-        scores[k] = ScoreModuleLines(lines, size);
+        MaskLines(lines, candidates, level, k, size);
+        scores[k] = ScoreModuleLines(lines, size, best);
+        if (!exact && scores[k] < best) best = scores[k];
     }
 }
 
@@ -171,12 +151,19 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     return best;
 }
 
+// The planes of a symbol drawn by DrawFunctionPlanes; with `exact` false, only the first lowest
+// score is exact and every other score is at least it.
+void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
+                          bool exact) {
+    Candidates candidates;
+    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
+    ScoreCandidates(candidates, size, level, scores, exact);
+}
+
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    Candidates candidates;
-    JoinPlanes(candidates, planes, size, true);
-    ScoreCandidates(candidates, size, level, scores);
+    ScorePlaneCandidates(planes, size, level, scores, true);
 }
 
 // Any mix of function and data cells, whose format cells may hold a format word already; the
@@ -186,13 +173,13 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     PackSymbolPlanes(matrix, size, planes);
     DrawFormatColumns(planes.colour, size, 0);
     Candidates candidates;
-    JoinPlanes(candidates, planes, size, false);
-    ScoreCandidates(candidates, size, level, scores);
+    JoinPlanes(candidates, planes, size);
+    ScoreCandidates(candidates, size, level, scores, true);
 }
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(planes, size, level, scores);
+    ScorePlaneCandidates(planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 

@@ -86,10 +86,15 @@ void MaskSymbol(ModuleMatrix& matrix, int size, std::int32_t mask) {
 }
 
 #if defined(__SSE2__)
+// Each byte i of the result is 0xFF where bit i % 8 of byte i of `copies` is set, else 0.
+__m128i TestEachBit(__m128i copies) {
+    const __m128i select = _mm_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
+    return _mm_cmpeq_epi8(_mm_and_si128(copies, select), select);
+}
+
 // 64 cells from the 64 bits of `bits`, sixteen per store: the word's bytes each copied to
 // eight bytes by three rounds of unpacking, then every copy tested against its own bit.
 void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
-    const __m128i select = _mm_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i word = _mm_set1_epi64x(static_cast<long long>(bits));
     const __m128i pairs = _mm_unpacklo_epi8(word, word);    // bytes 0..7, each twice
@@ -97,15 +102,27 @@ void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
     const __m128i high = _mm_unpackhi_epi16(pairs, pairs);  // bytes 4..7, each four times
     const __m128i copies[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
                                _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-    for (int k = 0; k < 4; ++k) {
-        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(copies[k], select), select);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 16 * k), _mm_and_si128(set, ones));
-    }
+    for (int k = 0; k < 4; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 16 * k), _mm_and_si128(TestEachBit(copies[k]), ones));
+}
+
+// 16 cells from the low 16 bits of `bits`, in one store.
+void SpreadSixteen(std::uint8_t* cells, std::uint64_t bits) {
+    const __m128i word = _mm_cvtsi32_si128(static_cast<int>(bits & 0xFFFF));
+    const __m128i pairs = _mm_unpacklo_epi8(word, word);      // bytes 0 and 1, each twice
+    const __m128i fours = _mm_unpacklo_epi16(pairs, pairs);   // each four times
+    const __m128i copies = _mm_unpacklo_epi32(fours, fours);  // each eight times
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_and_si128(TestEachBit(copies), _mm_set1_epi8(1)));
 }
 #else
 // 64 cells from the 64 bits of `bits`, a byte of bits at a time.
 void SpreadWord(std::uint8_t* cells, std::uint64_t bits) {
     for (int g = 0; g < 8; ++g) StoreCells(cells + 8 * g, SpreadBytes[(bits >> (8 * g)) & 0xFF]);
+}
+
+void SpreadSixteen(std::uint8_t* cells, std::uint64_t bits) {
+    StoreCells(cells, SpreadBytes[bits & 0xFF]);
+    StoreCells(cells + 8, SpreadBytes[(bits >> 8) & 0xFF]);
 }
 #endif
 
@@ -123,6 +140,13 @@ void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int s
     StoreCells(cells + last, SpreadBytes[bits & 0xFF]);
 }
 
+// The same for a column of 16 to 63 cells in one word, sixteen cells at a time, the last
+// sixteen overlapping the others.
+void WriteShortColumn(std::uint8_t* cells, std::uint64_t column, int size) {
+    for (int y = 0; y + 16 <= size; y += 16) SpreadSixteen(cells + y, column >> y);
+    if (size % 16 != 0) SpreadSixteen(cells + size - 16, column >> (size - 16));
+}
+
 }  // namespace
 
 // The format word joins the colour plane first: its cells are function cells, which the mask
@@ -130,6 +154,12 @@ void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int s
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
     assert(mask >= 0 && mask < MASK_COUNT && size >= 8 && size <= MATRIX_SIZE);
     DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
+    if (size >= 16 && size < 64) {
+        const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
+        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
+            WriteShortColumn(matrix[x], planes.colour.words[0][x] ^ (period[j] & ~planes.function.words[0][x]), size);
+        return;
+    }
     const int lanes = ColumnLanesInUse(size);
     for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
         std::uint64_t column[MASK_LANES];

@@ -93,11 +93,31 @@ void TransposeBlock(std::uint64_t* a) {
 
 constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
 
+// Symbols of 33 to 63 modules: the 32 x 32 transposes of columns 0..31 and 32..63 also
+// transpose the upper halves of their words, rows 32..63, since no stage moves a bit across
+// bit 32; the four quarters are then put together.
+void TransposeOneLane(BitSquare& rows, const BitSquare& columns) {
+    std::uint64_t left[32];
+    std::uint64_t right[32];
+    std::memcpy(left, &columns.words[0][0], sizeof left);
+    std::memcpy(right, &columns.words[0][32], sizeof right);
+    TransposeBlock<32>(left);
+    TransposeBlock<32>(right);
+    for (int y = 0; y < 32; ++y) {
+        rows.words[0][y] = (left[y] & 0xFFFFFFFF) | right[y] << 32;
+        rows.words[0][32 + y] = (left[y] >> 32) | (right[y] & 0xFFFFFFFF00000000);
+    }
+}
+
 }  // namespace
 
 // Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
 // modules need only the 32 x 32 corner of one block.
 void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
+    if (size > 32 && size < BLOCK_BITS) {
+        TransposeOneLane(rows, columns);
+        return;
+    }
     const int lanes = ColumnLanesInUse(size);
     const int n = size <= 32 ? 32 : BLOCK_BITS;
     std::uint64_t block[BLOCK_BITS];
@@ -125,6 +145,29 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
     for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
     JoinLines(lineLanes, rowLanes, columnLanes, size, size);
     ClearMargins(lines, size);
+}
+
+// Symbols of up to 32 modules in one step: the colour plane's rows straight from the transposed
+// block into its lines, beside its columns; the function plane's rows are its columns.
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
+    if (size > 32) {
+        BitSquare rows;
+        TransposeSquare(rows, planes.colour, size);
+        JoinPlane(colour, rows, planes.colour, size);
+        JoinPlane(function, planes.function, planes.function, size);
+        return;
+    }
+    std::uint64_t rows[32];
+    std::memcpy(rows, planes.colour.words[0], sizeof rows);
+    TransposeBlock<32>(rows);
+    const std::uint64_t* columns = planes.colour.words[0];
+    const std::uint64_t* functionColumns = planes.function.words[0];
+    for (int p = 0; p < size; ++p) {
+        colour.words[0][LINE_MARGIN + p] = rows[p] | columns[p] << size;
+        function.words[0][LINE_MARGIN + p] = functionColumns[p] | functionColumns[p] << size;
+    }
+    ClearMargins(colour, size);
+    ClearMargins(function, size);
 }
 
 namespace {
@@ -177,6 +220,18 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
     for (int p = 0; p < PLANES; ++p) LinesFromColumns(*lines[p], columns[p], size);
 }
 
+// Squares of up to 63 modules: lane 0 takes the rows and the low columns, lane 1, where there
+// is one, the columns that pass its top.
+void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, const std::uint64_t* columns, int count,
+                       int size) {
+    const std::uint64_t valid = LaneBitsBelow(0, size);
+    std::uint64_t* low = out[0];
+    for (int p = 0; p < count; ++p) low[p] = (rows[p] & valid) | (columns[p] & valid) << size;
+    if (LineLanesInUse(size) == 1) return;
+    std::uint64_t* high = out[1];
+    for (int p = 0; p < count; ++p) high[p] = (columns[p] & valid) >> (64 - size);
+}
+
 }  // namespace
 
 // Bit i of column lane c goes to bit size + 64 c + i: to lane c + size / 64 shifted up by
@@ -184,6 +239,10 @@ void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags,
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
                int count, int size) {
     const int inLanes = ColumnLanesInUse(size);
+    if (size < 64) {
+        JoinOneColumnLane(out, rows[0], columns[0], count, size);
+        return;
+    }
     const int shift = size % 64;
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const int c = w - size / 64;

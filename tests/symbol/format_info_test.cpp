@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "reference/function_patterns.h"
 #include "support/symbol_reader.h"
 #include "symbol/function_patterns.h"
 #include "symbol_fixtures.h"
@@ -96,6 +97,34 @@ TEST(DrawFormatBits, LeavesWhatTheLastCallAloneWouldLeave) {
             DrawFormatBits(both, 25, 3, second);
             EXPECT_EQ(CopyMatrix(both), CopyMatrix(alone)) << first << " " << second;
         }
+}
+
+// Every bit of every lane is set exactly where the plain rule puts a dark format cell, in both of
+// its lines: sizes whose row 8, crossing cells or bottom runs fall in a higher lane or straddle
+// two lanes are all among the versions.
+TEST(DrawFormatLines, SetsTheDarkFormatCellsInBothLinesAndNothingElse) {
+    for (int version = 1; version <= 40; ++version)
+        for (int level = 0; level < 4; ++level)
+            for (int mask = 0; mask < 8; ++mask) {
+                const int size = SymbolSize(version);
+                ModuleLines lines{};
+                DrawFormatLines(lines, size, level, mask);
+                ModuleLines want{};
+                const std::int32_t word = reference::FormatWord(level, mask);
+                for (int x = 0; x < size; ++x)
+                    for (int y = 0; y < size; ++y) {
+                        const int bit = reference::FormatBitAt(size, x, y);
+                        if (bit < 0 || ((word >> bit) & 1) == 0) continue;
+                        LineBit bits[2];
+                        FindModuleBits(bits, size, x, y);
+                        for (const LineBit& b : bits) want.words[b.lane][b.slot] |= b.bit;
+                    }
+                for (int w = 0; w < LINE_LANES; ++w)
+                    for (int slot = 0; slot < LINE_SLOTS; ++slot)
+                        ASSERT_EQ(lines.words[w][slot], want.words[w][slot])
+                            << "version " << version << " level " << level << " mask " << mask << " lane " << w
+                            << " slot " << slot;
+            }
 }
 
 // A BCH (15, 5) code corrects three errors: any two of the 32 words differ in at least 7 bits.
