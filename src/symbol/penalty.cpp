@@ -178,6 +178,49 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& la
     return runs.Total() + 40 * finders.Total();
 }
 
+// Rules 1 and 3 on the rows first .. size - 1 of a symbol of at most 64 modules, one row per
+// word: bit x of position y of lane 0 is module (x, y), so masked to the columns' bits a word of
+// lane 0 is a row with bit x its module x, and light past its end. Worth it for the few rows of a
+// lane of rows that a position-by-position pass would step through as slowly as a full lane.
+template <class Words>
+std::int32_t RowPoints(const ModuleLines& lines, int size, int first) {
+    constexpr int S = STEP<Words>;
+    const std::uint64_t* rows = &lines.words[0][LINE_MARGIN];
+    const Words inRow = Words{} + LaneBitsBelow(0, size);
+    const Words windowStarts = Words{} + LaneBitsBelow(0, size - 4);
+    auto step = [&](int y) {
+        const Words x = At<Words>(rows, y) & inRow;
+        const Words after1 = x >> 1;
+        // Windows of five equal modules from x, marked with the two after each.
+        const Words changes = x ^ after1;
+        const Words changeInTwo = changes | changes >> 1;
+        const Words windows = ~(changeInTwo | changeInTwo >> 2) & windowStarts;
+        // 1011101 from x with light modules at x - 1 and x + 7, and four light before or after.
+        const Words before1 = x << 1;
+        const Words pattern = x & x >> 2 & x >> 3 & x >> 4 & x >> 6 & ~(before1 | after1 | x >> 5 | x >> 7);
+        const Words darkBefore2 = before1 | x << 2;
+        const Words darkAfter2 = x | after1;
+        const Words darkAfter4 = darkAfter2 | darkAfter2 >> 2;
+        const Words finders = pattern & ~((darkBefore2 | darkBefore2 << 2) & darkAfter4 >> 7);
+        return LineMarks<Words>{windows | windows << 1 | windows << 2, finders};
+    };
+    Tally<Words> runs;
+    Tally<Words> finders;
+    ForSteps<Words>(
+        first, size, step,
+        [&](LineMarks<Words> m) {
+            runs.Add(m.runs);
+            finders.Add(m.finders);
+        },
+        [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
+            runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
+            finders.Add4(m0.finders, m1.finders, m2.finders, m3.finders);
+        });
+    // The words past the last row are light rows, of size - 2 points each.
+    const int pastLast = (S - (size - first) % S) % S;
+    return runs.Total() + 40 * finders.Total() - pastLast * (size - 2);
+}
+
 // Rule 4 from the truncated percentage of light modules.
 std::int32_t BalancePoints(std::int32_t dark, int size) {
     const std::int32_t total = size * size;
@@ -311,6 +354,12 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) 
     std::int32_t dark = 0;
     LaneWords lane[2];
     AddLaneWords<Words>(lines, 0, size, lane[0], score, dark);
+    // Up to 64 modules the second lane holds rows alone, fewer than 64: scored one row per word.
+    if (lanes == 2 && size <= 64) {
+        if (score >= limit) return score;
+        score += LinePoints<Words>(&lines.words[0][LINE_MARGIN], size, lane[0]);
+        return score + RowPoints<Words>(lines, size, 64 - size);
+    }
     for (int w = 0; w < lanes; ++w) {
         if (score >= limit) return score;
         if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], score, dark);
