@@ -368,17 +368,21 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) 
     return score - (64 * lanes - 2 * size) * (size - 2);
 }
 
-// Every helper inlined: a step's marks, two vectors, would otherwise pass through memory.
+// Every helper inlined: a step's marks, two vectors, would otherwise pass through memory. Versions
+// 1 to 5 also have a build each with their size a constant, which unrolls their few steps and folds
+// the edges' masks; SIZE 0 takes the size given.
+template <int SIZE>
 [[gnu::flatten]] std::int32_t ScoreLanesPortably(const ModuleLines& lines, int size, std::int32_t limit) {
-    return ScoreLanes<TwoWords>(lines, size, limit);
+    return ScoreLanes<TwoWords>(lines, SIZE == 0 ? size : SIZE, limit);
 }
 
 #if ZEL_WIDE_VECTOR_SCORING
 // The same code compiled for AVX2, whose registers hold four words where the baseline's hold
 // two.
+template <int SIZE>
 [[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size,
                                                                              std::int32_t limit) {
-    return ScoreLanes<FourWords>(lines, size, limit);
+    return ScoreLanes<FourWords>(lines, SIZE == 0 ? size : SIZE, limit);
 }
 #endif
 
@@ -399,11 +403,26 @@ bool WideVectorScoringAvailable() {
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
-        return ScoreLanesWithWideVectors(lines, size, limit);
+    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable()) {
+        switch (size) {
+            case 21: return ScoreLanesWithWideVectors<21>(lines, size, limit);
+            case 25: return ScoreLanesWithWideVectors<25>(lines, size, limit);
+            case 29: return ScoreLanesWithWideVectors<29>(lines, size, limit);
+            case 33: return ScoreLanesWithWideVectors<33>(lines, size, limit);
+            case 37: return ScoreLanesWithWideVectors<37>(lines, size, limit);
+            default: return ScoreLanesWithWideVectors<0>(lines, size, limit);
+        }
+    }
 #endif
     static_cast<void>(code);
-    return ScoreLanesPortably(lines, size, limit);
+    switch (size) {
+        case 21: return ScoreLanesPortably<21>(lines, size, limit);
+        case 25: return ScoreLanesPortably<25>(lines, size, limit);
+        case 29: return ScoreLanesPortably<29>(lines, size, limit);
+        case 33: return ScoreLanesPortably<33>(lines, size, limit);
+        case 37: return ScoreLanesPortably<37>(lines, size, limit);
+        default: return ScoreLanesPortably<0>(lines, size, limit);
+    }
 }
 
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {
