@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "word_lanes.h"
 
@@ -368,12 +369,104 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) 
     return score - (64 * lanes - 2 * size) * (size - 2);
 }
 
+// All bits set in the slots i with lo <= p + i <= hi; for constant arguments, a constant.
+template <class Words>
+Words SlotsWithin(int p, int lo, int hi) {
+    Words v{};
+    for (int i = 0; i < STEP<Words>; ++i) v[i] = p + i >= lo && p + i <= hi ? ~std::uint64_t{0} : 0;
+    return v;
+}
+
+// Calls f(k) for k = 0, STEP, 2 STEP, .. below END, each k a constant.
+template <class Words, int END, class F>
+[[gnu::always_inline]] inline void ForEachStep(F f) {
+    constexpr int S = STEP<Words>;
+    [&]<int... I>(std::integer_sequence<int, I...>) { (f(I * S), ...); }
+    (std::make_integer_sequence<int, (END + S - 1) / S>{});
+}
+
+// The vectors of a list added into a tally four at a time.
+template <class Words, int N>
+[[gnu::always_inline]] inline void AddAll(Tally<Words>& tally, const Words (&v)[N]) {
+    int i = 0;
+    for (; i + 4 <= N; i += 4) tally.Add4(v[i], v[i + 1], v[i + 2], v[i + 3]);
+    if (i + 2 <= N) {
+        tally.Add2(v[i], v[i + 1]);
+        i += 2;
+    }
+    if (i < N) tally.Add(v[i]);
+}
+
+// The score of a symbol of at most 37 modules, versions 1 to 5, whose columns all lie in lane 0:
+// every rule of lane 0 in one pass with its few steps unrolled, each neighbour's word loaded
+// again rather than stored, the edges constant masks; the rows of lane 1, if any, one per word.
+// The same marks as MarkLines and MakeLaneWords give.
+template <class Words, int SIZE>
+[[gnu::always_inline]] inline std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
+    constexpr int S = STEP<Words>;
+    constexpr bool PAIRED = SIZE <= 32;  // blocks in the low halves, dark modules in the high
+    const std::uint64_t* line = &lines.words[0][LINE_MARGIN];
+    auto at = [line](int p) { return At<Words>(line, p); };
+    auto changes = [&](int p) { return at(p) ^ at(p + 1); };
+    auto changeInTwo = [&](int p) { return changes(p) | changes(p + 1); };
+    // A change within the window of five from p, or no such window.
+    auto changeInFive = [&](int p) {
+        return changeInTwo(p) | changeInTwo(p + 2) | ~SlotsWithin<Words>(p, 0, SIZE - 5);
+    };
+    auto changesInThree = [&](int p) { return changes(p) & changes(p + 1) & changes(p + 2); };
+    auto darkOfThree = [&](int p) { return at(p) | at(p + 1) | at(p + 2); };
+
+    constexpr int RUN_STEPS = (SIZE - 2 + S - 1) / S;     // marks at 0 .. size - 3
+    constexpr int FINDER_STEPS = (SIZE - 6 + S - 1) / S;  // patterns from 0 .. size - 7
+    constexpr int GROUP = 5 / S + 1;                      // steps whose patterns never share a bit
+    constexpr int ROW_STEPS = (SIZE + S - 1) / S;
+    Words runs[RUN_STEPS];
+    Words finders[(FINDER_STEPS + GROUP - 1) / GROUP]{};
+    Words blocks[ROW_STEPS];
+    Words dark[PAIRED ? 1 : ROW_STEPS];
+    ForEachStep<Words, SIZE - 2>(
+        [&](int k) { runs[k / S] = ~(changeInFive(k - 2) & changeInFive(k - 1) & changeInFive(k)); });
+    ForEachStep<Words, SIZE - 6>([&](int k) {
+        const Words beforeOrAfter = ~(darkOfThree(k - 4) & darkOfThree(k + 8));
+        finders[k / S / GROUP] |=
+            at(k) & changesInThree(k - 1) & changesInThree(k + 4) & ~changeInTwo(k + 2) & beforeOrAfter;
+    });
+    const Words columns = Words{} + LaneBitsBelow(0, SIZE);
+    ForEachStep<Words, SIZE>([&](int y) {
+        const Words a = at(y);
+        const Words c = changes(y);
+        const Words valid = (Words{} + LaneBitsBelow(0, SIZE - 1)) & SlotsWithin<Words>(y, 0, SIZE - 2);
+        blocks[y / S] = valid & ~(c | c >> 1 | (a ^ a >> 1));
+        if constexpr (PAIRED) blocks[y / S] |= (a & columns) << 32;
+        else dark[y / S] = a & columns;
+    });
+    Tally<Words> runTally, finderTally, blockTally;
+    AddAll(runTally, runs);
+    AddAll(finderTally, finders);
+    AddAll(blockTally, blocks);
+    std::int32_t blockCount, darkCount;
+    if constexpr (PAIRED) {
+        const std::uint64_t sums = blockTally.Sums();
+        blockCount = static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
+        darkCount = static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48));
+    } else {
+        Tally<Words> darkTally;
+        AddAll(darkTally, dark);
+        blockCount = blockTally.Total();
+        darkCount = darkTally.Total();
+    }
+    std::int32_t score = runTally.Total() + 40 * finderTally.Total() + 3 * blockCount + BalancePoints(darkCount, SIZE);
+    if constexpr (2 * SIZE <= 64) return score - (64 - 2 * SIZE) * (SIZE - 2);
+    else return score + RowPoints<Words>(lines, SIZE, 64 - SIZE);
+}
+
 // Every helper inlined: a step's marks, two vectors, would otherwise pass through memory. Versions
 // 1 to 5 also have a build each with their size a constant, which unrolls their few steps and folds
 // the edges' masks; SIZE 0 takes the size given.
 template <int SIZE>
 [[gnu::flatten]] std::int32_t ScoreLanesPortably(const ModuleLines& lines, int size, std::int32_t limit) {
-    return ScoreLanes<TwoWords>(lines, SIZE == 0 ? size : SIZE, limit);
+    if constexpr (SIZE == 0) return ScoreLanes<TwoWords>(lines, size, limit);
+    else return ScoreSmallSymbol<TwoWords, SIZE>(lines);
 }
 
 #if ZEL_WIDE_VECTOR_SCORING
@@ -382,7 +475,8 @@ template <int SIZE>
 template <int SIZE>
 [[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size,
                                                                              std::int32_t limit) {
-    return ScoreLanes<FourWords>(lines, SIZE == 0 ? size : SIZE, limit);
+    if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit);
+    else return ScoreSmallSymbol<FourWords, SIZE>(lines);
 }
 #endif
 
@@ -405,23 +499,35 @@ std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, in
 #if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable()) {
         switch (size) {
-            case 21: return ScoreLanesWithWideVectors<21>(lines, size, limit);
-            case 25: return ScoreLanesWithWideVectors<25>(lines, size, limit);
-            case 29: return ScoreLanesWithWideVectors<29>(lines, size, limit);
-            case 33: return ScoreLanesWithWideVectors<33>(lines, size, limit);
-            case 37: return ScoreLanesWithWideVectors<37>(lines, size, limit);
-            default: return ScoreLanesWithWideVectors<0>(lines, size, limit);
+            case 21:
+                return ScoreLanesWithWideVectors<21>(lines, size, limit);
+            case 25:
+                return ScoreLanesWithWideVectors<25>(lines, size, limit);
+            case 29:
+                return ScoreLanesWithWideVectors<29>(lines, size, limit);
+            case 33:
+                return ScoreLanesWithWideVectors<33>(lines, size, limit);
+            case 37:
+                return ScoreLanesWithWideVectors<37>(lines, size, limit);
+            default:
+                return ScoreLanesWithWideVectors<0>(lines, size, limit);
         }
     }
 #endif
     static_cast<void>(code);
     switch (size) {
-        case 21: return ScoreLanesPortably<21>(lines, size, limit);
-        case 25: return ScoreLanesPortably<25>(lines, size, limit);
-        case 29: return ScoreLanesPortably<29>(lines, size, limit);
-        case 33: return ScoreLanesPortably<33>(lines, size, limit);
-        case 37: return ScoreLanesPortably<37>(lines, size, limit);
-        default: return ScoreLanesPortably<0>(lines, size, limit);
+        case 21:
+            return ScoreLanesPortably<21>(lines, size, limit);
+        case 25:
+            return ScoreLanesPortably<25>(lines, size, limit);
+        case 29:
+            return ScoreLanesPortably<29>(lines, size, limit);
+        case 33:
+            return ScoreLanesPortably<33>(lines, size, limit);
+        case 37:
+            return ScoreLanesPortably<37>(lines, size, limit);
+        default:
+            return ScoreLanesPortably<0>(lines, size, limit);
     }
 }
 
