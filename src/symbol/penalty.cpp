@@ -179,32 +179,34 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& la
     return runs.Total() + 40 * finders.Total();
 }
 
-// Rules 1 and 3 on the rows first .. size - 1 of a symbol of at most 64 modules, one row per
-// word: bit x of position y of lane 0 is module (x, y), so masked to the columns' bits a word of
-// lane 0 is a row with bit x its module x, and light past its end. Worth it for the few rows of a
-// lane of rows that a position-by-position pass would step through as slowly as a full lane.
+// Rules 1 and 3 on rows of a symbol of at most 64 modules, one row per word: bit x of position y
+// of lane 0 is module (x, y), so masked to the columns' bits a word of lane 0 is a row with bit x
+// its module x, and light past its end. Worth it for the few rows of a lane of rows that a
+// position-by-position pass would step through as slowly as a full lane. The marks of the rows
+// at y .. y + STEP - 1, row words past the last row giving size - 2 points each.
+template <class Words>
+LineMarks<Words> MarkRows(const ModuleLines& lines, int size, int y) {
+    const Words x = At<Words>(&lines.words[0][LINE_MARGIN], y) & (Words{} + LaneBitsBelow(0, size));
+    const Words after1 = x >> 1;
+    // Windows of five equal modules from x, marked with the two after each.
+    const Words changes = x ^ after1;
+    const Words changeInTwo = changes | changes >> 1;
+    const Words windows = ~(changeInTwo | changeInTwo >> 2) & (Words{} + LaneBitsBelow(0, size - 4));
+    // 1011101 from x with light modules at x - 1 and x + 7, and four light before or after.
+    const Words before1 = x << 1;
+    const Words pattern = x & x >> 2 & x >> 3 & x >> 4 & x >> 6 & ~(before1 | after1 | x >> 5 | x >> 7);
+    const Words darkBefore2 = before1 | x << 2;
+    const Words darkAfter2 = x | after1;
+    const Words darkAfter4 = darkAfter2 | darkAfter2 >> 2;
+    const Words finders = pattern & ~((darkBefore2 | darkBefore2 << 2) & darkAfter4 >> 7);
+    return LineMarks<Words>{windows | windows << 1 | windows << 2, finders};
+}
+
+// Rules 1 and 3 on the rows first .. size - 1 by MarkRows.
 template <class Words>
 std::int32_t RowPoints(const ModuleLines& lines, int size, int first) {
     constexpr int S = STEP<Words>;
-    const std::uint64_t* rows = &lines.words[0][LINE_MARGIN];
-    const Words inRow = Words{} + LaneBitsBelow(0, size);
-    const Words windowStarts = Words{} + LaneBitsBelow(0, size - 4);
-    auto step = [&](int y) {
-        const Words x = At<Words>(rows, y) & inRow;
-        const Words after1 = x >> 1;
-        // Windows of five equal modules from x, marked with the two after each.
-        const Words changes = x ^ after1;
-        const Words changeInTwo = changes | changes >> 1;
-        const Words windows = ~(changeInTwo | changeInTwo >> 2) & windowStarts;
-        // 1011101 from x with light modules at x - 1 and x + 7, and four light before or after.
-        const Words before1 = x << 1;
-        const Words pattern = x & x >> 2 & x >> 3 & x >> 4 & x >> 6 & ~(before1 | after1 | x >> 5 | x >> 7);
-        const Words darkBefore2 = before1 | x << 2;
-        const Words darkAfter2 = x | after1;
-        const Words darkAfter4 = darkAfter2 | darkAfter2 >> 2;
-        const Words finders = pattern & ~((darkBefore2 | darkBefore2 << 2) & darkAfter4 >> 7);
-        return LineMarks<Words>{windows | windows << 1 | windows << 2, finders};
-    };
+    auto step = [&](int y) { return MarkRows<Words>(lines, size, y); };
     Tally<Words> runs;
     Tally<Words> finders;
     ForSteps<Words>(
@@ -217,7 +219,6 @@ std::int32_t RowPoints(const ModuleLines& lines, int size, int first) {
             runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
             finders.Add4(m0.finders, m1.finders, m2.finders, m3.finders);
         });
-    // The words past the last row are light rows, of size - 2 points each.
     const int pastLast = (S - (size - first) % S) % S;
     return runs.Total() + 40 * finders.Total() - pastLast * (size - 2);
 }
@@ -420,8 +421,11 @@ template <class Words, int SIZE>
     constexpr int FINDER_STEPS = (SIZE - 6 + S - 1) / S;  // patterns from 0 .. size - 7
     constexpr int GROUP = 5 / S + 1;                      // steps whose patterns never share a bit
     constexpr int ROW_STEPS = (SIZE + S - 1) / S;
-    Words runs[RUN_STEPS];
-    Words finders[(FINDER_STEPS + GROUP - 1) / GROUP]{};
+    constexpr int FIRST_ROW = 2 * SIZE <= 64 ? SIZE : 64 - SIZE;  // the rows of lane 1, by MarkRows
+    constexpr int ROW_WORD_STEPS = (SIZE - FIRST_ROW + S - 1) / S;
+    constexpr int FINDER_GROUPS = (FINDER_STEPS + GROUP - 1) / GROUP;
+    Words runs[RUN_STEPS + ROW_WORD_STEPS];
+    Words finders[FINDER_GROUPS + ROW_WORD_STEPS]{};
     Words blocks[ROW_STEPS];
     Words dark[PAIRED ? 1 : ROW_STEPS];
     ForEachStep<Words, SIZE - 2>(
@@ -431,6 +435,13 @@ template <class Words, int SIZE>
         finders[k / S / GROUP] |=
             at(k) & changesInThree(k - 1) & changesInThree(k + 4) & ~changeInTwo(k + 2) & beforeOrAfter;
     });
+    if constexpr (ROW_WORD_STEPS > 0) {
+        ForEachStep<Words, SIZE - FIRST_ROW>([&](int i) {
+            const LineMarks<Words> m = MarkRows<Words>(lines, SIZE, FIRST_ROW + i);
+            runs[RUN_STEPS + i / S] = m.runs;
+            finders[FINDER_GROUPS + i / S] = m.finders;
+        });
+    }
     const Words columns = Words{} + LaneBitsBelow(0, SIZE);
     ForEachStep<Words, SIZE>([&](int y) {
         const Words a = at(y);
@@ -456,8 +467,10 @@ template <class Words, int SIZE>
         darkCount = darkTally.Total();
     }
     std::int32_t score = runTally.Total() + 40 * finderTally.Total() + 3 * blockCount + BalancePoints(darkCount, SIZE);
-    if constexpr (2 * SIZE <= 64) return score - (64 - 2 * SIZE) * (SIZE - 2);
-    else return score + RowPoints<Words>(lines, SIZE, 64 - SIZE);
+    // Light lines past the last: the bits past line 2 size - 1 of lane 0, the words past the last
+    // row.
+    constexpr int LIGHT_LINES = 2 * SIZE <= 64 ? 64 - 2 * SIZE : S * ROW_WORD_STEPS - (SIZE - FIRST_ROW);
+    return score - LIGHT_LINES * (SIZE - 2);
 }
 
 // Every helper inlined: a step's marks, two vectors, would otherwise pass through memory. Versions
