@@ -3,6 +3,7 @@
 // the two on real symbols and on random matrices.
 #include "symbol/penalty.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <utility>
@@ -386,16 +387,43 @@ template <class Words, int END, class F>
     (std::make_integer_sequence<int, (END + S - 1) / S>{});
 }
 
-// The vectors of a list added into a tally four at a time.
+// Set bits of the vectors of a list, as 16-bit sums: the vectors go into a bit-sliced counter,
+// whose digits are counted once each at the end. The counter starts at 0, which folds away.
+// Each byte counts at most 8 N bits, N below 32.
 template <class Words, int N>
-[[gnu::always_inline]] inline void AddAll(Tally<Words>& tally, const Words (&v)[N]) {
+[[gnu::always_inline]] inline Words SixteenBitSums(const Words (&v)[N]) {
+    constexpr int DIGITS = std::bit_width(unsigned{N});
+    static_assert(N < 32);
+    Words digits[DIGITS]{};
+    auto add = [&digits](int d, Words carry) {
+        for (; d < DIGITS; ++d) {
+            const Words next = digits[d] & carry;
+            digits[d] ^= carry;
+            carry = next;
+        }
+    };
+    // Four at a time through carry-save adders, the rest one by one.
     int i = 0;
-    for (; i + 4 <= N; i += 4) tally.Add4(v[i], v[i + 1], v[i + 2], v[i + 3]);
-    if (i + 2 <= N) {
-        tally.Add2(v[i], v[i + 1]);
-        i += 2;
+    if constexpr (N >= 4) {
+        for (; i + 4 <= N; i += 4) {
+            const Words twosA = Tally<Words>::Carry(digits[0], v[i], v[i + 1]);
+            const Words twosB = Tally<Words>::Carry(digits[0], v[i + 2], v[i + 3]);
+            add(2, Tally<Words>::Carry(digits[1], twosA, twosB));
+        }
     }
-    if (i < N) tally.Add(v[i]);
+    for (; i < N; ++i) add(0, v[i]);
+    Words bytes = ByteCounts(digits[0]);
+    for (int d = 1; d < DIGITS; ++d) bytes += ByteCounts(digits[d]) << d;
+    constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
+    return (bytes & EVEN_BYTES) + ((bytes >> 8) & EVEN_BYTES);
+}
+
+// The sum of every 16-bit field of a vector, which must stay below 65536.
+template <class Words>
+[[gnu::always_inline]] inline std::int32_t SumOfFields(Words v) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < STEP<Words>; ++i) sum += v[i];
+    return static_cast<std::int32_t>((sum * 0x0001000100010001) >> 48);
 }
 
 // The score of a symbol of at most 37 modules, versions 1 to 5, whose columns all lie in lane 0:
@@ -451,22 +479,12 @@ template <class Words, int SIZE>
         if constexpr (PAIRED) blocks[y / S] |= (a & columns) << 32;
         else dark[y / S] = a & columns;
     });
-    Tally<Words> runTally, finderTally, blockTally;
-    AddAll(runTally, runs);
-    AddAll(finderTally, finders);
-    AddAll(blockTally, blocks);
-    std::int32_t blockCount, darkCount;
-    if constexpr (PAIRED) {
-        const std::uint64_t sums = blockTally.Sums();
-        blockCount = static_cast<std::int32_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF));
-        darkCount = static_cast<std::int32_t>(((sums >> 32) & 0xFFFF) + (sums >> 48));
-    } else {
-        Tally<Words> darkTally;
-        AddAll(darkTally, dark);
-        blockCount = blockTally.Total();
-        darkCount = darkTally.Total();
-    }
-    std::int32_t score = runTally.Total() + 40 * finderTally.Total() + 3 * blockCount + BalancePoints(darkCount, SIZE);
+    constexpr std::uint64_t LOW_HALVES = 0x00000000FFFFFFFF;
+    const Words blockSums = SixteenBitSums(blocks);
+    const Words darkSums = PAIRED ? blockSums >> 32 : SixteenBitSums(dark);
+    const Words points =
+        SixteenBitSums(runs) + 40 * SixteenBitSums(finders) + 3 * (PAIRED ? blockSums & LOW_HALVES : blockSums);
+    std::int32_t score = SumOfFields(points) + BalancePoints(SumOfFields(darkSums), SIZE);
     // Light lines past the last: the bits past line 2 size - 1 of lane 0, the words past the last
     // row.
     constexpr int LIGHT_LINES = 2 * SIZE <= 64 ? 64 - 2 * SIZE : S * ROW_WORD_STEPS - (SIZE - FIRST_ROW);
