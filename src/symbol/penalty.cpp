@@ -381,7 +381,7 @@ Words SlotsWithin(int p, int lo, int hi) {
 
 // Calls f(k) for k = 0, STEP, 2 STEP, .. below END, each k a constant.
 template <class Words, int END, class F>
-[[gnu::always_inline]] inline void ForEachStep(F f) {
+void ForEachStep(F f) {
     constexpr int S = STEP<Words>;
     [&]<int... I>(std::integer_sequence<int, I...>) { (f(I * S), ...); }
     (std::make_integer_sequence<int, (END + S - 1) / S>{});
@@ -391,7 +391,7 @@ template <class Words, int END, class F>
 // whose digits are counted once each at the end. The counter starts at 0, which folds away.
 // Each byte counts at most 8 N bits, N below 32.
 template <class Words, int N>
-[[gnu::always_inline]] inline Words SixteenBitSums(const Words (&v)[N]) {
+Words SixteenBitSums(const Words (&v)[N]) {
     constexpr int DIGITS = std::bit_width(unsigned{N});
     static_assert(N < 32);
     Words digits[DIGITS]{};
@@ -420,7 +420,7 @@ template <class Words, int N>
 
 // The sum of every 16-bit field of a vector, which must stay below 65536.
 template <class Words>
-[[gnu::always_inline]] inline std::int32_t SumOfFields(Words v) {
+std::int32_t SumOfFields(Words v) {
     std::uint64_t sum = 0;
     for (int i = 0; i < STEP<Words>; ++i) sum += v[i];
     return static_cast<std::int32_t>((sum * 0x0001000100010001) >> 48);
@@ -431,7 +431,7 @@ template <class Words>
 // again rather than stored, the edges constant masks; the rows of lane 1, if any, one per word.
 // The same marks as MarkLines and MakeLaneWords give.
 template <class Words, int SIZE>
-[[gnu::always_inline]] inline std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
+std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
     constexpr int S = STEP<Words>;
     constexpr bool PAIRED = SIZE <= 32;  // blocks in the low halves, dark modules in the high
     const std::uint64_t* line = &lines.words[0][LINE_MARGIN];
