@@ -352,22 +352,21 @@ template <class Words>
 // each, whose size - 2 points the last lane takes off again.
 template <class Words>
 std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
-    const int lanes = LineLanesInUse(size);
+    // Up to 64 modules the second lane holds rows alone, fewer than 64: scored one row per word
+    // after the first lane, which is full. LinePoints stays called once: Clang would leave it out
+    // of the AVX2 build's flattening otherwise.
+    const bool rowWords = LineLanesInUse(size) == 2 && size <= 64;
+    const int lanes = rowWords ? 1 : LineLanesInUse(size);
     std::int32_t score = 0;
     std::int32_t dark = 0;
     LaneWords lane[2];
     AddLaneWords<Words>(lines, 0, size, lane[0], score, dark);
-    // Up to 64 modules the second lane holds rows alone, fewer than 64: scored one row per word.
-    if (lanes == 2 && size <= 64) {
-        if (score >= limit) return score;
-        score += LinePoints<Words>(&lines.words[0][LINE_MARGIN], size, lane[0]);
-        return score + RowPoints<Words>(lines, size, 64 - size);
-    }
     for (int w = 0; w < lanes; ++w) {
         if (score >= limit) return score;
         if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], score, dark);
         score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane[w % 2]);
     }
+    if (rowWords) return score + RowPoints<Words>(lines, size, 64 - size);
     return score - (64 * lanes - 2 * size) * (size - 2);
 }
 
