@@ -10,6 +10,10 @@
 
 #include "word_lanes.h"
 
+#if ZEL_WIDE_VECTOR_SCORING
+#include <immintrin.h>
+#endif
+
 namespace zel {
 
 namespace {
@@ -25,7 +29,7 @@ constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
 
 // Positions p .. p + STEP - 1 of a line.
 template <class Words>
-Words At(const std::uint64_t* line, int p) {
+[[gnu::always_inline]] inline Words At(const std::uint64_t* line, int p) {
     Words v;
     std::memcpy(&v, line + p, sizeof v);
     return v;
@@ -51,7 +55,7 @@ struct Tally {
     Words fours{};    // and of weight four
 
     // Carry-save adder: s + 2 carry = s + b + c, bit by bit.
-    static Words Carry(Words& s, Words b, Words c) {
+    [[gnu::always_inline]] static Words Carry(Words& s, Words b, Words c) {
         const Words u = s ^ b;
         const Words carry = (s & b) | (u & c);
         s = u ^ c;
@@ -186,7 +190,7 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& la
 // position-by-position pass would step through as slowly as a full lane. The marks of the rows
 // at y .. y + STEP - 1, row words past the last row giving size - 2 points each.
 template <class Words>
-LineMarks<Words> MarkRows(const ModuleLines& lines, int size, int y) {
+[[gnu::always_inline]] inline LineMarks<Words> MarkRows(const ModuleLines& lines, int size, int y) {
     const Words x = At<Words>(&lines.words[0][LINE_MARGIN], y) & (Words{} + LaneBitsBelow(0, size));
     const Words after1 = x >> 1;
     // Windows of five equal modules from x, marked with the two after each.
@@ -372,7 +376,7 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) 
 
 // All bits set in the slots i with lo <= p + i <= hi; for constant arguments, a constant.
 template <class Words>
-Words SlotsWithin(int p, int lo, int hi) {
+[[gnu::always_inline]] inline Words SlotsWithin(int p, int lo, int hi) {
     Words v{};
     for (int i = 0; i < STEP<Words>; ++i) v[i] = p + i >= lo && p + i <= hi ? ~std::uint64_t{0} : 0;
     return v;
@@ -380,21 +384,47 @@ Words SlotsWithin(int p, int lo, int hi) {
 
 // Calls f(k) for k = 0, STEP, 2 STEP, .. below END, each k a constant.
 template <class Words, int END, class F>
-void ForEachStep(F f) {
+[[gnu::always_inline]] inline void ForEachStep(F f) {
     constexpr int S = STEP<Words>;
     [&]<int... I>(std::integer_sequence<int, I...>) { (f(I * S), ...); }
     (std::make_integer_sequence<int, (END + S - 1) / S>{});
+}
+
+#if ZEL_WIDE_VECTOR_SCORING
+// ByteCounts in place by a table of the sixteen nibbles' counts, one byte shuffle per nibble: AVX2
+// has the shuffle, the baseline does not. By reference, as a baseline caller may not pass AVX2
+// vectors by value.
+[[gnu::target("avx2")]] inline void CountNibblesByTable(FourWords& v) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1, 2,
+                                           2, 3, 2, 3, 3, 4);
+    constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0F;
+    const __m256i low = reinterpret_cast<__m256i>(v & NIBBLES);
+    const __m256i high = reinterpret_cast<__m256i>((v >> 4) & NIBBLES);
+    v = reinterpret_cast<FourWords>(_mm256_add_epi8(_mm256_shuffle_epi8(table, low), _mm256_shuffle_epi8(table, high)));
+}
+#endif
+
+// ByteCounts, by the nibble table in the AVX2 build.
+template <class Words>
+[[gnu::always_inline]] inline Words CountsPerByte(Words v) {
+#if ZEL_WIDE_VECTOR_SCORING
+    if constexpr (STEP<Words> == 4) {
+        CountNibblesByTable(v);
+        return v;
+    }
+#endif
+    return ByteCounts(v);
 }
 
 // Set bits of the vectors of a list, as 16-bit sums: the vectors go into a bit-sliced counter,
 // whose digits are counted once each at the end. The counter starts at 0, which folds away.
 // Each byte counts at most 8 N bits, N below 32.
 template <class Words, int N>
-Words SixteenBitSums(const Words (&v)[N]) {
+[[gnu::always_inline]] inline Words SixteenBitSums(const Words (&v)[N]) {
     constexpr int DIGITS = std::bit_width(unsigned{N});
     static_assert(N < 32);
     Words digits[DIGITS]{};
-    auto add = [&digits](int d, Words carry) {
+    auto add = [&digits](int d, Words carry) __attribute__((always_inline)) {
         for (; d < DIGITS; ++d) {
             const Words next = digits[d] & carry;
             digits[d] ^= carry;
@@ -411,15 +441,15 @@ Words SixteenBitSums(const Words (&v)[N]) {
         }
     }
     for (; i < N; ++i) add(0, v[i]);
-    Words bytes = ByteCounts(digits[0]);
-    for (int d = 1; d < DIGITS; ++d) bytes += ByteCounts(digits[d]) << d;
+    Words bytes = CountsPerByte(digits[0]);
+    for (int d = 1; d < DIGITS; ++d) bytes += CountsPerByte(digits[d]) << d;
     constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
     return (bytes & EVEN_BYTES) + ((bytes >> 8) & EVEN_BYTES);
 }
 
 // The sum of every 16-bit field of a vector, which must stay below 65536.
 template <class Words>
-std::int32_t SumOfFields(Words v) {
+[[gnu::always_inline]] inline std::int32_t SumOfFields(Words v) {
     std::uint64_t sum = 0;
     for (int i = 0; i < STEP<Words>; ++i) sum += v[i];
     return static_cast<std::int32_t>((sum * 0x0001000100010001) >> 48);
@@ -430,19 +460,21 @@ std::int32_t SumOfFields(Words v) {
 // again rather than stored, the edges constant masks; the rows of lane 1, if any, one per word.
 // The same marks as MarkLines and MakeLaneWords give.
 template <class Words, int SIZE>
-std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
+[[gnu::always_inline]] inline std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
     constexpr int S = STEP<Words>;
     constexpr bool PAIRED = SIZE <= 32;  // blocks in the low halves, dark modules in the high
     const std::uint64_t* line = &lines.words[0][LINE_MARGIN];
-    auto at = [line](int p) { return At<Words>(line, p); };
-    auto changes = [&](int p) { return at(p) ^ at(p + 1); };
-    auto changeInTwo = [&](int p) { return changes(p) | changes(p + 1); };
+    auto at = [line](int p) __attribute__((always_inline)) { return At<Words>(line, p); };
+    auto changes = [&](int p) __attribute__((always_inline)) { return at(p) ^ at(p + 1); };
+    auto changeInTwo = [&](int p) __attribute__((always_inline)) { return changes(p) | changes(p + 1); };
     // A change within the window of five from p, or no such window.
-    auto changeInFive = [&](int p) {
+    auto changeInFive = [&](int p) __attribute__((always_inline)) {
         return changeInTwo(p) | changeInTwo(p + 2) | ~SlotsWithin<Words>(p, 0, SIZE - 5);
     };
-    auto changesInThree = [&](int p) { return changes(p) & changes(p + 1) & changes(p + 2); };
-    auto darkOfThree = [&](int p) { return at(p) | at(p + 1) | at(p + 2); };
+    auto changesInThree = [&](int p) __attribute__((always_inline)) {
+        return changes(p) & changes(p + 1) & changes(p + 2);
+    };
+    auto darkOfThree = [&](int p) __attribute__((always_inline)) { return at(p) | at(p + 1) | at(p + 2); };
 
     constexpr int RUN_STEPS = (SIZE - 2 + S - 1) / S;     // marks at 0 .. size - 3
     constexpr int FINDER_STEPS = (SIZE - 6 + S - 1) / S;  // patterns from 0 .. size - 7
@@ -455,22 +487,23 @@ std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
     Words finders[FINDER_GROUPS + ROW_WORD_STEPS]{};
     Words blocks[ROW_STEPS];
     Words dark[PAIRED ? 1 : ROW_STEPS];
-    ForEachStep<Words, SIZE - 2>(
-        [&](int k) { runs[k / S] = ~(changeInFive(k - 2) & changeInFive(k - 1) & changeInFive(k)); });
-    ForEachStep<Words, SIZE - 6>([&](int k) {
+    ForEachStep<Words, SIZE - 2>([&](int k) __attribute__((always_inline)) {
+        runs[k / S] = ~(changeInFive(k - 2) & changeInFive(k - 1) & changeInFive(k));
+    });
+    ForEachStep<Words, SIZE - 6>([&](int k) __attribute__((always_inline)) {
         const Words beforeOrAfter = ~(darkOfThree(k - 4) & darkOfThree(k + 8));
         finders[k / S / GROUP] |=
             at(k) & changesInThree(k - 1) & changesInThree(k + 4) & ~changeInTwo(k + 2) & beforeOrAfter;
     });
     if constexpr (ROW_WORD_STEPS > 0) {
-        ForEachStep<Words, SIZE - FIRST_ROW>([&](int i) {
+        ForEachStep<Words, SIZE - FIRST_ROW>([&](int i) __attribute__((always_inline)) {
             const LineMarks<Words> m = MarkRows<Words>(lines, SIZE, FIRST_ROW + i);
             runs[RUN_STEPS + i / S] = m.runs;
             finders[FINDER_GROUPS + i / S] = m.finders;
         });
     }
     const Words columns = Words{} + LaneBitsBelow(0, SIZE);
-    ForEachStep<Words, SIZE>([&](int y) {
+    ForEachStep<Words, SIZE>([&](int y) __attribute__((always_inline)) {
         const Words a = at(y);
         const Words c = changes(y);
         const Words valid = (Words{} + LaneBitsBelow(0, SIZE - 1)) & SlotsWithin<Words>(y, 0, SIZE - 2);
