@@ -3,10 +3,16 @@
 // the two on real symbols and on random matrices.
 #include "symbol/penalty.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "word_lanes.h"
+
+#if ZEL_WIDE_VECTOR_SCORING
+#include <immintrin.h>
+#endif
 
 namespace zel {
 
@@ -23,7 +29,7 @@ constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
 
 // Positions p .. p + STEP - 1 of a line.
 template <class Words>
-Words At(const std::uint64_t* line, int p) {
+[[gnu::always_inline]] inline Words At(const std::uint64_t* line, int p) {
     Words v;
     std::memcpy(&v, line + p, sizeof v);
     return v;
@@ -49,7 +55,7 @@ struct Tally {
     Words fours{};    // and of weight four
 
     // Carry-save adder: s + 2 carry = s + b + c, bit by bit.
-    static Words Carry(Words& s, Words b, Words c) {
+    [[gnu::always_inline]] static Words Carry(Words& s, Words b, Words c) {
         const Words u = s ^ b;
         const Words carry = (s & b) | (u & c);
         s = u ^ c;
@@ -176,6 +182,50 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& la
     // Marks reach size - 3 = windowEnd + 1 at most; no pattern starts in these last steps.
     for (int d = -1; d < 2; d += S) runs.Add(MarkLines<Words, Edge::LAST, false>(line, lane, windowEnd + d, d).runs);
     return runs.Total() + 40 * finders.Total();
+}
+
+// Rules 1 and 3 on rows of a symbol of at most 64 modules, one row per word: bit x of position y
+// of lane 0 is module (x, y), so masked to the columns' bits a word of lane 0 is a row with bit x
+// its module x, and light past its end. Worth it for the few rows of a lane of rows that a
+// position-by-position pass would step through as slowly as a full lane. The marks of the rows
+// at y .. y + STEP - 1, row words past the last row giving size - 2 points each.
+template <class Words>
+[[gnu::always_inline]] inline LineMarks<Words> MarkRows(const ModuleLines& lines, int size, int y) {
+    const Words x = At<Words>(&lines.words[0][LINE_MARGIN], y) & (Words{} + LaneBitsBelow(0, size));
+    const Words after1 = x >> 1;
+    // Windows of five equal modules from x, marked with the two after each.
+    const Words changes = x ^ after1;
+    const Words changeInTwo = changes | changes >> 1;
+    const Words windows = ~(changeInTwo | changeInTwo >> 2) & (Words{} + LaneBitsBelow(0, size - 4));
+    // 1011101 from x with light modules at x - 1 and x + 7, and four light before or after.
+    const Words before1 = x << 1;
+    const Words pattern = x & x >> 2 & x >> 3 & x >> 4 & x >> 6 & ~(before1 | after1 | x >> 5 | x >> 7);
+    const Words darkBefore2 = before1 | x << 2;
+    const Words darkAfter2 = x | after1;
+    const Words darkAfter4 = darkAfter2 | darkAfter2 >> 2;
+    const Words finders = pattern & ~((darkBefore2 | darkBefore2 << 2) & darkAfter4 >> 7);
+    return LineMarks<Words>{windows | windows << 1 | windows << 2, finders};
+}
+
+// Rules 1 and 3 on the rows first .. size - 1 by MarkRows.
+template <class Words>
+std::int32_t RowPoints(const ModuleLines& lines, int size, int first) {
+    constexpr int S = STEP<Words>;
+    auto step = [&](int y) { return MarkRows<Words>(lines, size, y); };
+    Tally<Words> runs;
+    Tally<Words> finders;
+    ForSteps<Words>(
+        first, size, step,
+        [&](LineMarks<Words> m) {
+            runs.Add(m.runs);
+            finders.Add(m.finders);
+        },
+        [&](LineMarks<Words> m0, LineMarks<Words> m1, LineMarks<Words> m2, LineMarks<Words> m3) {
+            runs.Add4(m0.runs, m1.runs, m2.runs, m3.runs);
+            finders.Add4(m0.finders, m1.finders, m2.finders, m3.finders);
+        });
+    const int pastLast = (S - (size - first) % S) % S;
+    return runs.Total() + 40 * finders.Total() - pastLast * (size - 2);
 }
 
 // Rule 4 from the truncated percentage of light modules.
@@ -306,7 +356,11 @@ template <class Words>
 // each, whose size - 2 points the last lane takes off again.
 template <class Words>
 std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
-    const int lanes = LineLanesInUse(size);
+    // Up to 64 modules the second lane holds rows alone, fewer than 64: scored one row per word
+    // after the first lane, which is full. LinePoints stays called once: Clang would leave it out
+    // of the AVX2 build's flattening otherwise.
+    const bool rowWords = LineLanesInUse(size) == 2 && size <= 64;
+    const int lanes = rowWords ? 1 : LineLanesInUse(size);
     std::int32_t score = 0;
     std::int32_t dark = 0;
     LaneWords lane[2];
@@ -316,20 +370,176 @@ std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) 
         if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], score, dark);
         score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane[w % 2]);
     }
+    if (rowWords) return score + RowPoints<Words>(lines, size, 64 - size);
     return score - (64 * lanes - 2 * size) * (size - 2);
 }
 
-// Every helper inlined: a step's marks, two vectors, would otherwise pass through memory.
+// All bits set in the slots i with lo <= p + i <= hi; for constant arguments, a constant.
+template <class Words>
+[[gnu::always_inline]] inline Words SlotsWithin(int p, int lo, int hi) {
+    Words v{};
+    for (int i = 0; i < STEP<Words>; ++i) v[i] = p + i >= lo && p + i <= hi ? ~std::uint64_t{0} : 0;
+    return v;
+}
+
+// Calls f(k) for k = 0, STEP, 2 STEP, .. below END, each k a constant.
+template <class Words, int END, class F>
+[[gnu::always_inline]] inline void ForEachStep(F f) {
+    constexpr int S = STEP<Words>;
+    [&]<int... I>(std::integer_sequence<int, I...>) { (f(I * S), ...); }
+    (std::make_integer_sequence<int, (END + S - 1) / S>{});
+}
+
+#if ZEL_WIDE_VECTOR_SCORING
+// ByteCounts in place by a table of the sixteen nibbles' counts, one byte shuffle per nibble: AVX2
+// has the shuffle, the baseline does not. By reference, as a baseline caller may not pass AVX2
+// vectors by value.
+[[gnu::target("avx2")]] inline void CountNibblesByTable(FourWords& v) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2, 3, 1, 2,
+                                           2, 3, 2, 3, 3, 4);
+    constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0F;
+    const __m256i low = reinterpret_cast<__m256i>(v & NIBBLES);
+    const __m256i high = reinterpret_cast<__m256i>((v >> 4) & NIBBLES);
+    v = reinterpret_cast<FourWords>(_mm256_add_epi8(_mm256_shuffle_epi8(table, low), _mm256_shuffle_epi8(table, high)));
+}
+#endif
+
+// ByteCounts, by the nibble table in the AVX2 build.
+template <class Words>
+[[gnu::always_inline]] inline Words CountsPerByte(Words v) {
+#if ZEL_WIDE_VECTOR_SCORING
+    if constexpr (STEP<Words> == 4) {
+        CountNibblesByTable(v);
+        return v;
+    }
+#endif
+    return ByteCounts(v);
+}
+
+// Set bits of the vectors of a list, as 16-bit sums: the vectors go into a bit-sliced counter,
+// whose digits are counted once each at the end. The counter starts at 0, which folds away.
+// Each byte counts at most 8 N bits, N below 32.
+template <class Words, int N>
+[[gnu::always_inline]] inline Words SixteenBitSums(const Words (&v)[N]) {
+    constexpr int DIGITS = std::bit_width(unsigned{N});
+    static_assert(N < 32);
+    Words digits[DIGITS]{};
+    auto add = [&digits](int d, Words carry) __attribute__((always_inline)) {
+        for (; d < DIGITS; ++d) {
+            const Words next = digits[d] & carry;
+            digits[d] ^= carry;
+            carry = next;
+        }
+    };
+    // Four at a time through carry-save adders, the rest one by one.
+    int i = 0;
+    if constexpr (N >= 4) {
+        for (; i + 4 <= N; i += 4) {
+            const Words twosA = Tally<Words>::Carry(digits[0], v[i], v[i + 1]);
+            const Words twosB = Tally<Words>::Carry(digits[0], v[i + 2], v[i + 3]);
+            add(2, Tally<Words>::Carry(digits[1], twosA, twosB));
+        }
+    }
+    for (; i < N; ++i) add(0, v[i]);
+    Words bytes = CountsPerByte(digits[0]);
+    for (int d = 1; d < DIGITS; ++d) bytes += CountsPerByte(digits[d]) << d;
+    constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
+    return (bytes & EVEN_BYTES) + ((bytes >> 8) & EVEN_BYTES);
+}
+
+// The sum of every 16-bit field of a vector, which must stay below 65536.
+template <class Words>
+[[gnu::always_inline]] inline std::int32_t SumOfFields(Words v) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < STEP<Words>; ++i) sum += v[i];
+    return static_cast<std::int32_t>((sum * 0x0001000100010001) >> 48);
+}
+
+// The score of a symbol of at most 37 modules, versions 1 to 5, whose columns all lie in lane 0:
+// every rule of lane 0 in one pass with its few steps unrolled, each neighbour's word loaded
+// again rather than stored, the edges constant masks; the rows of lane 1, if any, one per word.
+// The same marks as MarkLines and MakeLaneWords give.
+template <class Words, int SIZE>
+[[gnu::always_inline]] inline std::int32_t ScoreSmallSymbol(const ModuleLines& lines) {
+    constexpr int S = STEP<Words>;
+    constexpr bool PAIRED = SIZE <= 32;  // blocks in the low halves, dark modules in the high
+    const std::uint64_t* line = &lines.words[0][LINE_MARGIN];
+    auto at = [line](int p) __attribute__((always_inline)) { return At<Words>(line, p); };
+    auto changes = [&](int p) __attribute__((always_inline)) { return at(p) ^ at(p + 1); };
+    auto changeInTwo = [&](int p) __attribute__((always_inline)) { return changes(p) | changes(p + 1); };
+    // A change within the window of five from p, or no such window.
+    auto changeInFive = [&](int p) __attribute__((always_inline)) {
+        return changeInTwo(p) | changeInTwo(p + 2) | ~SlotsWithin<Words>(p, 0, SIZE - 5);
+    };
+    auto changesInThree = [&](int p) __attribute__((always_inline)) {
+        return changes(p) & changes(p + 1) & changes(p + 2);
+    };
+    auto darkOfThree = [&](int p) __attribute__((always_inline)) { return at(p) | at(p + 1) | at(p + 2); };
+
+    constexpr int RUN_STEPS = (SIZE - 2 + S - 1) / S;     // marks at 0 .. size - 3
+    constexpr int FINDER_STEPS = (SIZE - 6 + S - 1) / S;  // patterns from 0 .. size - 7
+    constexpr int GROUP = 5 / S + 1;                      // steps whose patterns never share a bit
+    constexpr int ROW_STEPS = (SIZE + S - 1) / S;
+    constexpr int FIRST_ROW = 2 * SIZE <= 64 ? SIZE : 64 - SIZE;  // the rows of lane 1, by MarkRows
+    constexpr int ROW_WORD_STEPS = (SIZE - FIRST_ROW + S - 1) / S;
+    constexpr int FINDER_GROUPS = (FINDER_STEPS + GROUP - 1) / GROUP;
+    Words runs[RUN_STEPS + ROW_WORD_STEPS];
+    Words finders[FINDER_GROUPS + ROW_WORD_STEPS]{};
+    Words blocks[ROW_STEPS];
+    Words dark[PAIRED ? 1 : ROW_STEPS];
+    ForEachStep<Words, SIZE - 2>([&](int k) __attribute__((always_inline)) {
+        runs[k / S] = ~(changeInFive(k - 2) & changeInFive(k - 1) & changeInFive(k));
+    });
+    ForEachStep<Words, SIZE - 6>([&](int k) __attribute__((always_inline)) {
+        const Words beforeOrAfter = ~(darkOfThree(k - 4) & darkOfThree(k + 8));
+        finders[k / S / GROUP] |=
+            at(k) & changesInThree(k - 1) & changesInThree(k + 4) & ~changeInTwo(k + 2) & beforeOrAfter;
+    });
+    if constexpr (ROW_WORD_STEPS > 0) {
+        ForEachStep<Words, SIZE - FIRST_ROW>([&](int i) __attribute__((always_inline)) {
+            const LineMarks<Words> m = MarkRows<Words>(lines, SIZE, FIRST_ROW + i);
+            runs[RUN_STEPS + i / S] = m.runs;
+            finders[FINDER_GROUPS + i / S] = m.finders;
+        });
+    }
+    const Words columns = Words{} + LaneBitsBelow(0, SIZE);
+    ForEachStep<Words, SIZE>([&](int y) __attribute__((always_inline)) {
+        const Words a = at(y);
+        const Words c = changes(y);
+        const Words valid = (Words{} + LaneBitsBelow(0, SIZE - 1)) & SlotsWithin<Words>(y, 0, SIZE - 2);
+        blocks[y / S] = valid & ~(c | c >> 1 | (a ^ a >> 1));
+        if constexpr (PAIRED) blocks[y / S] |= (a & columns) << 32;
+        else dark[y / S] = a & columns;
+    });
+    constexpr std::uint64_t LOW_HALVES = 0x00000000FFFFFFFF;
+    const Words blockSums = SixteenBitSums(blocks);
+    const Words darkSums = PAIRED ? blockSums >> 32 : SixteenBitSums(dark);
+    const Words points =
+        SixteenBitSums(runs) + 40 * SixteenBitSums(finders) + 3 * (PAIRED ? blockSums & LOW_HALVES : blockSums);
+    std::int32_t score = SumOfFields(points) + BalancePoints(SumOfFields(darkSums), SIZE);
+    // Light lines past the last: the bits past line 2 size - 1 of lane 0, the words past the last
+    // row.
+    constexpr int LIGHT_LINES = 2 * SIZE <= 64 ? 64 - 2 * SIZE : S * ROW_WORD_STEPS - (SIZE - FIRST_ROW);
+    return score - LIGHT_LINES * (SIZE - 2);
+}
+
+// Every helper inlined: a step's marks, two vectors, would otherwise pass through memory. Versions
+// 1 to 5 also have a build each with their size a constant, which unrolls their few steps and folds
+// the edges' masks; SIZE 0 takes the size given.
+template <int SIZE>
 [[gnu::flatten]] std::int32_t ScoreLanesPortably(const ModuleLines& lines, int size, std::int32_t limit) {
-    return ScoreLanes<TwoWords>(lines, size, limit);
+    if constexpr (SIZE == 0) return ScoreLanes<TwoWords>(lines, size, limit);
+    else return ScoreSmallSymbol<TwoWords, SIZE>(lines);
 }
 
 #if ZEL_WIDE_VECTOR_SCORING
 // The same code compiled for AVX2, whose registers hold four words where the baseline's hold
 // two.
+template <int SIZE>
 [[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size,
                                                                              std::int32_t limit) {
-    return ScoreLanes<FourWords>(lines, size, limit);
+    if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit);
+    else return ScoreSmallSymbol<FourWords, SIZE>(lines);
 }
 #endif
 
@@ -350,11 +560,38 @@ bool WideVectorScoringAvailable() {
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
-        return ScoreLanesWithWideVectors(lines, size, limit);
+    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable()) {
+        switch (size) {
+            case 21:
+                return ScoreLanesWithWideVectors<21>(lines, size, limit);
+            case 25:
+                return ScoreLanesWithWideVectors<25>(lines, size, limit);
+            case 29:
+                return ScoreLanesWithWideVectors<29>(lines, size, limit);
+            case 33:
+                return ScoreLanesWithWideVectors<33>(lines, size, limit);
+            case 37:
+                return ScoreLanesWithWideVectors<37>(lines, size, limit);
+            default:
+                return ScoreLanesWithWideVectors<0>(lines, size, limit);
+        }
+    }
 #endif
     static_cast<void>(code);
-    return ScoreLanesPortably(lines, size, limit);
+    switch (size) {
+        case 21:
+            return ScoreLanesPortably<21>(lines, size, limit);
+        case 25:
+            return ScoreLanesPortably<25>(lines, size, limit);
+        case 29:
+            return ScoreLanesPortably<29>(lines, size, limit);
+        case 33:
+            return ScoreLanesPortably<33>(lines, size, limit);
+        case 37:
+            return ScoreLanesPortably<37>(lines, size, limit);
+        default:
+            return ScoreLanesPortably<0>(lines, size, limit);
+    }
 }
 
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -259,6 +260,37 @@ TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
             ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
         }
     if (!WideVectorScoringAvailable()) std::printf("note: this processor has no AVX2; only the portable build ran\n");
+}
+
+// Finder lines and runs at both ends of the lines and one module in: each row of versions 1 to 11
+// holds one, in the matrix and in its transpose, so that both the columns and the rows, those
+// scored one row per word included, meet the rules at their edges.
+TEST(ScorePenalty, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
+    const std::string pieces[] = {"1011101", "01011101",      "00001011101",     "1011101000",      "11111",
+                                  "0000010", "1011101011101", "100010111010001", "1000101110100001"};
+    constexpr int PIECES = static_cast<int>(std::size(pieces));
+    for (int v = 1; v <= 11; ++v)
+        for (bool transposed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << (transposed ? " transposed" : ""));
+            const int size = SymbolSize(v);
+            ModuleMatrix matrix{};
+            for (int y = 0; y < size; ++y) {
+                const std::string& piece = pieces[y % PIECES];
+                const int length = static_cast<int>(piece.size());
+                const int inset = (y / (2 * PIECES)) % 2;
+                const int start = (y / PIECES) % 2 == 1 ? size - length - inset : inset;
+                for (int i = 0; i < length; ++i) {
+                    const std::uint8_t cell = piece[static_cast<size_t>(i)] == '1' ? 0x01 : 0x00;
+                    if (transposed) matrix[y][start + i] = cell;
+                    else matrix[start + i][y] = cell;
+                }
+            }
+            ModuleLines lines;
+            PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+            const std::int32_t expected = reference::ScorePenalty(matrix, size);
+            EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
+            EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
+        }
 }
 
 // With a limit, a score below it is exact and one that reaches it may stop there, at the limit
