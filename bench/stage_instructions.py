@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Instructions of one encode, stage by stage, from callgrind.
 
-    stage_instructions.py BUILD_DIR [CASE ...]
+    stage_instructions.py BUILD_DIR [--against OLD_BUILD_DIR] [CASE ...]
 
 CASE is VERSION-LEVEL-MASK-KIND, for instance 1-M-auto-url or 40-L-3-bytes (KIND url or bytes,
 MASK auto or 0..7); the default is the four cases the README lists. Each case runs
 BUILD_DIR/bench/repeat_encode under callgrind twice, with 11 encodes and with 1; the difference
 over 10 is one encode's instructions, without start-up and the making of the text. Functions are
 put into stages by their names (the table below); the rest are listed under their own names.
+With --against, each stage shows the other build's count first (any build with repeat_encode,
+of this tree or an earlier one) and the ratio of the two.
 """
 import os
 import re
@@ -18,19 +20,21 @@ import tempfile
 LEVELS = {"L": 0, "M": 1, "Q": 2, "H": 3}
 DEFAULT_CASES = ["1-M-auto-url", "6-M-auto-url", "40-L-auto-bytes", "40-L-3-bytes"]
 
-# The stage of each function, by the first pattern its name matches, in the encode's order.
+# The stage of each function, by the first pattern its name (without namespace, template
+# arguments or parameters) matches, in the encode's order; the names of earlier builds too, so
+# that one table serves a comparison.
 STAGES = [
-    ("text and segments", r"TextLength|Segment|Classif|Merge|Payload"),
-    ("version search and bit stream", r"FindSmallestVersion|Stream|DataBit|DataCodewords|Append|Write"),
-    ("error correction and interleaving", r"Ecc|Generator|Product|Codeword|ReedSolomon|Remainder|Block"),
-    ("function patterns", r"FunctionPattern|FunctionBits|Finder|Alignment|Timing|Version(Bits|Info)"),
-    ("placement", r"PlaceData|PlacePair|PlaceRow|PlaceBlock|Placement"),
-    ("bit lines (packing, transpose)", r"Pack|Transpose|JoinLines|SwapBitGroups|Lines(From)?"),
-    ("penalty scoring", r"Score(Lanes|ModuleLines|Penalty)|Points|Tally|RunMarks"),
-    ("mask candidates", r"MaskCandidates|MaskLines|FormatCells|MaskPeriods|ChooseMask|SetFormat"),
-    ("masking, format and output", r"Mask|Format|Collapse|Spread|Expand|Output|Matrix"),
-    ("driver", r"EncodeSymbol|zelQrEncoder|DecideVersion|ClearOutside"),
-    ("C library (memset, memcpy)", r"libc\.so|mem(set|cpy|move)"),
+    ("text and segments", r"TextLength|ClassifyRuns|Segment|Merge.*Pass|ShortestPayloadBits"),
+    ("version search and bit stream", r"FindSmallestVersion|WriteDataStream|AppendBits|DataStream|DataCodewords$"),
+    ("error correction and interleaving", r"Ecc|Generator|Product|Divide|CodewordSequence|PlaceDataCodewords"),
+    ("function patterns", r"FunctionP|DrawFinder|DrawAlignment|DrawVersion|ClearPlanes"),
+    ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock"),
+    ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups"),
+    ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
+    ("mask candidates", r"Candidates|ChooseMask|MaskLines|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),
+    ("masking, format and the byte matrix", r"WriteMaskedSymbol|MaskSymbol|ApplyMask|DrawFormat|Collapse"),
+    ("driver", r"EncodeSymbol|zelQrEncoder|DecideVersion|ClearOutside|BuildMatrix"),
+    ("C library (memset, memcpy)", r"^libc"),
 ]
 
 
@@ -52,10 +56,12 @@ def run(binary, args, count, folder):
 
 
 def function_of(name):
-    """The function's qualified name without its parameters and binary."""
+    """The function's name without namespace, template arguments, parameters and binary."""
     if "libc.so" in name:
-        return "libc.so " + name.split("(")[0]
-    return name.replace("(anonymous namespace)::", "").split("(")[0].split(" [")[0]
+        return "libc " + name.split(" [")[0]
+    name = name.replace("(anonymous namespace)::", "").split("(")[0].split(" [")[0]
+    name = re.sub(r"<[^<>]*>", "", name).split(" ")[-1]
+    return name.split("::")[-1]
 
 
 def stage_of(name):
@@ -82,17 +88,36 @@ def measure(build, case):
     return stages
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    build = sys.argv[1]
-    for case in sys.argv[2:] or DEFAULT_CASES:
-        stages = measure(build, case)
-        total = sum(stages.values())
+def print_case(case, stages, old):
+    total = sum(stages.values())
+    order = [s for s, _ in STAGES]
+    names = set(stages) | set(old or {})
+    ranked = sorted(names, key=lambda s: (order.index(s) if s in order else len(order), -stages.get(s, 0)))
+    if old is None:
         print("%s: %d instructions" % (case, round(total)))
-        order = [s for s, _ in STAGES]
-        for stage in sorted(stages, key=lambda s: (order.index(s) if s in order else len(order), -stages[s])):
+        for stage in ranked:
             print("  %-40s %9d  %5.1f%%" % (stage, round(stages[stage]), 100 * stages[stage] / total))
+        return
+    old_total = sum(old.values())
+    print("%s: %d instructions against %d (%.2fx fewer)" % (case, round(total), round(old_total), old_total / total))
+    print("  %-40s %9s %9s  %s" % ("stage", "against", "this", "ratio"))
+    for stage in ranked:
+        before, after = old.get(stage, 0), stages.get(stage, 0)
+        ratio = "%6.2fx" % (before / after) if after > 0 else "      -"
+        print("  %-40s %9d %9d  %s" % (stage, round(before), round(after), ratio))
+
+
+def main():
+    args = sys.argv[1:]
+    if not args:
+        sys.exit(__doc__)
+    build = args.pop(0)
+    against = None
+    if args[:1] == ["--against"]:
+        against = args[1]
+        args = args[2:]
+    for case in args or DEFAULT_CASES:
+        print_case(case, measure(build, case), measure(against, case) if against else None)
 
 
 if __name__ == "__main__":
