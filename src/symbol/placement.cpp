@@ -214,6 +214,62 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
     columnLeft |= UPWARD ? firstDark : secondDark;
 }
 
+// Rows 0..31 of a pair in one word, the two columns' cells interleaved as in a PairLane's word:
+// `first` and `second` mark the data rows of the columns in PairLane's order. Returns the dark
+// cells separated, `first`'s column in bits 0..31 and `second`'s in bits 32..63.
+template <bool UPWARD>
+std::uint64_t PlaceHalfLane(CodewordBits& bits, std::uint32_t first, std::uint32_t second) {
+    std::uint64_t dark = 0;
+    if (first == second) {
+        std::uint64_t rows = first;
+        while (rows != 0) {  // each run of data rows is a run of cells twice as long
+            if constexpr (UPWARD) {
+                const int top = 63 - std::countl_zero(rows);
+                const int k = std::countl_one(rows << (63 - top));
+                const int low = top - k + 1;
+                dark |= TakeFirstHighest(bits, 2 * k) << 2 * low;
+                rows &= (std::uint64_t{1} << low) - 1;
+            } else {
+                const int low = std::countr_zero(rows);
+                const int k = std::countr_one(rows >> low);
+                dark |= TakeFirstLowest(bits, 2 * k) << 2 * low;
+                rows &= rows + (rows & (~rows + 1));
+            }
+        }
+    } else {
+        std::uint64_t left = first | std::uint64_t{second} << 32;
+        InterleaveHalves(left);
+        while (left != 0) {
+            if constexpr (UPWARD) {
+                const int top = 63 - std::countl_zero(left);
+                const int count = std::countl_one(left << (63 - top));
+                const int low = top - count + 1;
+                dark |= TakeFirstHighest(bits, count) << low;
+                left &= (std::uint64_t{1} << low) - 1;
+            } else {
+                const int low = std::countr_zero(left);
+                const int count = std::countr_one(left >> low);
+                dark |= TakeFirstLowest(bits, count) << low;
+                left &= left + (left & (~left + 1));
+            }
+        }
+    }
+    SeparateEvenAndOddBits(dark);
+    return dark;
+}
+
+// A pair of a symbol of up to 32 modules, whose interleaved cells fit one word.
+template <bool UPWARD>
+void PlaceNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
+    const std::uint64_t valid = LaneBitsBelow(0, size);
+    const std::uint64_t first = ~planes.function.words[0][UPWARD ? right - 1 : right] & valid;
+    const std::uint64_t second = ~planes.function.words[0][UPWARD ? right : right - 1] & valid;
+    const std::uint64_t dark =
+        PlaceHalfLane<UPWARD>(bits, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
+    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
+    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+}
+
 // An upward pair takes its lanes from the last, a downward one from the first.
 template <bool UPWARD>
 void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
@@ -224,23 +280,39 @@ void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
     }
 }
 
-}  // namespace
-
 // The walk's column pairs from the right edge, the first upward and then alternating, the
-// pair right of the timing column followed by (5, 4).
-void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
-    assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
-    CodewordBits bits;
-    StartBits(bits, codewords, size);
+// pair right of the timing column followed by (5, 4). A walk of its own for the narrow sizes, so
+// that the wider ones keep their registers.
+template <bool NARROW>
+void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        if (upward) {
+        if constexpr (NARROW) {
+            if (upward) {
+                PlaceNarrowPair<true>(planes, bits, right, size);
+            } else {
+                PlaceNarrowPair<false>(planes, bits, right, size);
+            }
+        } else if (upward) {
             PlacePair<true>(planes, bits, right, size);
         } else {
             PlacePair<false>(planes, bits, right, size);
         }
         upward = !upward;
+    }
+}
+
+}  // namespace
+
+void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
+    assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
+    CodewordBits bits;
+    StartBits(bits, codewords, size);
+    if (size <= 32) {
+        WalkPairs<true>(planes, bits, size);
+    } else {
+        WalkPairs<false>(planes, bits, size);
     }
 }
 
