@@ -24,10 +24,10 @@ DEFAULT_CASES = ["1-M-auto-url", "6-M-auto-url", "40-L-auto-bytes", "40-L-3-byte
 # arguments or parameters) matches, in the encode's order; the names of earlier builds too, so
 # that one table serves a comparison.
 STAGES = [
-    ("text and segments", r"TextLength|ClassifyRuns|Segment|Merge.*Pass|ShortestPayloadBits"),
+    ("text and segments", r"TextLength|ClassifyRuns|Segment|Merge.*Pass|Shortest(Payload|Header)Bits"),
     ("version search and bit stream", r"FindSmallestVersion|WriteDataStream|AppendBits|DataStream|DataCodewords$"),
-    ("error correction and interleaving", r"Ecc|Generator|Product|Divide|CodewordSequence|PlaceDataCodewords"),
-    ("function patterns", r"FunctionP|DrawFinder|DrawAlignment|DrawVersion|ClearPlanes"),
+    ("error correction and interleaving", r"Ecc|Generator|Product|Divide|CodewordSequence|PlaceDataCodewords|StoreRemainder"),
+    ("function patterns", r"FunctionP|DrawFinder|DrawAlignment|DrawVersion|ClearPlanes|SetColumnRun"),
     ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock"),
     ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups"),
     ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
@@ -42,7 +42,7 @@ def run(binary, args, count, folder):
     out = os.path.join(folder, "callgrind.%d" % count)
     subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, binary, *args, str(count)],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    listing = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", out],
+    listing = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100", "--auto=no", out],
                              check=True, capture_output=True, text=True).stdout
     counts = {}
     for line in listing.splitlines():
