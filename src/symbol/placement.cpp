@@ -89,34 +89,31 @@ std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) {
     return window & (~std::uint64_t{0} >> (64 - n));
 }
 
-// Bit 2 i of v to bit i and bit 2 i + 1 to bit 32 + i, by five exchanges of bit groups.
+// Bits i and i + shift change places wherever bit i of `mask` is set (a delta swap).
+template <class Word>
+constexpr void SwapBitsApart(Word& v, int shift, std::uint64_t mask) {
+    const Word t = (v ^ (v >> shift)) & mask;
+    v ^= t ^ (t << shift);
+}
+
+// The five exchanges that take bit 2 i of a word to bit i and bit 2 i + 1 to bit 32 + i.
+constexpr int SPLIT_STEPS = 5;
+constexpr int SplitShifts[SPLIT_STEPS] = {1, 2, 4, 8, 16};
+constexpr std::uint64_t SplitMasks[SPLIT_STEPS] = {0x2222222222222222, 0x0C0C0C0C0C0C0C0C, 0x00F000F000F000F0,
+                                                   0x0000FF000000FF00, 0x00000000FFFF0000};
+
+// Bit 2 i of v to bit i and bit 2 i + 1 to bit 32 + i.
 template <class Word>
 constexpr void SeparateEvenAndOddBits(Word& v) {
-    Word t = (v ^ (v >> 1)) & 0x2222222222222222;
-    v ^= t ^ (t << 1);
-    t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
-    v ^= t ^ (t << 2);
-    t = (v ^ (v >> 4)) & 0x00F000F000F000F0;
-    v ^= t ^ (t << 4);
-    t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
-    v ^= t ^ (t << 8);
-    t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
-    v ^= t ^ (t << 16);
+#pragma GCC unroll 5
+    for (int k = 0; k < SPLIT_STEPS; ++k) SwapBitsApart(v, SplitShifts[k], SplitMasks[k]);
 }
 
 // SeparateEvenAndOddBits undone, its exchanges in the opposite order.
 template <class Word>
 constexpr void InterleaveHalves(Word& v) {
-    Word t = (v ^ (v >> 16)) & 0x00000000FFFF0000;
-    v ^= t ^ (t << 16);
-    t = (v ^ (v >> 8)) & 0x0000FF000000FF00;
-    v ^= t ^ (t << 8);
-    t = (v ^ (v >> 4)) & 0x00F000F000F000F0;
-    v ^= t ^ (t << 4);
-    t = (v ^ (v >> 2)) & 0x0C0C0C0C0C0C0C0C;
-    v ^= t ^ (t << 2);
-    t = (v ^ (v >> 1)) & 0x2222222222222222;
-    v ^= t ^ (t << 1);
+#pragma GCC unroll 5
+    for (int k = SPLIT_STEPS - 1; k >= 0; --k) SwapBitsApart(v, SplitShifts[k], SplitMasks[k]);
 }
 
 static_assert(Changed<SeparateEvenAndOddBits>(0x5555555555555555) == 0x00000000FFFFFFFF);
