@@ -18,6 +18,7 @@
 #endif
 
 #include "ecc/version_table.h"
+#include "processor_features.h"
 #include "word_lanes.h"
 
 namespace zel {
@@ -573,10 +574,8 @@ void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t 
 
 bool EccCodeAvailable(EccCode code) {
 #if ZEL_ECC_LANES
-    // Read from the compiler runtime's record of the processor, as the scoring does: no guarded
-    // static, which would need the C++ runtime.
-    if (code == EccCode::LANES_16) return __builtin_cpu_supports("ssse3");
-    if (code == EccCode::LANES_32) return __builtin_cpu_supports("avx2");
+    if (code == EccCode::LANES_16) return ProcessorHasSsse3();
+    if (code == EccCode::LANES_32) return ProcessorHasAvx2();
 #endif
     return code == EccCode::WORDS;
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "processor_features.h"
 #include "word_lanes.h"
 
 #if ZEL_WIDE_VECTOR_SCORING
@@ -548,11 +549,7 @@ template <int SIZE>
 
 bool WideVectorScoringAvailable() {
 #if ZEL_WIDE_VECTOR_SCORING
-    // Read from the compiler runtime's record of the processor each time, one load and a test:
-    // a guarded static would need the C++ runtime for its guard. The record is filled before
-    // any constructor of ours runs; read earlier it says no AVX2, and both builds give the same
-    // scores.
-    return __builtin_cpu_supports("avx2");
+    return ProcessorHasAvx2();
 #else
     return false;
 #endif

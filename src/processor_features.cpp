@@ -1,0 +1,73 @@
+// glibc's loader reads the processor once, before any code of ours runs, and <sys/platform/x86.h>
+// reads its record. Elsewhere (MinGW, other C libraries) the processor is asked on the first call
+// and the answer kept. tests/ecc/codeword_sequence_test.cpp compares both with the compiler
+// runtime's __builtin_cpu_supports.
+#include "processor_features.h"
+
+#if ZEL_X86_FEATURES
+#include <cpuid.h>
+
+#include <atomic>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define ZEL_LIBC_FEATURES 1
+#else
+#define ZEL_LIBC_FEATURES 0
+#endif
+#endif
+
+namespace zel {
+
+#if ZEL_X86_FEATURES
+
+namespace {
+
+// The register state the system saves (XCR0); bits 1 and 2 are the SSE and AVX registers.
+unsigned SavedRegisterState() {
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return low;
+}
+
+enum : unsigned { FEATURES_READ = 1, HAS_SSSE3 = 2, HAS_AVX2 = 4 };
+
+unsigned ReadProcessor() {
+    unsigned features = FEATURES_READ;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return features;
+    if (c & bit_SSSE3) features |= HAS_SSSE3;
+    const bool avxSaved = (c & bit_OSXSAVE) && (c & bit_AVX) && (SavedRegisterState() & 6) == 6;
+    if (avxSaved && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2)) features |= HAS_AVX2;
+    return features;
+}
+
+// Threads that race on the first call all store the same value.
+std::atomic<unsigned> askedFeatures{0};
+
+}  // namespace
+
+ProcessorFeatures AskProcessor() {
+    unsigned features = askedFeatures.load(std::memory_order_relaxed);
+    if (features == 0) {
+        features = ReadProcessor();
+        askedFeatures.store(features, std::memory_order_relaxed);
+    }
+    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0};
+}
+
+#if ZEL_LIBC_FEATURES
+bool ProcessorHasSsse3() { return CPU_FEATURE_ACTIVE(SSSE3); }
+bool ProcessorHasAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+#else
+bool ProcessorHasSsse3() { return AskProcessor().ssse3; }
+bool ProcessorHasAvx2() { return AskProcessor().avx2; }
+#endif
+
+#else
+
+bool ProcessorHasSsse3() { return false; }
+bool ProcessorHasAvx2() { return false; }
+
+#endif
+
+}  // namespace zel

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the processor offers the wider code paths, read without a CPUID where the C library has
+// already read it: under a hypervisor each CPUID traps, about a microsecond, and the compiler
+// runtime's own reader (__builtin_cpu_supports) runs a dozen of them in a constructor of every
+// module that uses it, at load, before a host has asked for anything.
+
+namespace zel {
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZEL_X86_FEATURES 1
+#else
+#define ZEL_X86_FEATURES 0
+#endif
+
+// Both are false where ZEL_X86_FEATURES is 0. AVX2 counts only where the system saves the
+// vector registers, so that code using it runs.
+bool ProcessorHasSsse3();
+bool ProcessorHasAvx2();
+
+#if ZEL_X86_FEATURES
+struct ProcessorFeatures {
+    bool ssse3;
+    bool avx2;
+};
+// Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps
+// no record of its own, kept after the first call.
+ProcessorFeatures AskProcessor();
+#endif
+
+}  // namespace zel

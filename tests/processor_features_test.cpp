@@ -1,0 +1,35 @@
+#include "processor_features.h"
+
+#include <gtest/gtest.h>
+
+#include "symbol/penalty.h"
+
+namespace zel {
+namespace {
+
+#if ZEL_X86_FEATURES
+// The compiler runtime's own reader is the reference for both answers: the C library's record,
+// which this build reads, and the processor's, which a build on another C library asks for.
+TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
+    const bool ssse3 = __builtin_cpu_supports("ssse3") != 0, avx2 = __builtin_cpu_supports("avx2") != 0;
+    EXPECT_EQ(ProcessorHasSsse3(), ssse3);
+    EXPECT_EQ(ProcessorHasAvx2(), avx2);
+    for (int call = 0; call < 2; ++call) {  // the first asks, the second reads what was kept
+        const ProcessorFeatures asked = AskProcessor();
+        EXPECT_EQ(asked.ssse3, ssse3);
+        EXPECT_EQ(asked.avx2, avx2);
+    }
+}
+
+// The AVX2 scoring is offered exactly where the processor has it (the error correction's codes
+// have their own test beside it).
+TEST(ProcessorFeatures, DecideTheScoringOffered) { EXPECT_EQ(WideVectorScoringAvailable(), ProcessorHasAvx2()); }
+#else
+TEST(ProcessorFeatures, NoneOffStandardX86) {
+    EXPECT_FALSE(ProcessorHasSsse3());
+    EXPECT_FALSE(ProcessorHasAvx2());
+}
+#endif
+
+}  // namespace
+}  // namespace zel
