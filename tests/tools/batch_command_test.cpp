@@ -88,6 +88,11 @@ TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
     EXPECT_EQ(run.err, "zelqr: line 2: the text is empty: there is nothing to encode\n");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"labels"});
     EXPECT_EQ(zeltest::ReadFile(scratch.path + "/labels/3/qr.svg").substr(0, 5), "<?xml");
+    // Doubled slashes and a step back up name the same folders, made once each.
+    const zeltest::RunResult odd =
+        zeltest::RunZelqr({"--batch", "-", "-o", scratch.path + "/odd//deep/../deep/%d.svg"}, "A\nB\n");
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/odd/deep/2.svg").substr(0, 5), "<?xml");
     for (const std::string input : {"A\n\n", "A\r\n\r\n", "A\n\n\r\n\n"}) {
         zeltest::ScratchDirectory out;
         const zeltest::RunResult last = zeltest::RunZelqr({"--batch", "-", "-o", out.path + "/%d.svg"}, input);

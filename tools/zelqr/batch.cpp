@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "batch_workers.h"
 #include "command/diagnostics.h"
@@ -108,9 +106,8 @@ std::string MakeFolderOf(Batch& batch, const std::string& path) {
     if (slash == std::string::npos || slash == 0) return {};
     const std::string folder = path.substr(0, slash);
     if (folder == batch.madeFolder) return {};
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
-    if (error) return "cannot write '" + path + "': cannot make the folder '" + folder + "': " + error.message();
+    const std::string error = MakeFolders(folder);
+    if (!error.empty()) return "cannot write '" + path + "': cannot make the folder '" + folder + "': " + error;
     batch.madeFolder = folder;
     return {};
 }

@@ -19,6 +19,10 @@ enum class Durability {
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
                                 Durability durability = Durability::EachFile);
 
+// Makes the folder `folder` and any missing parents, as `mkdir -p` does; an existing folder is
+// fine, an existing file of another kind is not. Returns an error message, empty on success.
+std::string MakeFolders(const std::string& folder);
+
 // Flushes the file system that holds `path` to disk where this process has written over a file
 // since the last flush: one wait for a whole batch, where a flush per file costs more than making
 // the file. Files under new names alone have nothing to lose and are not waited for.

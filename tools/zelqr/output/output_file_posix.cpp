@@ -31,6 +31,25 @@ std::string Failure(const std::string& path, const std::string& step, int error)
     return "cannot write '" + path + "': " + step + std::strerror(error);
 }
 
+// 0 or the errno of the step that failed; the parents are made only where the folder's own
+// mkdir says they are missing, so an existing parent costs nothing.
+int MakeFolderAndParents(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0777) == 0) return 0;
+    int error = errno;
+    if (error == ENOENT) {
+        const std::size_t end = folder.find_last_not_of('/', folder.find_last_of('/'));
+        if (folder.find_last_of('/') != std::string::npos && end != std::string::npos) {
+            error = MakeFolderAndParents(folder.substr(0, end + 1));
+            if (error != 0) return error;
+            if (mkdir(folder.c_str(), 0777) == 0) return 0;
+            error = errno;
+        }
+    }
+    struct stat status;
+    if (error == EEXIST) return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    return error;
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -374,6 +393,11 @@ std::string WriteFileAtomically(const std::string& requested, const std::string&
     else if (error == 0 && !WriteAll(fd, bytes)) error = errno;  // a device or a pipe, written as it is
     if (close(fd) != 0 && error == 0) error = errno;
     return error == 0 ? std::string() : Failure(requested, "", error);
+}
+
+std::string MakeFolders(const std::string& folder) {
+    const int error = MakeFolderAndParents(folder);
+    return error == 0 ? std::string() : std::strerror(error);
 }
 
 void FlushWrittenFiles(const std::string& path) {

@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "output/output_file.h"
 #include "text/wide_text_win32.h"
@@ -112,6 +114,12 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
 }
 
 // The renames of a batch write through; Windows has no cheaper flush for many files.
+std::string MakeFolders(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(WideFromUtf8(folder)), error);
+    return error ? error.message() : std::string();
+}
+
 void FlushWrittenFiles(const std::string&) {}
 
 }  // namespace zel::cli
