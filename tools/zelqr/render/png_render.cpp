@@ -1,6 +1,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "render/pixel_rows.h"
 #include "render/renderers.h"
 
@@ -45,6 +49,16 @@ void RgbaPixelRow(const Symbol& symbol, const RenderStyle& style, int y, std::ve
     }
 }
 
+// zlib's memory level for an image of `extent` pixels a side. Its table of earlier matches has
+// 2^(level + 7) entries and its buffer of pending codes twice that many bytes; the default, 8,
+// is 128 KB of fresh pages for a symbol of 2 KB. Measured on two-colour symbols from version 1
+// to 40: a table about as large as the image makes files as small as the default's.
+int MatchTableLevel(int extent, bool rgba) {
+    const std::uint64_t rowBytes = rgba ? 4 * static_cast<std::uint64_t>(extent) : (extent + 7) / 8;
+    const int bits = std::bit_width(static_cast<std::uint64_t>(extent) * (rowBytes + 1) - 1);
+    return std::clamp(bits - 7, 1, 8);
+}
+
 // libpng reports errors by longjmp, so everything with a destructor lives in the caller.
 bool WriteImage(png_structp png, png_infop info, const Symbol& symbol, const RenderStyle& style, bool rgba,
                 std::vector<std::uint8_t>& row, std::string& out) {
@@ -55,6 +69,7 @@ bool WriteImage(png_structp png, png_infop info, const Symbol& symbol, const Ren
     png_set_compression_level(png, 4);
     png_set_compression_strategy(png, Z_FILTERED);
     const int extent = PixelExtent(symbol, style);
+    png_set_compression_mem_level(png, MatchTableLevel(extent, rgba));
     WriteHeader(png, info, style, extent, rgba);
     for (int y = 0; y < extent; ++y) {
         if (y % style.size == 0) rgba ? RgbaPixelRow(symbol, style, y, row) : PackPixelRow(symbol, style, y, row);
