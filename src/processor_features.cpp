@@ -56,8 +56,11 @@ ProcessorFeatures AskProcessor() {
 }
 
 #if ZEL_LIBC_FEATURES
-bool ProcessorHasSsse3() { return CPU_FEATURE_ACTIVE(SSSE3); }
-bool ProcessorHasAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+// Copied from the loader's record as the library loads, so that a check is one load, not a call
+// into the C library.
+const bool hasSsse3 = CPU_FEATURE_ACTIVE(SSSE3), hasAvx2 = CPU_FEATURE_ACTIVE(AVX2);
+bool ProcessorHasSsse3() { return hasSsse3; }
+bool ProcessorHasAvx2() { return hasAvx2; }
 #else
 bool ProcessorHasSsse3() { return AskProcessor().ssse3; }
 bool ProcessorHasAvx2() { return AskProcessor().avx2; }
