@@ -130,9 +130,12 @@ LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string&
     std::string error = made.error;
     if (made.status == 0) {
         error = MakeFolderOf(batch, path);
-        if (error.empty() && SameFile(batch.input, IdentityOfPath(path)))
-            error = "cannot write '" + path + "': it is the batch's own input file";
-        if (error.empty()) error = WriteFileAtomically(path, made.image, Durability::AtTheEnd);
+        // A free name is never the batch's input, so only a taken one needs the look at its file.
+        if (error.empty() && !WriteToFreeName(path, made.image)) {
+            if (SameFile(batch.input, IdentityOfPath(path)))
+                error = "cannot write '" + path + "': it is the batch's own input file";
+            else error = WriteToTakenName(path, made.image, Durability::AtTheEnd);
+        }
         if (!error.empty()) result = {EXIT_IO, "whose file cannot be written"};
     }
     if (!error.empty()) ReportLine(batch, where, error);

@@ -85,7 +85,10 @@ int EncodeAndWrite(const Options& options, const std::string& text, const FileId
     if (made.status != 0) return ReportError(made.status, made.error);
     const bool toStdout = WritesToStdout(options);
     // Through a link or /dev/stdout too: the identity is that of the file finally named.
-    const FileIdentity output = toStdout ? IdentityOfStream(stdout) : IdentityOfPath(options.outputPath);
+    // Only a text read from a file has one to keep.
+    const FileIdentity output = !source.known ? FileIdentity{}
+                                : toStdout    ? IdentityOfStream(stdout)
+                                              : IdentityOfPath(options.outputPath);
     if (SameFile(source, output))
         return ReportError(EXIT_IO, "cannot write " +
                                         (toStdout ? std::string("standard output") : "'" + options.outputPath + "'") +

@@ -18,6 +18,12 @@ enum class Durability {
 };
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
                                 Durability durability = Durability::EachFile);
+// WriteFileAtomically's two ways, for a caller that checks a taken name before writing over it.
+// The quick way gives `bytes` a name that no entry has yet, whole; it is false, with nothing
+// written, where the name is taken or the system has no way to name a finished file. The careful
+// way takes any name, as WriteFileAtomically does.
+bool WriteToFreeName(const std::string& path, const std::string& bytes);
+std::string WriteToTakenName(const std::string& path, const std::string& bytes, Durability durability);
 
 // Makes the folder `folder` and any missing parents, as `mkdir -p` does; an existing folder is
 // fine, an existing file of another kind is not. Returns an error message, empty on success.

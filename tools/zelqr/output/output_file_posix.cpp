@@ -360,9 +360,15 @@ std::string WriteDescriptor(const std::string& path, int fd, const std::string& 
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& requested, const std::string& bytes, Durability durability) {
-    if (DescriptorNamed(requested) < 0 && !BaseNameOf(requested).empty() && LinkedToFreeName(requested, bytes))
-        return {};
+bool WriteToFreeName(const std::string& path, const std::string& bytes) {
+    return DescriptorNamed(path) < 0 && !BaseNameOf(path).empty() && LinkedToFreeName(path, bytes);
+}
+
+std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability durability) {
+    return WriteToFreeName(path, bytes) ? std::string() : WriteToTakenName(path, bytes, durability);
+}
+
+std::string WriteToTakenName(const std::string& requested, const std::string& bytes, Durability durability) {
     const Target target = FollowLinks(requested);
     if (target.descriptor >= 0) return WriteDescriptor(requested, target.descriptor, bytes);
     if (BaseNameOf(target.path).empty())

@@ -93,7 +93,14 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
 
 }  // namespace
 
+// Every file is made under a temporary name and moved to its own, so no name is quicker.
+bool WriteToFreeName(const std::string&, const std::string&) { return false; }
+
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability durability) {
+    return WriteToTakenName(path, bytes, durability);
+}
+
+std::string WriteToTakenName(const std::string& path, const std::string& bytes, Durability durability) {
     if (path.find_last_of("/\\") == path.size() - 1)
         return "cannot write '" + path + "': the name ends in a separator, so it names a directory";
     const std::wstring target = FullPath(path);
