@@ -81,7 +81,8 @@ TEST(PbmRender, PacksScaledRowsWithTheMarginAsWhite) {
 TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
     const Symbol symbol = RandomSymbol(25, 7);
     for (const RenderStyle style :
-         {RenderStyle{0, 1, BLACK, WHITE}, RenderStyle{4, 3, BLACK, WHITE}, RenderStyle{3, 5, BLACK, WHITE}}) {
+         {RenderStyle{0, 1, BLACK, WHITE}, RenderStyle{4, 3, BLACK, WHITE}, RenderStyle{3, 5, BLACK, WHITE},
+          RenderStyle{1, 8, BLACK, WHITE}, RenderStyle{2, 33, BLACK, WHITE}, RenderStyle{1, 70, BLACK, WHITE}}) {
         zeltest::GreyImage pbm, png;
         ASSERT_TRUE(zeltest::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
         const std::string pngBytes = zel::cli::RenderPng(symbol, style);
