@@ -138,6 +138,19 @@ bool RefuseUnnamedTemporaryFiles() {
     });
 }
 
+// Makes this process's kernel refuse to name a file by its descriptor alone, as kernels before
+// the newer ones refuse it to users other than root: the name then goes through /proc.
+bool RefuseLinksByDescriptor() {
+    return InstallSystemCallFilter({
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    });
+}
+
 // Makes every flush to disk in this process fail as a failing disk fails it, so that a test sees
 // which writes wait for the disk.
 bool FailFlushesToDisk() {
@@ -150,10 +163,12 @@ bool FailFlushesToDisk() {
     });
 }
 
-// The two ways of making the temporary file: without a name, and with one where the file system
-// has no unnamed files.
-enum class Temporaries { Unnamed, Named };
-const char* NameOf(Temporaries kind) { return kind == Temporaries::Unnamed ? "unnamed" : "named"; }
+// The ways of making the temporary file: without a name, named by its descriptor or through
+// /proc, and with a name where the file system has no unnamed files.
+enum class Temporaries { Unnamed, UnnamedThroughProc, Named };
+const char* NameOf(Temporaries kind) {
+    return kind == Temporaries::Unnamed ? "unnamed" : kind == Temporaries::Named ? "named" : "named through /proc";
+}
 
 // A child process that writes `bytes` to `path` and exits; the parent waits for it unless told
 // not to. The child's error message comes back through a pipe.
@@ -175,6 +190,7 @@ struct ChildWrite {
                     std::signal(signal, SIG_DFL);
             }
             if (kind == Temporaries::Named && !RefuseUnnamedTemporaryFiles()) _exit(2);
+            if (kind == Temporaries::UnnamedThroughProc && !RefuseLinksByDescriptor()) _exit(2);
             if (flushesFail && !FailFlushesToDisk()) _exit(2);
             const std::string error = zel::cli::WriteFileAtomically(path, bytes);
             const bool sent = write(ends[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
@@ -522,7 +538,7 @@ TEST(OutputFile, ALinkLoopIsRefused) {
 // Names up to the system's limit of 255 bytes are made and replaced, whichever way the temporary
 // file is made; one byte more fails with the system's message, as in the shell.
 TEST(OutputFile, WritesNamesUpToTheLongestTheSystemTakes) {
-    for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::Named}) {
+    for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::UnnamedThroughProc, Temporaries::Named}) {
         ScratchDirectory scratch;
         for (const std::size_t length : {248u, 251u, 255u}) {
             const std::string path = scratch.path + "/" + std::string(length - 4, 'n') + ".svg";
@@ -541,7 +557,7 @@ TEST(OutputFile, WritesNamesUpToTheLongestTheSystemTakes) {
 // the old file or the new one; a new name has nothing to lose and does not wait for the disk.
 // With every flush failing, only the replacement fails.
 TEST(OutputFile, OnlyAReplacementWaitsForTheDisk) {
-    for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::Named}) {
+    for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::UnnamedThroughProc, Temporaries::Named}) {
         ScratchDirectory scratch;
         const std::string path = scratch.path + "/out.png";
         EXPECT_EQ(WriteInChild(kind, path, "made", true), "") << NameOf(kind);

@@ -225,6 +225,11 @@ void DiscardTemporary(Temporary& temporary) {
 }
 
 bool LinkTemporary(int fd, const std::string& name) {
+    // The descriptor itself names the file where the kernel lets this process do so (root, and
+    // other users on newer kernels): one lookup fewer than through /proc. Elsewhere the refusal
+    // says ENOENT or EPERM, and /proc names the file.
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
