@@ -1,7 +1,7 @@
-// glibc's loader reads the processor once, before any code of ours runs, and <sys/platform/x86.h>
-// reads its record. Elsewhere (MinGW, other C libraries) the processor is asked on the first call
-// and the answer kept. tests/ecc/codeword_sequence_test.cpp compares both with the compiler
-// runtime's __builtin_cpu_supports.
+// glibc's loader reads the processor once, before any code of ours runs, and
+// processor_features_libc.c reads its record. Elsewhere (MinGW, other C libraries) the processor
+// is asked on the first call and the answer kept. tests/processor_features_test.cpp compares both
+// with the compiler runtime's __builtin_cpu_supports.
 #include "processor_features.h"
 
 #if ZEL_X86_FEATURES
@@ -9,8 +9,10 @@
 
 #include <atomic>
 #if __has_include(<sys/platform/x86.h>)
-#include <sys/platform/x86.h>
 #define ZEL_LIBC_FEATURES 1
+// processor_features_libc.c
+extern "C" int zel_LibcReportsSsse3(void);
+extern "C" int zel_LibcReportsAvx2(void);
 #else
 #define ZEL_LIBC_FEATURES 0
 #endif
@@ -58,7 +60,7 @@ ProcessorFeatures AskProcessor() {
 #if ZEL_LIBC_FEATURES
 // Copied from the loader's record as the library loads, so that a check is one load, not a call
 // into the C library.
-const bool hasSsse3 = CPU_FEATURE_ACTIVE(SSSE3), hasAvx2 = CPU_FEATURE_ACTIVE(AVX2);
+const bool hasSsse3 = zel_LibcReportsSsse3() != 0, hasAvx2 = zel_LibcReportsAvx2() != 0;
 bool ProcessorHasSsse3() { return hasSsse3; }
 bool ProcessorHasAvx2() { return hasAvx2; }
 #else

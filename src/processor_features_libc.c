@@ -1,0 +1,12 @@
+/* glibc's record of the processor, read in C: the inline functions of <sys/platform/x86.h> are
+   C, which C++ compilers other than GCC refuse. Where the C library has no such record, these
+   functions are not built and processor_features.cpp asks the processor instead. */
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+
+int zel_LibcReportsSsse3(void) { return CPU_FEATURE_ACTIVE(SSSE3); }
+int zel_LibcReportsAvx2(void) { return CPU_FEATURE_ACTIVE(AVX2); }
+#else
+/* ISO C wants something in a file; the declaration is never used. */
+typedef int zel_NoLibcRecord;
+#endif
