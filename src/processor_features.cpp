@@ -7,7 +7,6 @@
 #if ZEL_X86_FEATURES
 #include <cpuid.h>
 
-#include <atomic>
 #if __has_include(<sys/platform/x86.h>)
 #define ZEL_LIBC_FEATURES 1
 // processor_features_libc.c
@@ -43,16 +42,18 @@ unsigned ReadProcessor() {
     return features;
 }
 
-// Threads that race on the first call all store the same value.
-std::atomic<unsigned> askedFeatures{0};
+// Threads that race on the first call all store the same value. The compiler's own atomic
+// operations, not std::atomic, whose noexcept members make Clang ask for the C++ runtime's
+// exception personality.
+unsigned askedFeatures = 0;
 
 }  // namespace
 
 ProcessorFeatures AskProcessor() {
-    unsigned features = askedFeatures.load(std::memory_order_relaxed);
+    unsigned features = __atomic_load_n(&askedFeatures, __ATOMIC_RELAXED);
     if (features == 0) {
         features = ReadProcessor();
-        askedFeatures.store(features, std::memory_order_relaxed);
+        __atomic_store_n(&askedFeatures, features, __ATOMIC_RELAXED);
     }
     return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0};
 }
