@@ -95,7 +95,7 @@ struct LineBit {
 };
 
 // Module (x, y) in its column line, then in its row line.
-inline void FindModuleBits(LineBit (&bits)[2], int size, int x, int y) {
+constexpr void FindModuleBits(LineBit (&bits)[2], int size, int x, int y) {
     bits[0] = {x / 64, LINE_MARGIN + y, std::uint64_t{1} << (x % 64)};
     bits[1] = {(size + y) / 64, LINE_MARGIN + x, std::uint64_t{1} << ((size + y) % 64)};
 }

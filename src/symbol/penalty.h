@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "symbol/module_lines.h"
 
@@ -30,5 +31,25 @@ bool WideVectorScoringAvailable();
 // available.
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+// Calls score(SIZE) with the symbol's size as a constant where the scoring has a build of its
+// own for it (versions 1 to 5), and with 0 otherwise.
+template <class Score>
+inline auto WithSizeConstant(int size, Score score) {
+    switch (size) {
+        case 21:
+            return score(std::integral_constant<int, 21>{});
+        case 25:
+            return score(std::integral_constant<int, 25>{});
+        case 29:
+            return score(std::integral_constant<int, 29>{});
+        case 33:
+            return score(std::integral_constant<int, 33>{});
+        case 37:
+            return score(std::integral_constant<int, 37>{});
+        default:
+            return score(std::integral_constant<int, 0>{});
+    }
+}
 
 }  // namespace zel
