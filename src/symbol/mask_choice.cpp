@@ -10,6 +10,7 @@
 
 #include "ecc/version_table.h"
 #include "symbol/format_info.h"
+#include "symbol/function_patterns.h"
 #include "symbol/module_lines.h"
 #include "symbol/penalty.h"
 #include "word_lanes.h"
@@ -29,11 +30,11 @@ struct Candidates {
     std::uint64_t periods[LINE_LANES][PERIOD_WORDS];
 };
 
-// The masked modules of a drawn symbol of versions 1 to SMALL_VERSIONS, with the format cells of
-// each mask, in the lanes in use of its lines, computed at compile time: a format word is the
-// word of mask 0 at the level XOR one of the mask's alone, as the code is linear, so a candidate
-// is the colour lines with the level's word drawn once, XOR the mask's words where the symbol
-// may change, outside the function cells or in the format cells.
+// The modules that each mask changes in a drawn symbol of versions 1 to SMALL_VERSIONS, in the
+// lanes in use of its lines, computed at compile time: the mask's outside the function cells,
+// and the format cells of the mask's own part of the format word. That word is the word of mask
+// 0 at the level XOR one of the mask's alone, as the code is linear, so a candidate is the colour
+// lines with the level's word drawn once, XOR the mask's lines.
 constexpr int SMALL_VERSIONS = 5;
 
 constexpr std::int32_t MaskFormatBits(std::int32_t mask) { return FormatWords[0][mask] ^ FormatWords[0][0]; }
@@ -47,16 +48,17 @@ constexpr bool FormatWordsSplitByMask() {
 
 static_assert(FormatWordsSplitByMask());
 
-// Of a symbol of SIZE modules: lines[k] the lanes in use of mask k's lines with its format
-// cells, lines[MASK_COUNT] the format cells.
+// lines[k]: the lanes in use of the lines of what mask k changes in a symbol of SIZE modules.
 template <int SIZE>
 struct SmallMaskLines {
-    std::uint64_t lines[MASK_COUNT + 1][LineLanesInUse(SIZE)][SIZE];
+    std::uint64_t lines[MASK_COUNT][LineLanesInUse(SIZE)][SIZE];
 };
 
 // One table per size, so that each is computed in a constant evaluation of its own.
 template <int SIZE>
 constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
+    SymbolPlanes planes{};
+    DrawFunctionPatterns(planes, (SIZE - SymbolSize(1)) / 4 + 1);
     SmallMaskLines<SIZE> table{};
     const auto set = [&table](int k, ModuleCell cell, bool on) {
         LineBit bits[2];
@@ -68,16 +70,15 @@ constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
     };
     for (int k = 0; k < MASK_COUNT; ++k) {
         for (int x = 0; x < SIZE; ++x)
-            for (int y = 0; y < SIZE; ++y) set(k, {x, y}, MaskCondition(k, y, x));
+            for (int y = 0; y < SIZE; ++y) {
+                const bool function = ((planes.function.words[y / 64][x] >> (y % 64)) & 1) != 0;
+                set(k, {x, y}, !function && MaskCondition(k, y, x));
+            }
         for (int i = 0; i < FORMAT_BITS; ++i) {
             const bool dark = ((MaskFormatBits(k) >> i) & 1) != 0;
             set(k, FormatFirstCopy[i], dark);
             set(k, FormatSecondCopy(i, SIZE), dark);
         }
-    }
-    for (int i = 0; i < FORMAT_BITS; ++i) {
-        set(MASK_COUNT, FormatFirstCopy[i], true);
-        set(MASK_COUNT, FormatSecondCopy(i, SIZE), true);
     }
     return table;
 }
@@ -171,13 +172,6 @@ void ScoreSmallCandidates(Candidates& candidates, std::int32_t level, std::int32
     constexpr int LANES = LineLanesInUse(SIZE);
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);
-    // Where a mask may change the symbol: outside the function cells, or in the format cells.
-    std::uint64_t changeable[LANES][SIZE];
-    for (int w = 0; w < LANES; ++w) {
-        const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
-        const std::uint64_t* format = SmallMasks<SIZE>.lines[MASK_COUNT][w];
-        for (int p = 0; p < SIZE; ++p) changeable[w][p] = ~function[p] | format[p];
-    }
     ModuleLines lines;
     ClearMargins(lines, SIZE);
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
@@ -188,14 +182,13 @@ void ScoreSmallCandidates(Candidates& candidates, std::int32_t level, std::int32
             std::uint64_t* out = &lines.words[w][LINE_MARGIN];
             int p = 0;
             for (; p + 2 <= SIZE; p += 2) {
-                WordPair c, m, a;
+                WordPair c, m;
                 std::memcpy(&c, colour + p, sizeof c);
                 std::memcpy(&m, mask + p, sizeof m);
-                std::memcpy(&a, &changeable[w][p], sizeof a);
-                const WordPair masked = c ^ (m & a);
+                const WordPair masked = c ^ m;
                 std::memcpy(out + p, &masked, sizeof masked);
             }
-            if (p < SIZE) out[p] = colour[p] ^ (mask[p] & changeable[w][p]);
+            if (p < SIZE) out[p] = colour[p] ^ mask[p];
         }
         scores[k] = ScoreModuleLines(lines, SIZE, best);
         if (!exact && scores[k] < best) best = scores[k];

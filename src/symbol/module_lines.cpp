@@ -276,12 +276,6 @@ void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFla
     PackPlanes<2>(matrix, size, flags, planes);
 }
 
-void ClearPlanes(SymbolPlanes& planes, int size) {
-    for (BitSquare* plane : {&planes.function, &planes.colour})
-        for (int w = 0; w < ColumnLanesInUse(size); ++w)
-            std::memset(plane->words[w], 0, BLOCK_BITS * ColumnLanesInUse(size) * sizeof plane->words[w][0]);
-}
-
 void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes) {
     ClearPlanes(planes, size);
     BitSquare* targets[2] = {&planes.function, &planes.colour};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "symbol/module_matrix.h"
 
@@ -68,7 +69,7 @@ struct SymbolPlanes {
 
 // Sets the modules (x, y + k) of the column bitmaps `square` for every bit k of `rows`; rows past
 // the last lane are dropped.
-inline void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
+constexpr void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
     const int w = y / 64;
     const int shift = y % 64;
     square.words[w][x] |= rows << shift;
@@ -76,7 +77,11 @@ inline void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
 }
 
 // Both planes of a symbol of `size` modules cleared, as far as the contract above reaches.
-void ClearPlanes(SymbolPlanes& planes, int size);
+constexpr void ClearPlanes(SymbolPlanes& planes, int size) {
+    for (BitSquare* plane : {&planes.function, &planes.colour})
+        for (int w = 0; w < ColumnLanesInUse(size); ++w)
+            for (int x = 0; x < 64 * ColumnLanesInUse(size); ++x) plane->words[w][x] = 0;
+}
 // Both planes from a matrix: function from CELL_FUNCTION, colour from CELL_FUNCTION_DARK and
 // CELL_DATA_DARK, as the cells say (format cells and the fixed dark module included).
 void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes);
