@@ -35,7 +35,7 @@ struct Candidates {
 // and the format cells of the mask's own part of the format word. That word is the word of mask
 // 0 at the level XOR one of the mask's alone, as the code is linear, so a candidate is the colour
 // lines with the level's word drawn once, XOR the mask's lines.
-constexpr int SMALL_VERSIONS = 5;
+constexpr int SMALL_VERSIONS = 6;
 
 constexpr std::int32_t MaskFormatBits(std::int32_t mask) { return FormatWords[0][mask] ^ FormatWords[0][0]; }
 
@@ -200,10 +200,14 @@ void ScoreSmallCandidates(Candidates& candidates, std::int32_t level, std::int32
 void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
                           bool exact) {
     Candidates candidates;
-    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
-    WithSizeConstant(size, [&](auto constant) {
-        if constexpr (decltype(constant)::value == 0) ScoreCandidates(candidates, size, level, scores, exact);
-        else ScoreSmallCandidates<decltype(constant)::value>(candidates, level, scores, exact);
+    WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
+        if constexpr (decltype(constant)::value == 0) {
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
+            ScoreCandidates(candidates, size, level, scores, exact);
+        } else {
+            JoinColourLines(candidates.colour, planes.colour, size);
+            ScoreSmallCandidates<decltype(constant)::value>(candidates, level, scores, exact);
+        }
     });
 }
 

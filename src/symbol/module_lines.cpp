@@ -147,27 +147,26 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
     ClearMargins(lines, size);
 }
 
-// Symbols of up to 32 modules in one step: the colour plane's rows straight from the transposed
-// block into its lines, beside its columns; the function plane's rows are its columns.
-void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
+// Symbols of up to 32 modules in one step: the rows straight from the transposed block into the
+// lines, beside the columns.
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size) {
     if (size > 32) {
         BitSquare rows;
-        TransposeSquare(rows, planes.colour, size);
-        JoinPlane(colour, rows, planes.colour, size);
-        JoinPlane(function, planes.function, planes.function, size);
+        TransposeSquare(rows, columns, size);
+        JoinPlane(colour, rows, columns, size);
         return;
     }
     std::uint64_t rows[32];
-    std::memcpy(rows, planes.colour.words[0], sizeof rows);
+    std::memcpy(rows, columns.words[0], sizeof rows);
     TransposeBlock<32>(rows);
-    const std::uint64_t* columns = planes.colour.words[0];
-    const std::uint64_t* functionColumns = planes.function.words[0];
-    for (int p = 0; p < size; ++p) {
-        colour.words[0][LINE_MARGIN + p] = rows[p] | columns[p] << size;
-        function.words[0][LINE_MARGIN + p] = functionColumns[p] | functionColumns[p] << size;
-    }
+    for (int p = 0; p < size; ++p) colour.words[0][LINE_MARGIN + p] = rows[p] | columns.words[0][p] << size;
     ClearMargins(colour, size);
-    ClearMargins(function, size);
+}
+
+// The function plane's rows are its columns.
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
+    JoinColourLines(colour, planes.colour, size);
+    JoinPlane(function, planes.function, planes.function, size);
 }
 
 namespace {

@@ -89,6 +89,8 @@ void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes
 void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size);
 // The lines of one plane from its row and column bitmaps, margins cleared.
 void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size);
+// The lines of the colour plane, or any plane, from its columns alone, margins cleared.
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size);
 // The lines of both planes, margins cleared, where the function plane is its own transpose, as
 // every symbol's is.
 void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size);

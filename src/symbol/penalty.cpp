@@ -559,12 +559,12 @@ std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, in
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
-        return WithSizeConstant(size, [&](auto constant) {
+        return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
             return ScoreLanesWithWideVectors<decltype(constant)::value>(lines, size, limit);
         });
 #endif
     static_cast<void>(code);
-    return WithSizeConstant(
+    return WithSizeConstant<SIZE_SCORED_VERSIONS>(
         size, [&](auto constant) { return ScoreLanesPortably<decltype(constant)::value>(lines, size, limit); });
 }
 
