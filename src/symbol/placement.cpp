@@ -1,7 +1,8 @@
 // Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
 // are data takes twice its length of bits at once, split into the two columns; cells beside a
-// function cell go one by one. tests/reference/placement.h walks the zigzag one cell at a time,
-// and the tests and the placement fuzzer compare the two on every version.
+// function cell go one by one. Versions 1 to 3 take each pair's runs from a table made at compile
+// time. tests/reference/placement.h walks the zigzag one cell at a time, and the tests and the
+// placement fuzzer compare the two on every version.
 #include "symbol/placement.h"
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "ecc/version_table.h"
+#include "symbol/function_patterns.h"
 #include "word_lanes.h"
 
 namespace zel {
@@ -211,62 +213,6 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
     columnLeft |= UPWARD ? firstDark : secondDark;
 }
 
-// Rows 0..31 of a pair in one word, the two columns' cells interleaved as in a PairLane's word:
-// `first` and `second` mark the data rows of the columns in PairLane's order. Returns the dark
-// cells separated, `first`'s column in bits 0..31 and `second`'s in bits 32..63.
-template <bool UPWARD>
-std::uint64_t PlaceHalfLane(CodewordBits& bits, std::uint32_t first, std::uint32_t second) {
-    std::uint64_t dark = 0;
-    if (first == second) {
-        std::uint64_t rows = first;
-        while (rows != 0) {  // each run of data rows is a run of cells twice as long
-            if constexpr (UPWARD) {
-                const int top = 63 - std::countl_zero(rows);
-                const int k = std::countl_one(rows << (63 - top));
-                const int low = top - k + 1;
-                dark |= TakeFirstHighest(bits, 2 * k) << 2 * low;
-                rows &= (std::uint64_t{1} << low) - 1;
-            } else {
-                const int low = std::countr_zero(rows);
-                const int k = std::countr_one(rows >> low);
-                dark |= TakeFirstLowest(bits, 2 * k) << 2 * low;
-                rows &= rows + (rows & (~rows + 1));
-            }
-        }
-    } else {
-        std::uint64_t left = first | std::uint64_t{second} << 32;
-        InterleaveHalves(left);
-        while (left != 0) {
-            if constexpr (UPWARD) {
-                const int top = 63 - std::countl_zero(left);
-                const int count = std::countl_one(left << (63 - top));
-                const int low = top - count + 1;
-                dark |= TakeFirstHighest(bits, count) << low;
-                left &= (std::uint64_t{1} << low) - 1;
-            } else {
-                const int low = std::countr_zero(left);
-                const int count = std::countr_one(left >> low);
-                dark |= TakeFirstLowest(bits, count) << low;
-                left &= left + (left & (~left + 1));
-            }
-        }
-    }
-    SeparateEvenAndOddBits(dark);
-    return dark;
-}
-
-// A pair of a symbol of up to 32 modules, whose interleaved cells fit one word.
-template <bool UPWARD>
-void PlaceNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
-    const std::uint64_t valid = LaneBitsBelow(0, size);
-    const std::uint64_t first = ~planes.function.words[0][UPWARD ? right - 1 : right] & valid;
-    const std::uint64_t second = ~planes.function.words[0][UPWARD ? right : right - 1] & valid;
-    const std::uint64_t dark =
-        PlaceHalfLane<UPWARD>(bits, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
-    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
-    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
-}
-
 // An upward pair takes its lanes from the last, a downward one from the first.
 template <bool UPWARD>
 void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
@@ -278,25 +224,94 @@ void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
 }
 
 // The walk's column pairs from the right edge, the first upward and then alternating, the
-// pair right of the timing column followed by (5, 4). A walk of its own for the narrow sizes, so
-// that the wider ones keep their registers.
-template <bool NARROW>
-void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+// pair right of the timing column followed by (5, 4): place(right, upward) for each.
+template <class Place>
+constexpr void ForEachPair(int size, Place place) {
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        if constexpr (NARROW) {
-            if (upward) {
-                PlaceNarrowPair<true>(planes, bits, right, size);
-            } else {
-                PlaceNarrowPair<false>(planes, bits, right, size);
-            }
-        } else if (upward) {
+        place(right, upward);
+        upward = !upward;
+    }
+}
+
+void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    ForEachPair(size, [&](int right, bool upward) {
+        if (upward) {
             PlacePair<true>(planes, bits, right, size);
         } else {
             PlacePair<false>(planes, bits, right, size);
         }
-        upward = !upward;
+    });
+}
+
+// The symbols of up to 32 modules, versions 1 to 3: each pair's runs of data cells in its
+// interleaved word, in the order the walk takes them, found at compile time from the function
+// plane as PlaceCellRuns finds a lane's at run time for the wider sizes.
+constexpr int NARROW_VERSIONS = 3;
+constexpr int NARROW_PAIRS = (SymbolSize(NARROW_VERSIONS) - 1) / 2;
+constexpr int PAIR_RUNS = 7;  // at least the most runs of any pair, or the walks would not compile
+static_assert(SymbolSize(NARROW_VERSIONS) <= 32 && SymbolSize(NARROW_VERSIONS + 1) > 32);
+
+struct PairRuns {
+    std::uint8_t right, runs;
+    std::uint8_t count[PAIR_RUNS], low[PAIR_RUNS];  // cells of each run, and its lowest bit
+};
+
+struct NarrowWalk {
+    PairRuns pairs[NARROW_PAIRS];
+};
+
+constexpr NarrowWalk MakeNarrowWalk(int version) {
+    SymbolPlanes planes{};
+    DrawFunctionPatterns(planes, version);
+    const int size = SymbolSize(version);
+    NarrowWalk walk{};
+    int n = 0;
+    ForEachPair(size, [&](int right, bool upward) {
+        PairRuns& pair = walk.pairs[n++];
+        pair.right = static_cast<std::uint8_t>(right);
+        const std::uint64_t valid = LaneBitsBelow(0, size);
+        const std::uint64_t first = ~planes.function.words[0][upward ? right - 1 : right] & valid;
+        const std::uint64_t second = ~planes.function.words[0][upward ? right : right - 1] & valid;
+        std::uint64_t left = first | second << 32;
+        InterleaveHalves(left);
+        while (left != 0) {
+            const int top = 63 - std::countl_zero(left);
+            const int low = upward ? top - std::countl_one(left << (63 - top)) + 1 : std::countr_zero(left);
+            const int count = upward ? top - low + 1 : std::countr_one(left >> low);
+            pair.count[pair.runs] = static_cast<std::uint8_t>(count);
+            pair.low[pair.runs] = static_cast<std::uint8_t>(low);
+            ++pair.runs;
+            const std::uint64_t run = (count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << low;
+            left &= ~run;
+        }
+    });
+    return walk;
+}
+
+constexpr NarrowWalk NarrowWalks[NARROW_VERSIONS] = {MakeNarrowWalk(1), MakeNarrowWalk(2), MakeNarrowWalk(3)};
+
+// One pair of a narrow walk: its runs taken in turn, then separated into its two columns.
+template <bool UPWARD>
+void PlaceNarrowRuns(SymbolPlanes& planes, CodewordBits& bits, const PairRuns& pair) {
+    std::uint64_t dark = 0;
+    for (int r = 0; r < pair.runs; ++r) {
+        const std::uint64_t run = UPWARD ? TakeFirstHighest(bits, pair.count[r]) : TakeFirstLowest(bits, pair.count[r]);
+        dark |= run << pair.low[r];
+    }
+    SeparateEvenAndOddBits(dark);
+    planes.colour.words[0][pair.right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
+    planes.colour.words[0][pair.right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+}
+
+// The pairs alternate, the first upward.
+void WalkNarrowPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    const NarrowWalk& walk = NarrowWalks[(size - SymbolSize(1)) / 4];
+    const int pairs = (size - 1) / 2;
+    for (int n = 0; n < pairs; n += 2) {
+        PlaceNarrowRuns<true>(planes, bits, walk.pairs[n]);
+        if (n + 1 < pairs) PlaceNarrowRuns<false>(planes, bits, walk.pairs[n + 1]);
     }
 }
 
@@ -306,10 +321,10 @@ void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, 
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
-    if (size <= 32) {
-        WalkPairs<true>(planes, bits, size);
+    if (size <= SymbolSize(NARROW_VERSIONS)) {
+        WalkNarrowPairs(planes, bits, size);
     } else {
-        WalkPairs<false>(planes, bits, size);
+        WalkPairs(planes, bits, size);
     }
 }
 
