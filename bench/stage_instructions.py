@@ -29,7 +29,7 @@ STAGES = [
     ("error correction and interleaving", r"Ecc|Generator|Product|Divide|CodewordSequence|PlaceDataCodewords|StoreRemainder"),
     ("function patterns", r"FunctionP|DrawFinder|DrawAlignment|DrawVersion|ClearPlanes|SetColumnRun"),
     ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock"),
-    ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups"),
+    ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups|GatherRow"),
     ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
     ("mask candidates", r"Candidates|ChooseMask|MaskLines|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),
     ("masking, format and the byte matrix", r"WriteMaskedSymbol|MaskSymbol|ApplyMask|DrawFormat|Collapse"),
