@@ -155,8 +155,8 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
 // The rows of columns 16 h .. 16 h + 15 of a square of up to 32 modules, 16 bits each, by byte
 // masks: the columns' bytes regathered so that vector r holds byte r (rows 8 r .. 8 r + 7) of
 // each column in column order, then each bit of those bytes collected by one movemask, from
-// bit 7 down, each vector doubled in between. TransposeBlock<32> is the plain form, and the
-// tests compare the lines either gives on every small size.
+// bit 7 down, each vector doubled in between: TransposeBlock<32>'s result, which the builds
+// without SSE2 take, as the test that reads every module back from its lines checks.
 void GatherRowHalves(std::uint16_t (&rows)[32], const std::uint64_t* columns) {
     // Dwords [j, j + 4, j + 8, j + 12] of the columns' low halves, so that the unpacking below
     // leaves the columns in order.
