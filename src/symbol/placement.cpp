@@ -247,7 +247,8 @@ constexpr void ForEachPair(int size, Place place) {
     }
 }
 
-void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+// Out of line, so that the walks of the one-lane sizes leave its registers alone.
+[[gnu::noinline]] void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
     ForEachPair(size, [&](int right, bool upward) {
         if (upward) {
             PlacePair<true>(planes, bits, right, size);
