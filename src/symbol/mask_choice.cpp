@@ -1,6 +1,7 @@
 // All eight masks scored from the lines of the symbol's planes, each candidate two word
-// operations per 64 modules; tests/reference/mask_choice.h masks, draws the format and scores
-// each mask by the rules one after another, and compares the scores.
+// operations per 64 modules, one from a compile-time table of masked lines for the small
+// versions; tests/reference/mask_choice.h masks, draws the format and scores each mask by the
+// rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
 #include <cassert>
@@ -9,6 +10,7 @@
 
 #include "ecc/version_table.h"
 #include "symbol/format_info.h"
+#include "symbol/function_patterns.h"
 #include "symbol/module_lines.h"
 #include "symbol/penalty.h"
 #include "word_lanes.h"
@@ -20,62 +22,71 @@ namespace {
 constexpr int PERIOD_WORDS = MASK_COUNT * MASK_PERIOD;
 
 // What every candidate starts from: the lines of the symbol's two planes (SymbolPlanes), and
-// periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i, joined into
-// `joined` or taken from SmallPeriods. Masking inverts colour where the mask is set outside
-// function.
+// periods[w][12 m + i], lane w of mask m at every position p with p mod 12 = i, joined by
+// JoinMaskPeriods. Masking inverts colour where the mask is set outside function.
 struct Candidates {
     ModuleLines colour;
     ModuleLines function;
-    std::uint64_t joined[LINE_LANES][PERIOD_WORDS];
-    const std::uint64_t* periods[LINE_LANES];
+    std::uint64_t periods[LINE_LANES][PERIOD_WORDS];
 };
 
-// The small symbols, versions 1 to 5, take the mask periods joined as JoinLines joins them
-// (line l below `size` is row bit l, line size + j column bit j) from a table computed at
-// compile time rather than for every symbol; versions 1 to 3 need one lane, 4 and 5 two.
-constexpr int SMALL_VERSIONS = 5;
-constexpr int SMALL_LANES = 3 * 1 + 2 * 2;
-static_assert(LineLanesInUse(SymbolSize(3)) == 1 && LineLanesInUse(SymbolSize(4)) == 2 &&
-              LineLanesInUse(SymbolSize(SMALL_VERSIONS)) == 2);
+// The modules that each mask changes in a drawn symbol of versions 1 to SMALL_VERSIONS, in the
+// lanes in use of its lines, computed at compile time: the mask's outside the function cells,
+// and the format cells of the mask's own part of the format word. That word is the word of mask
+// 0 at the level XOR one of the mask's alone, as the code is linear, so a candidate is the colour
+// lines with the level's word drawn once, XOR the mask's lines.
+constexpr int SMALL_VERSIONS = 6;
 
-// The first of version v's lanes in the table.
-constexpr int SmallLaneStart(int version) {
-    int start = 0;
-    for (int v = 1; v < version; ++v) start += LineLanesInUse(SymbolSize(v));
-    return start;
+constexpr std::int32_t MaskFormatBits(std::int32_t mask) { return FormatWords[0][mask] ^ FormatWords[0][0]; }
+
+constexpr bool FormatWordsSplitByMask() {
+    for (int level = 0; level < LEVEL_COUNT; ++level)
+        for (int mask = 0; mask < MASK_COUNT; ++mask)
+            if ((FormatWords[level][mask] ^ FormatWords[level][0]) != MaskFormatBits(mask)) return false;
+    return true;
 }
 
-static_assert(SmallLaneStart(SMALL_VERSIONS + 1) == SMALL_LANES);
+static_assert(FormatWordsSplitByMask());
 
-struct SmallPeriodTable {
-    std::uint64_t words[SMALL_LANES][PERIOD_WORDS];
+// lines[k]: the lanes in use of the lines of what mask k changes in a symbol of SIZE modules.
+template <int SIZE>
+struct SmallMaskLines {
+    std::uint64_t lines[MASK_COUNT][LineLanesInUse(SIZE)][SIZE];
 };
 
-constexpr SmallPeriodTable MakeSmallPeriods() {
-    SmallPeriodTable table{};
-    for (int v = 1; v <= SMALL_VERSIONS; ++v) {
-        const int size = SymbolSize(v);
-        for (int line = 0; line < 2 * size; ++line) {
-            const int j = line < size ? line : line - size;
-            const MaskPeriodTable& along = line < size ? MaskRows : MaskColumns;
-            for (int p = 0; p < PERIOD_WORDS; ++p)
-                table.words[SmallLaneStart(v) + line / 64][p] |= ((along.words[j / 64][p] >> (j % 64)) & 1)
-                                                                 << (line % 64);
+// One table per size, so that each is computed in a constant evaluation of its own.
+template <int SIZE>
+constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
+    SymbolPlanes planes{};
+    DrawFunctionPatterns(planes, (SIZE - SymbolSize(1)) / 4 + 1);
+    SmallMaskLines<SIZE> table{};
+    const auto set = [&table](int k, ModuleCell cell, bool on) {
+        LineBit bits[2];
+        FindModuleBits(bits, SIZE, cell.x, cell.y);
+        for (const LineBit& b : bits) {
+            std::uint64_t& word = table.lines[k][b.lane][b.slot - LINE_MARGIN];
+            word = on ? word | b.bit : word & ~b.bit;
+        }
+    };
+    for (int k = 0; k < MASK_COUNT; ++k) {
+        for (int x = 0; x < SIZE; ++x)
+            for (int y = 0; y < SIZE; ++y) {
+                const bool function = ((planes.function.words[y / 64][x] >> (y % 64)) & 1) != 0;
+                set(k, {x, y}, !function && MaskCondition(k, y, x));
+            }
+        for (int i = 0; i < FORMAT_BITS; ++i) {
+            const bool dark = ((MaskFormatBits(k) >> i) & 1) != 0;
+            set(k, FormatFirstCopy[i], dark);
+            set(k, FormatSecondCopy(i, SIZE), dark);
         }
     }
     return table;
 }
 
-constexpr SmallPeriodTable SmallPeriods = MakeSmallPeriods();
+template <int SIZE>
+constexpr SmallMaskLines<SIZE> SmallMasks = MakeSmallMasks<SIZE>();
 
 void JoinMaskPeriods(Candidates& candidates, int size) {
-    const int version = (size - SymbolSize(1)) / 4 + 1;
-    if (version <= SMALL_VERSIONS) {
-        for (int w = 0; w < LineLanesInUse(size); ++w)
-            candidates.periods[w] = SmallPeriods.words[SmallLaneStart(version) + w];
-        return;
-    }
-    for (int w = 0; w < LINE_LANES; ++w) candidates.periods[w] = candidates.joined[w];
     const std::uint64_t* rows[MASK_LANES];
     const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
@@ -83,7 +94,7 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
         rows[w] = MaskRows.words[w];
         columns[w] = MaskColumns.words[w];
     }
-    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.joined[w];
+    for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
     JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
 }
 
@@ -151,13 +162,53 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     return best;
 }
 
+// ScoreCandidates for a drawn symbol of versions 1 to SMALL_VERSIONS, by SmallMasks: each
+// candidate one word operation per 64 modules before its score, and no format cells drawn. The
+// size a constant, so that the masking unrolls.
+template <int SIZE>
+void ScoreSmallCandidates(Candidates& candidates, std::int32_t level, std::int32_t (&scores)[MASK_COUNT], bool exact) {
+    assert(level >= 0 && level < LEVEL_COUNT);
+    constexpr int VERSION = (SIZE - SymbolSize(1)) / 4 + 1;
+    constexpr int LANES = LineLanesInUse(SIZE);
+    static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
+    DrawFormatLines(candidates.colour, SIZE, level, 0);
+    ModuleLines lines;
+    ClearMargins(lines, SIZE);
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    for (int k = 0; k < MASK_COUNT; ++k) {
+        for (int w = 0; w < LANES; ++w) {
+            const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
+            const std::uint64_t* mask = SmallMasks<SIZE>.lines[k][w];
+            std::uint64_t* out = &lines.words[w][LINE_MARGIN];
+            int p = 0;
+            for (; p + 2 <= SIZE; p += 2) {
+                WordPair c, m;
+                std::memcpy(&c, colour + p, sizeof c);
+                std::memcpy(&m, mask + p, sizeof m);
+                const WordPair masked = c ^ m;
+                std::memcpy(out + p, &masked, sizeof masked);
+            }
+            if (p < SIZE) out[p] = colour[p] ^ mask[p];
+        }
+        scores[k] = ScoreModuleLines(lines, SIZE, best);
+        if (!exact && scores[k] < best) best = scores[k];
+    }
+}
+
 // The planes of a symbol drawn by DrawFunctionPlanes; with `exact` false, only the first lowest
 // score is exact and every other score is at least it.
 void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
                           bool exact) {
     Candidates candidates;
-    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
-    ScoreCandidates(candidates, size, level, scores, exact);
+    WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
+        if constexpr (decltype(constant)::value == 0) {
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
+            ScoreCandidates(candidates, size, level, scores, exact);
+        } else {
+            JoinColourLines(candidates.colour, planes.colour, size);
+            ScoreSmallCandidates<decltype(constant)::value>(candidates, level, scores, exact);
+        }
+    });
 }
 
 }  // namespace

@@ -140,11 +140,12 @@ void WriteColumn(ModuleMatrix& matrix, int x, const std::uint64_t* column, int s
     StoreCells(cells + last, SpreadBytes[bits & 0xFF]);
 }
 
-// The same for a column of 16 to 63 cells in one word, sixteen cells at a time, the last
-// sixteen overlapping the others.
+// The same for a column of 16 to 63 cells in one word, sixteen cells at a time, then the last
+// eight or sixteen, overlapping the others: eight where no more are left.
 void WriteShortColumn(std::uint8_t* cells, std::uint64_t column, int size) {
     for (int y = 0; y + 16 <= size; y += 16) SpreadSixteen(cells + y, column >> y);
-    if (size % 16 != 0) SpreadSixteen(cells + size - 16, column >> (size - 16));
+    if (size % 16 > 8) SpreadSixteen(cells + size - 16, column >> (size - 16));
+    else if (size % 16 != 0) StoreCells(cells + size - 8, SpreadBytes[(column >> (size - 8)) & 0xFF]);
 }
 
 }  // namespace

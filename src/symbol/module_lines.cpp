@@ -5,6 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "word_lanes.h"
 
 namespace zel {
@@ -147,27 +151,69 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
     ClearMargins(lines, size);
 }
 
-// Symbols of up to 32 modules in one step: the colour plane's rows straight from the transposed
-// block into its lines, beside its columns; the function plane's rows are its columns.
-void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
+#if defined(__SSE2__)
+// The rows of columns 16 h .. 16 h + 15 of a square of up to 32 modules, 16 bits each, by byte
+// masks: the columns' bytes regathered so that vector r holds byte r (rows 8 r .. 8 r + 7) of
+// each column in column order, then each bit of those bytes collected by one movemask, from
+// bit 7 down, each vector doubled in between: TransposeBlock<32>'s result, which the builds
+// without SSE2 take, as the test that reads every module back from its lines checks.
+void GatherRowHalves(std::uint16_t (&rows)[32], const std::uint64_t* columns) {
+    // Dwords [j, j + 4, j + 8, j + 12] of the columns' low halves, so that the unpacking below
+    // leaves the columns in order.
+    __m128i d[4];
+    for (int j = 0; j < 4; ++j) {
+        const __m128 a = _mm_castsi128_ps(
+            _mm_set_epi64x(static_cast<long long>(columns[j + 4]), static_cast<long long>(columns[j])));
+        const __m128 b = _mm_castsi128_ps(
+            _mm_set_epi64x(static_cast<long long>(columns[j + 12]), static_cast<long long>(columns[j + 8])));
+        d[j] = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    const __m128i e0 = _mm_unpacklo_epi8(d[0], d[1]), e1 = _mm_unpackhi_epi8(d[0], d[1]);
+    const __m128i e2 = _mm_unpacklo_epi8(d[2], d[3]), e3 = _mm_unpackhi_epi8(d[2], d[3]);
+    // f[k], dword r: byte r of the columns k, k + 1, k + 2, k + 3 of the group of four k / 4.
+    const __m128i f0 = _mm_unpacklo_epi16(e0, e2), f1 = _mm_unpackhi_epi16(e0, e2);
+    const __m128i f2 = _mm_unpacklo_epi16(e1, e3), f3 = _mm_unpackhi_epi16(e1, e3);
+    const __m128i g0 = _mm_unpacklo_epi32(f0, f1), g1 = _mm_unpackhi_epi32(f0, f1);
+    const __m128i h0 = _mm_unpacklo_epi32(f2, f3), h1 = _mm_unpackhi_epi32(f2, f3);
+    __m128i bytes[4] = {_mm_unpacklo_epi64(g0, h0), _mm_unpackhi_epi64(g0, h0), _mm_unpacklo_epi64(g1, h1),
+                        _mm_unpackhi_epi64(g1, h1)};
+    for (int r = 0; r < 4; ++r)
+        for (int b = 7; b >= 0; --b) {
+            rows[8 * r + b] = static_cast<std::uint16_t>(_mm_movemask_epi8(bytes[r]));
+            bytes[r] = _mm_add_epi8(bytes[r], bytes[r]);
+        }
+}
+#endif
+
+// Symbols of up to 32 modules in one step: the rows straight from the transposed block into the
+// lines, beside the columns.
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size) {
     if (size > 32) {
         BitSquare rows;
-        TransposeSquare(rows, planes.colour, size);
-        JoinPlane(colour, rows, planes.colour, size);
-        JoinPlane(function, planes.function, planes.function, size);
+        TransposeSquare(rows, columns, size);
+        JoinPlane(colour, rows, columns, size);
         return;
     }
+    const std::uint64_t* column = columns.words[0];
+#if defined(__SSE2__)
+    std::uint16_t low[32], high[32];
+    GatherRowHalves(low, column);
+    GatherRowHalves(high, column + 16);
+    for (int p = 0; p < size; ++p)
+        colour.words[0][LINE_MARGIN + p] = low[p] | std::uint64_t{high[p]} << 16 | column[p] << size;
+#else
     std::uint64_t rows[32];
-    std::memcpy(rows, planes.colour.words[0], sizeof rows);
+    std::memcpy(rows, column, sizeof rows);
     TransposeBlock<32>(rows);
-    const std::uint64_t* columns = planes.colour.words[0];
-    const std::uint64_t* functionColumns = planes.function.words[0];
-    for (int p = 0; p < size; ++p) {
-        colour.words[0][LINE_MARGIN + p] = rows[p] | columns[p] << size;
-        function.words[0][LINE_MARGIN + p] = functionColumns[p] | functionColumns[p] << size;
-    }
+    for (int p = 0; p < size; ++p) colour.words[0][LINE_MARGIN + p] = rows[p] | column[p] << size;
+#endif
     ClearMargins(colour, size);
-    ClearMargins(function, size);
+}
+
+// The function plane's rows are its columns.
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
+    JoinColourLines(colour, planes.colour, size);
+    JoinPlane(function, planes.function, planes.function, size);
 }
 
 namespace {
@@ -274,12 +320,6 @@ void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFla
     ModuleLines* planes[2] = {&first, &second};
     const std::uint8_t flags[2] = {firstFlags, secondFlags};
     PackPlanes<2>(matrix, size, flags, planes);
-}
-
-void ClearPlanes(SymbolPlanes& planes, int size) {
-    for (BitSquare* plane : {&planes.function, &planes.colour})
-        for (int w = 0; w < ColumnLanesInUse(size); ++w)
-            std::memset(plane->words[w], 0, BLOCK_BITS * ColumnLanesInUse(size) * sizeof plane->words[w][0]);
 }
 
 void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes) {

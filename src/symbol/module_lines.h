@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "symbol/module_matrix.h"
 
@@ -68,7 +69,7 @@ struct SymbolPlanes {
 
 // Sets the modules (x, y + k) of the column bitmaps `square` for every bit k of `rows`; rows past
 // the last lane are dropped.
-inline void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
+constexpr void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
     const int w = y / 64;
     const int shift = y % 64;
     square.words[w][x] |= rows << shift;
@@ -76,7 +77,11 @@ inline void SetColumnRows(BitSquare& square, int x, int y, std::uint64_t rows) {
 }
 
 // Both planes of a symbol of `size` modules cleared, as far as the contract above reaches.
-void ClearPlanes(SymbolPlanes& planes, int size);
+constexpr void ClearPlanes(SymbolPlanes& planes, int size) {
+    for (BitSquare* plane : {&planes.function, &planes.colour})
+        for (int w = 0; w < ColumnLanesInUse(size); ++w)
+            for (int x = 0; x < 64 * ColumnLanesInUse(size); ++x) plane->words[w][x] = 0;
+}
 // Both planes from a matrix: function from CELL_FUNCTION, colour from CELL_FUNCTION_DARK and
 // CELL_DATA_DARK, as the cells say (format cells and the fixed dark module included).
 void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes);
@@ -84,6 +89,8 @@ void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes
 void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size);
 // The lines of one plane from its row and column bitmaps, margins cleared.
 void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size);
+// The lines of the colour plane, or any plane, from its columns alone, margins cleared.
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size);
 // The lines of both planes, margins cleared, where the function plane is its own transpose, as
 // every symbol's is.
 void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size);
@@ -95,7 +102,7 @@ struct LineBit {
 };
 
 // Module (x, y) in its column line, then in its row line.
-inline void FindModuleBits(LineBit (&bits)[2], int size, int x, int y) {
+constexpr void FindModuleBits(LineBit (&bits)[2], int size, int x, int y) {
     bits[0] = {x / 64, LINE_MARGIN + y, std::uint64_t{1} << (x % 64)};
     bits[1] = {(size + y) / 64, LINE_MARGIN + x, std::uint64_t{1} << ((size + y) % 64)};
 }

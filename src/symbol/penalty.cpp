@@ -555,36 +555,16 @@ bool WideVectorScoringAvailable() {
 #endif
 }
 
-// Calls score(SIZE) with the symbol's size as a constant where it has a build of its own
-// (versions 1 to 5), and with 0 otherwise.
-template <class Score>
-std::int32_t WithSizeConstant(int size, Score score) {
-    switch (size) {
-        case 21:
-            return score(std::integral_constant<int, 21>{});
-        case 25:
-            return score(std::integral_constant<int, 25>{});
-        case 29:
-            return score(std::integral_constant<int, 29>{});
-        case 33:
-            return score(std::integral_constant<int, 33>{});
-        case 37:
-            return score(std::integral_constant<int, 37>{});
-        default:
-            return score(std::integral_constant<int, 0>{});
-    }
-}
-
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
-        return WithSizeConstant(size, [&](auto constant) {
+        return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
             return ScoreLanesWithWideVectors<decltype(constant)::value>(lines, size, limit);
         });
 #endif
     static_cast<void>(code);
-    return WithSizeConstant(
+    return WithSizeConstant<SIZE_SCORED_VERSIONS>(
         size, [&](auto constant) { return ScoreLanesPortably<decltype(constant)::value>(lines, size, limit); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "symbol/module_lines.h"
 
@@ -30,5 +31,36 @@ bool WideVectorScoringAvailable();
 // available.
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+// Versions 1 to 5 have a build of the scoring each, with their size a constant.
+inline constexpr int SIZE_SCORED_VERSIONS = 5;
+
+// Calls score(SIZE) with the symbol's size as a constant for versions 1 to LAST_VERSION, at
+// most 6, and with 0 otherwise.
+template <int LAST_VERSION, class Score>
+inline auto WithSizeConstant(int size, Score score) {
+    static_assert(LAST_VERSION <= 6);
+    const auto with = [&score](auto constant) {
+        if constexpr (decltype(constant)::value > SymbolSize(LAST_VERSION))
+            return score(std::integral_constant<int, 0>{});
+        else return score(constant);
+    };
+    switch (size) {
+        case 21:
+            return with(std::integral_constant<int, 21>{});
+        case 25:
+            return with(std::integral_constant<int, 25>{});
+        case 29:
+            return with(std::integral_constant<int, 29>{});
+        case 33:
+            return with(std::integral_constant<int, 33>{});
+        case 37:
+            return with(std::integral_constant<int, 37>{});
+        case 41:
+            return with(std::integral_constant<int, 41>{});
+        default:
+            return score(std::integral_constant<int, 0>{});
+    }
+}
 
 }  // namespace zel

@@ -1,14 +1,17 @@
 // Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
 // are data takes twice its length of bits at once, split into the two columns; cells beside a
-// function cell go one by one. tests/reference/placement.h walks the zigzag one cell at a time,
-// and the tests and the placement fuzzer compare the two on every version.
+// function cell go one by one. The symbols of one lane take each pair's runs from a table made at
+// compile time. tests/reference/placement.h walks the zigzag one cell at a time, and the tests and the
+// placement fuzzer compare the two on every version.
 #include "symbol/placement.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
 
 #include "ecc/version_table.h"
+#include "symbol/function_patterns.h"
 #include "word_lanes.h"
 
 namespace zel {
@@ -68,26 +71,31 @@ void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) 
     bits.next = 0;
 }
 
-// The next `n` bits, 1 to 64, the first of them in bit n - 1: eight bytes from the current
-// byte, topped up from the ninth by the current bit offset.
-std::uint64_t TakeFirstHighest(CodewordBits& bits, int n) {
-    const std::int32_t at = bits.next >> 3;
-    const int offset = bits.next & 7;
+// The `n` bits from bit `next`, 1 to 64, the first of them in bit n - 1: eight bytes from the
+// current byte, topped up from the ninth by the current bit offset; `next` moves past them. A
+// caller may keep `next` in a register of its own, which the byte loads could otherwise alias.
+std::uint64_t TakeFirstHighest(const CodewordBits& bits, std::int32_t& next, int n) {
+    const std::int32_t at = next >> 3;
+    const int offset = next & 7;
     const std::uint64_t window =
         LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
-    bits.next += n;
+    next += n;
     return window >> (64 - n);
 }
 
-// The next `n` bits, 1 to 64, the first of them in bit 0, from the reversed bytes.
-std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) {
-    const std::int32_t at = bits.next >> 3;
-    const int offset = bits.next & 7;
+// The same with the first of them in bit 0, from the reversed bytes.
+std::uint64_t TakeFirstLowest(const CodewordBits& bits, std::int32_t& next, int n) {
+    const std::int32_t at = next >> 3;
+    const int offset = next & 7;
     const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
     const std::uint64_t window = LoadCells(bits.reversed + at) >> offset | ninth;
-    bits.next += n;
+    next += n;
     return window & (~std::uint64_t{0} >> (64 - n));
 }
+
+// The next `n` bits of the sequence, in either order.
+std::uint64_t TakeFirstHighest(CodewordBits& bits, int n) { return TakeFirstHighest(bits, bits.next, n); }
+std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) { return TakeFirstLowest(bits, bits.next, n); }
 
 // Bits i and i + shift change places wherever bit i of `mask` is set (a delta swap).
 template <class Word>
@@ -187,6 +195,17 @@ void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
     }
 }
 
+// The dark cells of a lane of a pair separated into its two columns, both words at once.
+template <bool UPWARD>
+void AddPairLane(std::uint64_t& columnRight, std::uint64_t& columnLeft, const PairLane& dark) {
+    WordPair separated = {dark.words[0], dark.words[1]};
+    SeparateEvenAndOddBits(separated);
+    const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
+    const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
+    columnRight |= UPWARD ? secondDark : firstDark;
+    columnLeft |= UPWARD ? firstDark : secondDark;
+}
+
 // One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
 // symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
 template <bool UPWARD>
@@ -203,68 +222,7 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
         InterleaveHalves(cells);
         PlaceCellRuns<UPWARD>(bits, dark, cells);
     }
-    WordPair separated = {dark.words[0], dark.words[1]};
-    SeparateEvenAndOddBits(separated);
-    const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
-    const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
-    columnRight |= UPWARD ? secondDark : firstDark;
-    columnLeft |= UPWARD ? firstDark : secondDark;
-}
-
-// Rows 0..31 of a pair in one word, the two columns' cells interleaved as in a PairLane's word:
-// `first` and `second` mark the data rows of the columns in PairLane's order. Returns the dark
-// cells separated, `first`'s column in bits 0..31 and `second`'s in bits 32..63.
-template <bool UPWARD>
-std::uint64_t PlaceHalfLane(CodewordBits& bits, std::uint32_t first, std::uint32_t second) {
-    std::uint64_t dark = 0;
-    if (first == second) {
-        std::uint64_t rows = first;
-        while (rows != 0) {  // each run of data rows is a run of cells twice as long
-            if constexpr (UPWARD) {
-                const int top = 63 - std::countl_zero(rows);
-                const int k = std::countl_one(rows << (63 - top));
-                const int low = top - k + 1;
-                dark |= TakeFirstHighest(bits, 2 * k) << 2 * low;
-                rows &= (std::uint64_t{1} << low) - 1;
-            } else {
-                const int low = std::countr_zero(rows);
-                const int k = std::countr_one(rows >> low);
-                dark |= TakeFirstLowest(bits, 2 * k) << 2 * low;
-                rows &= rows + (rows & (~rows + 1));
-            }
-        }
-    } else {
-        std::uint64_t left = first | std::uint64_t{second} << 32;
-        InterleaveHalves(left);
-        while (left != 0) {
-            if constexpr (UPWARD) {
-                const int top = 63 - std::countl_zero(left);
-                const int count = std::countl_one(left << (63 - top));
-                const int low = top - count + 1;
-                dark |= TakeFirstHighest(bits, count) << low;
-                left &= (std::uint64_t{1} << low) - 1;
-            } else {
-                const int low = std::countr_zero(left);
-                const int count = std::countr_one(left >> low);
-                dark |= TakeFirstLowest(bits, count) << low;
-                left &= left + (left & (~left + 1));
-            }
-        }
-    }
-    SeparateEvenAndOddBits(dark);
-    return dark;
-}
-
-// A pair of a symbol of up to 32 modules, whose interleaved cells fit one word.
-template <bool UPWARD>
-void PlaceNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
-    const std::uint64_t valid = LaneBitsBelow(0, size);
-    const std::uint64_t first = ~planes.function.words[0][UPWARD ? right - 1 : right] & valid;
-    const std::uint64_t second = ~planes.function.words[0][UPWARD ? right : right - 1] & valid;
-    const std::uint64_t dark =
-        PlaceHalfLane<UPWARD>(bits, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
-    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
-    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+    AddPairLane<UPWARD>(columnRight, columnLeft, dark);
 }
 
 // An upward pair takes its lanes from the last, a downward one from the first.
@@ -278,26 +236,130 @@ void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
 }
 
 // The walk's column pairs from the right edge, the first upward and then alternating, the
-// pair right of the timing column followed by (5, 4). A walk of its own for the narrow sizes, so
-// that the wider ones keep their registers.
-template <bool NARROW>
-void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+// pair right of the timing column followed by (5, 4): place(right, upward) for each.
+template <class Place>
+constexpr void ForEachPair(int size, Place place) {
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
-        if constexpr (NARROW) {
-            if (upward) {
-                PlaceNarrowPair<true>(planes, bits, right, size);
-            } else {
-                PlaceNarrowPair<false>(planes, bits, right, size);
-            }
-        } else if (upward) {
+        place(right, upward);
+        upward = !upward;
+    }
+}
+
+// Out of line, so that the walks of the one-lane sizes leave its registers alone.
+[[gnu::noinline]] void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    ForEachPair(size, [&](int right, bool upward) {
+        if (upward) {
             PlacePair<true>(planes, bits, right, size);
         } else {
             PlacePair<false>(planes, bits, right, size);
         }
-        upward = !upward;
+    });
+}
+
+// The symbols of one lane, versions 1 to LANE_VERSIONS: each pair's runs of data cells in its
+// PairLane, in the order the walk takes them and at most RUN_LIMIT rows each, found at compile
+// time from the function plane, so that the run time only takes and deposits them. Versions 1
+// to NARROW_VERSIONS, up to 32 modules, have fewer runs a pair, whose loop then unrolls.
+constexpr int LANE_VERSIONS = 11;
+constexpr int NARROW_VERSIONS = 3;
+static_assert(ColumnLanesInUse(SymbolSize(LANE_VERSIONS)) == 1 && ColumnLanesInUse(SymbolSize(LANE_VERSIONS + 1)) > 1);
+static_assert(SymbolSize(NARROW_VERSIONS) <= 32 && SymbolSize(NARROW_VERSIONS + 1) > 32);
+// At least the most runs of any pair, or the walks would not compile.
+constexpr int NARROW_RUNS = 7;
+constexpr int LANE_RUNS = 15;
+
+template <int RUNS>
+struct PairRuns {
+    std::uint8_t right, runs;
+    std::uint8_t count[RUNS], low[RUNS];  // cells of each run, and its lowest bit
+};
+
+template <int LAST_VERSION, int RUNS>
+struct LaneWalk {
+    PairRuns<RUNS> pairs[(SymbolSize(LAST_VERSION) - 1) / 2];
+};
+
+template <int LAST_VERSION, int RUNS>
+constexpr LaneWalk<LAST_VERSION, RUNS> MakeLaneWalk(int version) {
+    SymbolPlanes planes{};
+    DrawFunctionPatterns(planes, version);
+    const int size = SymbolSize(version);
+    LaneWalk<LAST_VERSION, RUNS> walk{};
+    int n = 0;
+    ForEachPair(size, [&](int right, bool upward) {
+        PairRuns<RUNS>& pair = walk.pairs[n++];
+        pair.right = static_cast<std::uint8_t>(right);
+        const std::uint64_t valid = LaneBitsBelow(0, size);
+        const std::uint64_t first = ~planes.function.words[0][upward ? right - 1 : right] & valid;
+        const std::uint64_t second = ~planes.function.words[0][upward ? right : right - 1] & valid;
+        std::uint64_t cells[2] = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
+        InterleaveHalves(cells[0]);
+        InterleaveHalves(cells[1]);
+        // Cell by cell in the walk's order, a run ending at a light cell or at 2 RUN_LIMIT cells.
+        int count = 0;
+        for (int k = 0; k <= 128; ++k) {
+            const int i = upward ? 127 - k : k;
+            const bool data = k < 128 && ((cells[i / 64] >> (i % 64)) & 1) != 0;
+            if (data) ++count;
+            if (count > 0 && (!data || count == 2 * RUN_LIMIT)) {
+                pair.count[pair.runs] = static_cast<std::uint8_t>(count);
+                pair.low[pair.runs] =
+                    static_cast<std::uint8_t>(upward ? i + (data ? 0 : 1) : i - count + (data ? 1 : 0));
+                ++pair.runs;
+                count = 0;
+            }
+        }
+    });
+    return walk;
+}
+
+// Versions FIRST_VERSION .. LAST_VERSION, from index 0.
+template <int FIRST_VERSION, int LAST_VERSION, int RUNS>
+constexpr auto MakeLaneWalks() {
+    std::array<LaneWalk<LAST_VERSION, RUNS>, LAST_VERSION - FIRST_VERSION + 1> walks{};
+    for (int v = FIRST_VERSION; v <= LAST_VERSION; ++v) walks[v - FIRST_VERSION] = MakeLaneWalk<LAST_VERSION, RUNS>(v);
+    return walks;
+}
+
+constexpr auto NarrowWalks = MakeLaneWalks<1, NARROW_VERSIONS, NARROW_RUNS>();
+constexpr auto LaneWalks = MakeLaneWalks<NARROW_VERSIONS + 1, LANE_VERSIONS, LANE_RUNS>();
+
+// One pair of a walk: its runs taken in turn, then separated into its two columns. Up to 32
+// modules every run lies in the first word.
+template <bool UPWARD, bool NARROW, class Pair>
+void PlacePairRuns(SymbolPlanes& planes, const CodewordBits& bits, std::int32_t& next, const Pair& pair) {
+    std::uint64_t& columnRight = planes.colour.words[0][pair.right];
+    std::uint64_t& columnLeft = planes.colour.words[0][pair.right - 1];
+    if constexpr (NARROW) {
+        std::uint64_t dark = 0;
+        for (int r = 0; r < pair.runs; ++r)
+            dark |= (UPWARD ? TakeFirstHighest(bits, next, pair.count[r]) : TakeFirstLowest(bits, next, pair.count[r]))
+                    << pair.low[r];
+        SeparateEvenAndOddBits(dark);
+        columnRight |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
+        columnLeft |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+    } else {
+        PairLane dark{{0, 0}};
+        for (int r = 0; r < pair.runs; ++r)
+            Deposit(dark,
+                    UPWARD ? TakeFirstHighest(bits, next, pair.count[r]) : TakeFirstLowest(bits, next, pair.count[r]),
+                    pair.low[r]);
+        AddPairLane<UPWARD>(columnRight, columnLeft, dark);
     }
+}
+
+// The pairs alternate, the first upward.
+template <bool NARROW, class Walk>
+void WalkLanePairs(SymbolPlanes& planes, CodewordBits& bits, int size, const Walk& walk) {
+    const int pairs = (size - 1) / 2;
+    std::int32_t next = bits.next;
+    for (int n = 0; n < pairs; n += 2) {
+        PlacePairRuns<true, NARROW>(planes, bits, next, walk.pairs[n]);
+        if (n + 1 < pairs) PlacePairRuns<false, NARROW>(planes, bits, next, walk.pairs[n + 1]);
+    }
+    bits.next = next;
 }
 
 }  // namespace
@@ -306,10 +368,13 @@ void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, 
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
-    if (size <= 32) {
-        WalkPairs<true>(planes, bits, size);
+    const int version = (size - SymbolSize(1)) / 4 + 1;
+    if (version <= NARROW_VERSIONS) {
+        WalkLanePairs<true>(planes, bits, size, NarrowWalks[version - 1]);
+    } else if (version <= LANE_VERSIONS) {
+        WalkLanePairs<false>(planes, bits, size, LaneWalks[version - NARROW_VERSIONS - 1]);
     } else {
-        WalkPairs<false>(planes, bits, size);
+        WalkPairs(planes, bits, size);
     }
 }
 
