@@ -1,7 +1,8 @@
 // Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
 // are data takes twice its length of bits at once, split into the two columns; cells beside a
 // function cell go one by one. tests/reference/placement.h walks the zigzag one cell at a time,
-// and the tests and the placement fuzzer compare the two on every version.
+// and the tests and the placement fuzzer compare the two on every version. Where PDEP is fast,
+// each word of a pair's cells takes its bits with one deposit instead, whatever its runs.
 #include "symbol/placement.h"
 
 #include <bit>
@@ -9,7 +10,12 @@
 #include <cstring>
 
 #include "ecc/version_table.h"
+#include "processor_features.h"
 #include "word_lanes.h"
+
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+#include <immintrin.h>
+#endif
 
 namespace zel {
 
@@ -189,26 +195,45 @@ void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
 
 // One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
 // symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
+// The data cells of lane w of the pair whose right column is `right`, in PairLane's order:
+// `first` is the column the walk reaches first in each row, `second` the other.
 template <bool UPWARD>
-void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
-    std::uint64_t& columnRight = planes.colour.words[w][right];
-    std::uint64_t& columnLeft = planes.colour.words[w][right - 1];
-    const std::uint64_t first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
-    const std::uint64_t second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
-    PairLane dark{{0, 0}};
-    if (first == second) {
-        PlaceRowRuns<UPWARD>(bits, dark, first);
-    } else {
-        WordPair cells = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
-        InterleaveHalves(cells);
-        PlaceCellRuns<UPWARD>(bits, dark, cells);
-    }
+void PairCells(const SymbolPlanes& planes, int right, int w, std::uint64_t valid, std::uint64_t& first,
+               std::uint64_t& second) {
+    first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
+    second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
+}
+
+// The interleaved cells of a lane, as PairLane holds them, from its two columns.
+void InterleaveColumns(WordPair& cells, std::uint64_t first, std::uint64_t second) {
+    cells = WordPair{(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
+    InterleaveHalves(cells);
+}
+
+// The dark cells of a lane separated into its two columns, both words at once.
+template <bool UPWARD>
+void AddPairLane(SymbolPlanes& planes, int right, int w, const PairLane& dark) {
     WordPair separated = {dark.words[0], dark.words[1]};
     SeparateEvenAndOddBits(separated);
     const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
     const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
-    columnRight |= UPWARD ? secondDark : firstDark;
-    columnLeft |= UPWARD ? firstDark : secondDark;
+    planes.colour.words[w][right] |= UPWARD ? secondDark : firstDark;
+    planes.colour.words[w][right - 1] |= UPWARD ? firstDark : secondDark;
+}
+
+template <bool UPWARD>
+void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
+    std::uint64_t first, second;
+    PairCells<UPWARD>(planes, right, w, valid, first, second);
+    PairLane dark{{0, 0}};
+    if (first == second) {
+        PlaceRowRuns<UPWARD>(bits, dark, first);
+    } else {
+        WordPair cells;
+        InterleaveColumns(cells, first, second);
+        PlaceCellRuns<UPWARD>(bits, dark, cells);
+    }
+    AddPairLane<UPWARD>(planes, right, w, dark);
 }
 
 // Rows 0..31 of a pair in one word, the two columns' cells interleaved as in a PairLane's word:
@@ -267,50 +292,151 @@ void PlaceNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right, int si
     planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
 }
 
-// An upward pair takes its lanes from the last, a downward one from the first.
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+// The cells of a word in the walk's order, ascending going down and descending going up, take
+// the next bits of the sequence: the lowest bit of what is taken goes to the lowest cell, so
+// going up the first bit taken is the highest.
 template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositWord(CodewordBits& bits, std::uint64_t cells) {
+    const int count = std::popcount(cells);
+    if (count == 0) return 0;
+    return _pdep_u64(UPWARD ? TakeFirstHighest(bits, count) : TakeFirstLowest(bits, count), cells);
+}
+
+// Rows 32 h .. 32 h + 31 of a lane's two columns, interleaved as in a PairLane's word h, take
+// their bits; their dark cells return separated again, `first`'s column in bits 0..31 and
+// `second`'s in bits 32..63. Both moves are deposits and extractions too.
+template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(CodewordBits& bits, std::uint64_t first,
+                                                                    std::uint64_t second) {
+    constexpr std::uint64_t FIRST_CELLS = 0x5555555555555555;
+    const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
+    const std::uint64_t dark = DepositWord<UPWARD>(bits, cells);
+    return _pext_u64(dark, FIRST_CELLS) | _pext_u64(dark, ~FIRST_CELLS) << 32;
+}
+
+template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w,
+                                                           std::uint64_t valid) {
+    std::uint64_t first, second;
+    PairCells<UPWARD>(planes, right, w, valid, first, second);
+    std::uint64_t low, high;
+    if constexpr (UPWARD) {
+        high = DepositHalfLane<true>(bits, first >> 32, second >> 32);
+        low = DepositHalfLane<true>(bits, first, second);
+    } else {
+        low = DepositHalfLane<false>(bits, first, second);
+        high = DepositHalfLane<false>(bits, first >> 32, second >> 32);
+    }
+    const std::uint64_t firstDark = (low & 0xFFFFFFFF) | high << 32;
+    const std::uint64_t secondDark = (low >> 32) | (high & 0xFFFFFFFF00000000);
+    planes.colour.words[w][right] |= UPWARD ? secondDark : firstDark;
+    planes.colour.words[w][right - 1] |= UPWARD ? firstDark : secondDark;
+}
+
+template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline void DepositNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right,
+                                                             int size) {
+    std::uint64_t first, second;
+    PairCells<UPWARD>(planes, right, 0, LaneBitsBelow(0, size), first, second);
+    const std::uint64_t dark = DepositHalfLane<UPWARD>(bits, first, second);
+    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
+    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+}
+#endif
+
+// An upward pair takes its lanes from the last, a downward one from the first.
+template <bool UPWARD, PlacementCode CODE>
 void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
     const int lanes = ColumnLanesInUse(size);
     for (int i = 0; i < lanes; ++i) {
         const int w = UPWARD ? lanes - 1 - i : i;
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+        if constexpr (CODE == PlacementCode::BIT_DEPOSIT) {
+            DepositPairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
+            continue;
+        }
+#endif
         PlacePairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
     }
+}
+
+template <bool UPWARD, PlacementCode CODE>
+void PlaceNarrow(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+    if constexpr (CODE == PlacementCode::BIT_DEPOSIT) {
+        DepositNarrowPair<UPWARD>(planes, bits, right, size);
+        return;
+    }
+#endif
+    PlaceNarrowPair<UPWARD>(planes, bits, right, size);
 }
 
 // The walk's column pairs from the right edge, the first upward and then alternating, the
 // pair right of the timing column followed by (5, 4). A walk of its own for the narrow sizes, so
 // that the wider ones keep their registers.
-template <bool NARROW>
+template <bool NARROW, PlacementCode CODE>
 void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
     bool upward = true;
     for (int right = size - 1; right >= 1; right -= 2) {
         if (right == TIMING_COLUMN) right = TIMING_COLUMN - 1;
         if constexpr (NARROW) {
             if (upward) {
-                PlaceNarrowPair<true>(planes, bits, right, size);
+                PlaceNarrow<true, CODE>(planes, bits, right, size);
             } else {
-                PlaceNarrowPair<false>(planes, bits, right, size);
+                PlaceNarrow<false, CODE>(planes, bits, right, size);
             }
         } else if (upward) {
-            PlacePair<true>(planes, bits, right, size);
+            PlacePair<true, CODE>(planes, bits, right, size);
         } else {
-            PlacePair<false>(planes, bits, right, size);
+            PlacePair<false, CODE>(planes, bits, right, size);
         }
         upward = !upward;
     }
 }
 
+template <PlacementCode CODE>
+void WalkSize(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    if (size <= 32) {
+        WalkPairs<true, CODE>(planes, bits, size);
+    } else {
+        WalkPairs<false, CODE>(planes, bits, size);
+    }
+}
+
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+// Every helper inlined into the BMI2 build, which the baseline's code may not call inline.
+[[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkByDeposit(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    WalkSize<PlacementCode::BIT_DEPOSIT>(planes, bits, size);
+}
+#endif
+
 }  // namespace
 
-void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
+bool BitDepositPlacementAvailable() {
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+    return ProcessorHasFastBitDeposit();
+#else
+    return false;
+#endif
+}
+
+void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
-    if (size <= 32) {
-        WalkPairs<true>(planes, bits, size);
-    } else {
-        WalkPairs<false>(planes, bits, size);
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+    if (code == PlacementCode::BIT_DEPOSIT && BitDepositPlacementAvailable()) {
+        WalkByDeposit(planes, bits, size);
+        return;
     }
+#endif
+    static_cast<void>(code);
+    WalkSize<PlacementCode::RUNS>(planes, bits, size);
+}
+
+void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
+    PlaceCodewordBitsWith(PlacementCode::BIT_DEPOSIT, planes, codewords, size);
 }
 
 void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
