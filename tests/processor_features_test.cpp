@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "symbol/masking.h"
 #include "symbol/penalty.h"
 #include "symbol/placement.h"
 
@@ -31,6 +32,9 @@ TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
 // The AVX2 scoring is offered exactly where the processor has it (the error correction's codes
 // have their own test beside it).
 TEST(ProcessorFeatures, DecideTheScoringOffered) { EXPECT_EQ(WideVectorScoringAvailable(), ProcessorHasAvx2()); }
+
+// So is the writing of the finished square.
+TEST(ProcessorFeatures, DecideTheWritingOffered) { EXPECT_EQ(WideVectorWritingAvailable(), ProcessorHasAvx2()); }
 
 // The placement by deposits is offered exactly where PDEP is fast, and on x86-64 alone.
 TEST(ProcessorFeatures, DecideThePlacementOffered) {
