@@ -28,11 +28,11 @@ STAGES = [
     ("version search and bit stream", r"FindSmallestVersion|WriteDataStream|AppendBits|DataStream|DataCodewords$"),
     ("error correction and interleaving", r"Ecc|Generator|Product|Divide|CodewordSequence|PlaceDataCodewords|StoreRemainder"),
     ("function patterns", r"FunctionP|DrawFinder|DrawAlignment|DrawVersion|ClearPlanes|SetColumnRun"),
-    ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock"),
+    ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock|WalkByDeposit"),
     ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups"),
     ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
     ("mask candidates", r"Candidates|ChooseMask|MaskLines|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),
-    ("masking, format and the byte matrix", r"WriteMaskedSymbol|MaskSymbol|ApplyMask|DrawFormat|Collapse"),
+    ("masking, format and the byte matrix", r"WriteMaskedSymbol|WriteColumns|MaskSymbol|ApplyMask|DrawFormat|Collapse"),
     ("driver", r"EncodeSymbol|zelQrEncoder|DecideVersion|ClearOutside|BuildMatrix"),
     ("C library (memset, memcpy)", r"^libc"),
 ]
