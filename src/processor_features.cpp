@@ -9,7 +9,14 @@
 
 #include <atomic>
 #if __has_include(<sys/platform/x86.h>)
+// The header is written in C, whose _Bool Clang's C++ does not know.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #define ZEL_LIBC_FEATURES 1
 #else
 #define ZEL_LIBC_FEATURES 0
