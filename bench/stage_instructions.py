@@ -31,7 +31,7 @@ STAGES = [
     ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock|WalkByDeposit"),
     ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups"),
     ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
-    ("mask candidates", r"Candidates|ChooseMask|MaskLines|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),
+    ("mask candidates", r"Candidates|ChooseMask|MaskLines|MaskLanes|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),
     ("masking, format and the byte matrix", r"WriteMaskedSymbol|WriteColumns|MaskSymbol|ApplyMask|DrawFormat|Collapse"),
     ("driver", r"EncodeSymbol|zelQrEncoder|DecideVersion|ClearOutside|BuildMatrix"),
     ("C library (memset, memcpy)", r"^libc"),

@@ -69,7 +69,7 @@ constexpr SmallPeriodTable MakeSmallPeriods() {
 
 constexpr SmallPeriodTable SmallPeriods = MakeSmallPeriods();
 
-void JoinMaskPeriods(Candidates& candidates, int size) {
+void JoinMaskPeriods(Candidates& candidates, int size, bool wide) {
     const int version = (size - SymbolSize(1)) / 4 + 1;
     if (version <= SMALL_VERSIONS) {
         for (int w = 0; w < LineLanesInUse(size); ++w)
@@ -85,7 +85,7 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
         columns[w] = MaskColumns.words[w];
     }
     for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.joined[w];
-    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
+    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size, wide);
 }
 
 // Positions p .. p + STEP - 1 of a lane masked, at i .. i + STEP - 1 of the period.
@@ -163,10 +163,10 @@ void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
 void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                      std::int32_t (&scores)[MASK_COUNT], bool exact) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
-    JoinMaskPeriods(candidates, size);
+    const bool wide = code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable();
+    JoinMaskPeriods(candidates, size, wide);
     ModuleLines lines;
     ClearMargins(lines, size);
-    const bool wide = code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable();
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, level, k, size, wide);
@@ -188,7 +188,7 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
 void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
                           std::int32_t (&scores)[MASK_COUNT], bool exact) {
     Candidates candidates;
-    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
+    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, code == ScoringCode::WIDE_VECTORS);
     ScoreCandidates(code, candidates, size, level, scores, exact);
 }
 
