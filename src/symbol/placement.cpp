@@ -193,8 +193,6 @@ void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
     }
 }
 
-// One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
-// symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
 // The data cells of lane w of the pair whose right column is `right`, in PairLane's order:
 // `first` is the column the walk reaches first in each row, `second` the other.
 template <bool UPWARD>
@@ -210,17 +208,25 @@ void InterleaveColumns(WordPair& cells, std::uint64_t first, std::uint64_t secon
     InterleaveHalves(cells);
 }
 
-// The dark cells of a lane separated into its two columns, both words at once.
+// The dark cells of a lane into its two columns, from the words of rows 0..31 and 32..63 with
+// `first`'s column in bits 0..31 and `second`'s in bits 32..63.
 template <bool UPWARD>
-void AddPairLane(SymbolPlanes& planes, int right, int w, const PairLane& dark) {
-    WordPair separated = {dark.words[0], dark.words[1]};
-    SeparateEvenAndOddBits(separated);
-    const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
-    const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
+void AddSeparatedLane(SymbolPlanes& planes, int right, int w, std::uint64_t low, std::uint64_t high) {
+    const std::uint64_t firstDark = (low & 0xFFFFFFFF) | high << 32;
+    const std::uint64_t secondDark = (low >> 32) | (high & 0xFFFFFFFF00000000);
     planes.colour.words[w][right] |= UPWARD ? secondDark : firstDark;
     planes.colour.words[w][right - 1] |= UPWARD ? firstDark : secondDark;
 }
 
+// The same for rows 0..31 of a narrow pair, in one word.
+template <bool UPWARD>
+void AddSeparatedNarrowPair(SymbolPlanes& planes, int right, std::uint64_t dark) {
+    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
+    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+}
+
+// One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
+// symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
 template <bool UPWARD>
 void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
     std::uint64_t first, second;
@@ -233,7 +239,9 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
         InterleaveColumns(cells, first, second);
         PlaceCellRuns<UPWARD>(bits, dark, cells);
     }
-    AddPairLane<UPWARD>(planes, right, w, dark);
+    WordPair separated = {dark.words[0], dark.words[1]};
+    SeparateEvenAndOddBits(separated);
+    AddSeparatedLane<UPWARD>(planes, right, w, separated[0], separated[1]);
 }
 
 // Rows 0..31 of a pair in one word, the two columns' cells interleaved as in a PairLane's word:
@@ -288,8 +296,7 @@ void PlaceNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right, int si
     const std::uint64_t second = ~planes.function.words[0][UPWARD ? right : right - 1] & valid;
     const std::uint64_t dark =
         PlaceHalfLane<UPWARD>(bits, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
-    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
-    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+    AddSeparatedNarrowPair<UPWARD>(planes, right, dark);
 }
 
 #if ZEL_BIT_DEPOSIT_PLACEMENT
@@ -315,6 +322,7 @@ template <bool UPWARD>
     return _pext_u64(dark, FIRST_CELLS) | _pext_u64(dark, ~FIRST_CELLS) << 32;
 }
 
+// PlacePairLane by deposits: each half of the lane takes its bits in one.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w,
                                                            std::uint64_t valid) {
@@ -328,20 +336,16 @@ template <bool UPWARD>
         low = DepositHalfLane<false>(bits, first, second);
         high = DepositHalfLane<false>(bits, first >> 32, second >> 32);
     }
-    const std::uint64_t firstDark = (low & 0xFFFFFFFF) | high << 32;
-    const std::uint64_t secondDark = (low >> 32) | (high & 0xFFFFFFFF00000000);
-    planes.colour.words[w][right] |= UPWARD ? secondDark : firstDark;
-    planes.colour.words[w][right - 1] |= UPWARD ? firstDark : secondDark;
+    AddSeparatedLane<UPWARD>(planes, right, w, low, high);
 }
 
+// PlaceNarrowPair by deposits.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline void DepositNarrowPair(SymbolPlanes& planes, CodewordBits& bits, int right,
                                                              int size) {
     std::uint64_t first, second;
     PairCells<UPWARD>(planes, right, 0, LaneBitsBelow(0, size), first, second);
-    const std::uint64_t dark = DepositHalfLane<UPWARD>(bits, first, second);
-    planes.colour.words[0][right] |= UPWARD ? dark >> 32 : dark & 0xFFFFFFFF;
-    planes.colour.words[0][right - 1] |= UPWARD ? dark & 0xFFFFFFFF : dark >> 32;
+    AddSeparatedNarrowPair<UPWARD>(planes, right, DepositHalfLane<UPWARD>(bits, first, second));
 }
 #endif
 
