@@ -12,6 +12,8 @@
 // processor_features_libc.c
 extern "C" int zel_LibcReportsSsse3(void);
 extern "C" int zel_LibcReportsAvx2(void);
+extern "C" int zel_LibcReportsBmi2AndPopcnt(void);
+extern "C" unsigned zel_LibcSignature(void);
 #else
 #define ZEL_LIBC_FEATURES 0
 #endif
@@ -30,15 +32,27 @@ unsigned SavedRegisterState() {
     return low;
 }
 
-enum : unsigned { FEATURES_READ = 1, HAS_SSSE3 = 2, HAS_AVX2 = 4 };
+enum : unsigned { FEATURES_READ = 1, HAS_SSSE3 = 2, HAS_AVX2 = 4, HAS_FAST_BIT_DEPOSIT = 8 };
+
+// Whether PDEP is microcoded, by the family in the signature of CPUID leaf 1 (its EAX): AMD's 15h
+// to 18h; Intel's families are 6, 0Fh and from 12h, and none of its BMI2 processors is slow.
+bool BitDepositIsSlow(unsigned signature) {
+    const unsigned base = (signature >> 8) & 0xF;
+    const unsigned family = base == 0xF ? base + ((signature >> 20) & 0xFF) : base;
+    return family >= 0x15 && family <= 0x18;
+}
 
 unsigned ReadProcessor() {
     unsigned features = FEATURES_READ;
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d)) return features;
     if (c & bit_SSSE3) features |= HAS_SSSE3;
+    const bool popcnt = (c & bit_POPCNT) != 0;
+    const bool slowDeposit = BitDepositIsSlow(a);
     const bool avxSaved = (c & bit_OSXSAVE) && (c & bit_AVX) && (SavedRegisterState() & 6) == 6;
-    if (avxSaved && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2)) features |= HAS_AVX2;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return features;
+    if (avxSaved && (b & bit_AVX2)) features |= HAS_AVX2;
+    if (popcnt && !slowDeposit && (b & bit_BMI2)) features |= HAS_FAST_BIT_DEPOSIT;
     return features;
 }
 
@@ -55,24 +69,28 @@ ProcessorFeatures AskProcessor() {
         features = ReadProcessor();
         __atomic_store_n(&askedFeatures, features, __ATOMIC_RELAXED);
     }
-    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0};
+    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0, (features & HAS_FAST_BIT_DEPOSIT) != 0};
 }
 
 #if ZEL_LIBC_FEATURES
 // Copied from the loader's record as the library loads, so that a check is one load, not a call
 // into the C library.
 const bool hasSsse3 = zel_LibcReportsSsse3() != 0, hasAvx2 = zel_LibcReportsAvx2() != 0;
+const bool hasFastBitDeposit = zel_LibcReportsBmi2AndPopcnt() != 0 && !BitDepositIsSlow(zel_LibcSignature());
 bool ProcessorHasSsse3() { return hasSsse3; }
 bool ProcessorHasAvx2() { return hasAvx2; }
+bool ProcessorHasFastBitDeposit() { return hasFastBitDeposit; }
 #else
 bool ProcessorHasSsse3() { return AskProcessor().ssse3; }
 bool ProcessorHasAvx2() { return AskProcessor().avx2; }
+bool ProcessorHasFastBitDeposit() { return AskProcessor().fastBitDeposit; }
 #endif
 
 #else
 
 bool ProcessorHasSsse3() { return false; }
 bool ProcessorHasAvx2() { return false; }
+bool ProcessorHasFastBitDeposit() { return false; }
 
 #endif
 

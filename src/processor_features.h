@@ -17,11 +17,15 @@ namespace zel {
 // vector registers, so that code using it runs.
 bool ProcessorHasSsse3();
 bool ProcessorHasAvx2();
+// BMI2 with POPCNT where PDEP takes a cycle or so: not on AMD's families 15h to 18h (up to Zen 2
+// and Hygon's), whose microcode takes a cycle or more per bit.
+bool ProcessorHasFastBitDeposit();
 
 #if ZEL_X86_FEATURES
 struct ProcessorFeatures {
     bool ssse3;
     bool avx2;
+    bool fastBitDeposit;
 };
 // Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps
 // no record of its own, kept after the first call.

@@ -54,6 +54,8 @@ inline void StoreCells(std::uint8_t* cells, std::uint64_t word) {
 // Two words at once: the compilers lower the operators to one vector register where the target
 // has 128-bit vectors (SSE2, NEON) and to two words elsewhere.
 using WordPair = std::uint64_t __attribute__((vector_size(16)));
+// Four words, one register in code built for AVX2.
+using FourWords = std::uint64_t __attribute__((vector_size(32)));
 
 // Byte i of the result is the number of set bits in byte i of v; also for each word of a vector.
 template <class Word>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "symbol/masking.h"
 #include "symbol/penalty.h"
+#include "symbol/placement.h"
 
 namespace zel {
 namespace {
@@ -12,22 +14,37 @@ namespace {
 // which this build reads, and the processor's, which a build on another C library asks for.
 TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
     const bool ssse3 = __builtin_cpu_supports("ssse3") != 0, avx2 = __builtin_cpu_supports("avx2") != 0;
+    // PDEP is microcoded on AMD's families 15h and 17h (Hygon's 18h is not named by the runtime).
+    const bool slowDeposit =
+        __builtin_cpu_is("amd") && (__builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h"));
+    const bool fastDeposit = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && !slowDeposit;
     EXPECT_EQ(ProcessorHasSsse3(), ssse3);
     EXPECT_EQ(ProcessorHasAvx2(), avx2);
+    EXPECT_EQ(ProcessorHasFastBitDeposit(), fastDeposit);
     for (int call = 0; call < 2; ++call) {  // the first asks, the second reads what was kept
         const ProcessorFeatures asked = AskProcessor();
         EXPECT_EQ(asked.ssse3, ssse3);
         EXPECT_EQ(asked.avx2, avx2);
+        EXPECT_EQ(asked.fastBitDeposit, fastDeposit);
     }
 }
 
 // The AVX2 scoring is offered exactly where the processor has it (the error correction's codes
 // have their own test beside it).
 TEST(ProcessorFeatures, DecideTheScoringOffered) { EXPECT_EQ(WideVectorScoringAvailable(), ProcessorHasAvx2()); }
+
+// So is the writing of the finished square.
+TEST(ProcessorFeatures, DecideTheWritingOffered) { EXPECT_EQ(WideVectorWritingAvailable(), ProcessorHasAvx2()); }
+
+// The placement by deposits is offered exactly where PDEP is fast, and on x86-64 alone.
+TEST(ProcessorFeatures, DecideThePlacementOffered) {
+    EXPECT_EQ(BitDepositPlacementAvailable(), ZEL_BIT_DEPOSIT_PLACEMENT && ProcessorHasFastBitDeposit());
+}
 #else
 TEST(ProcessorFeatures, NoneOffStandardX86) {
     EXPECT_FALSE(ProcessorHasSsse3());
     EXPECT_FALSE(ProcessorHasAvx2());
+    EXPECT_FALSE(ProcessorHasFastBitDeposit());
 }
 #endif
 

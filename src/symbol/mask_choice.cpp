@@ -1,7 +1,7 @@
 // All eight masks scored from the lines of the symbol's planes, each candidate two word
-// operations per 64 modules, one from a compile-time table of masked lines for the small
-// versions; tests/reference/mask_choice.h masks, draws the format and scores each mask by the
-// rules one after another, and compares the scores.
+// operations per 64 modules, taken four words a step where the processor has AVX2, or one from a
+// compile-time table of masked lines for the small versions; tests/reference/mask_choice.h masks,
+// draws the format and scores each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
 #include <cassert>
@@ -86,7 +86,7 @@ constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
 template <int SIZE>
 constexpr SmallMaskLines<SIZE> SmallMasks = MakeSmallMasks<SIZE>();
 
-void JoinMaskPeriods(Candidates& candidates, int size) {
+void JoinMaskPeriods(Candidates& candidates, int size, bool wide) {
     const std::uint64_t* rows[MASK_LANES];
     const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
@@ -95,35 +95,65 @@ void JoinMaskPeriods(Candidates& candidates, int size) {
         columns[w] = MaskColumns.words[w];
     }
     for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
-    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size);
+    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size, wide);
 }
 
-// The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included.
-// The margins of `lines` are already 0 and stay so.
-void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t level, std::int32_t mask, int size) {
+// Positions p .. p + STEP - 1 of a lane masked, at i .. i + STEP - 1 of the period.
+template <class Words>
+[[gnu::always_inline]] inline void MaskStep(std::uint64_t* out, const std::uint64_t* colour,
+                                            const std::uint64_t* function, const std::uint64_t* period, int p, int i) {
+    Words c, f, m;
+    std::memcpy(&c, colour + p, sizeof c);
+    std::memcpy(&f, function + p, sizeof f);
+    std::memcpy(&m, period + i, sizeof m);
+    const Words masked = c ^ (m & ~f);
+    std::memcpy(out + p, &masked, sizeof masked);
+}
+
+// Every lane in use masked, STEP words at a time: whole periods with a fixed count, which
+// unrolls, then the rest, a step at a time while it is inside the line, then two and one.
+template <class Words>
+[[gnu::always_inline]] inline void MaskLanes(ModuleLines& lines, const Candidates& candidates, std::int32_t mask,
+                                             int size) {
+    constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
+    static_assert(MASK_PERIOD % STEP == 0);
     for (int w = 0; w < LineLanesInUse(size); ++w) {
         const std::uint64_t* colour = &candidates.colour.words[w][LINE_MARGIN];
         const std::uint64_t* function = &candidates.function.words[w][LINE_MARGIN];
         const std::uint64_t* period = candidates.periods[w] + MASK_PERIOD * mask;
         std::uint64_t* out = &lines.words[w][LINE_MARGIN];
-        // Positions p and p + 1, at i and i + 1 of the period.
-        const auto maskTwo = [&](int p, int i) {
-            WordPair c, f, m;
-            std::memcpy(&c, colour + p, sizeof c);
-            std::memcpy(&f, function + p, sizeof f);
-            std::memcpy(&m, period + i, sizeof m);
-            const WordPair masked = c ^ (m & ~f);
-            std::memcpy(out + p, &masked, sizeof masked);
-        };
-        // Whole periods with a fixed count, which unrolls, then the rest, two at a time while
-        // both are inside the line.
         int start = 0;
         for (; start + MASK_PERIOD <= size; start += MASK_PERIOD)
-            for (int i = 0; i < MASK_PERIOD; i += 2) maskTwo(start + i, i);
+            for (int i = 0; i < MASK_PERIOD; i += STEP) MaskStep<Words>(out, colour, function, period, start + i, i);
         int i = 0;
-        for (; start + i + 2 <= size; i += 2) maskTwo(start + i, i);
+        for (; start + i + STEP <= size; i += STEP) MaskStep<Words>(out, colour, function, period, start + i, i);
+        for (; start + i + 2 <= size; i += 2) MaskStep<WordPair>(out, colour, function, period, start + i, i);
         if (start + i < size) out[start + i] = colour[start + i] ^ (period[i] & ~function[start + i]);
     }
+}
+
+void MaskLanesPortably(ModuleLines& lines, const Candidates& candidates, std::int32_t mask, int size) {
+    MaskLanes<WordPair>(lines, candidates, mask, size);
+}
+
+#if ZEL_WIDE_VECTOR_SCORING
+[[gnu::target("avx2"), gnu::flatten]] void MaskLanesWithWideVectors(ModuleLines& lines, const Candidates& candidates,
+                                                                    std::int32_t mask, int size) {
+    MaskLanes<FourWords>(lines, candidates, mask, size);
+}
+#endif
+
+// The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included,
+// masked four words a step with `wide`. The margins of `lines` are already 0 and stay so.
+void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t level, std::int32_t mask, int size,
+               bool wide) {
+#if ZEL_WIDE_VECTOR_SCORING
+    if (wide) MaskLanesWithWideVectors(lines, candidates, mask, size);
+    else MaskLanesPortably(lines, candidates, mask, size);
+#else
+    static_cast<void>(wide);
+    MaskLanesPortably(lines, candidates, mask, size);
+#endif
     DrawFormatLines(lines, size, level, mask);
 }
 
@@ -140,16 +170,17 @@ void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
 // matters (`exact` false), a mask's scoring stops once it reaches the lowest score so far: it
 // could not replace that mask, which needs a strictly lower score, and its score is then only
 // known to be at least that one.
-void ScoreCandidates(Candidates& candidates, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
-                     bool exact) {
+void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
+                     std::int32_t (&scores)[MASK_COUNT], bool exact) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
-    JoinMaskPeriods(candidates, size);
+    const bool wide = code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable();
+    JoinMaskPeriods(candidates, size, wide);
     ModuleLines lines;
     ClearMargins(lines, size);
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (int k = 0; k < MASK_COUNT; ++k) {
-        MaskLines(lines, candidates, level, k, size);
-        scores[k] = ScoreModuleLines(lines, size, best);
+        MaskLines(lines, candidates, level, k, size, wide);
+        scores[k] = ScoreModuleLinesWith(code, lines, size, best);
         if (!exact && scores[k] < best) best = scores[k];
     }
 }
@@ -166,7 +197,8 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
 // candidate one word operation per 64 modules before its score, and no format cells drawn. The
 // size a constant, so that the masking unrolls.
 template <int SIZE>
-void ScoreSmallCandidates(Candidates& candidates, std::int32_t level, std::int32_t (&scores)[MASK_COUNT], bool exact) {
+void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t level,
+                          std::int32_t (&scores)[MASK_COUNT], bool exact) {
     assert(level >= 0 && level < LEVEL_COUNT);
     constexpr int VERSION = (SIZE - SymbolSize(1)) / 4 + 1;
     constexpr int LANES = LineLanesInUse(SIZE);
@@ -190,23 +222,24 @@ void ScoreSmallCandidates(Candidates& candidates, std::int32_t level, std::int32
             }
             if (p < SIZE) out[p] = colour[p] ^ mask[p];
         }
-        scores[k] = ScoreModuleLines(lines, SIZE, best);
+        scores[k] = ScoreModuleLinesWith(code, lines, SIZE, best);
         if (!exact && scores[k] < best) best = scores[k];
     }
 }
 
 // The planes of a symbol drawn by DrawFunctionPlanes; with `exact` false, only the first lowest
 // score is exact and every other score is at least it.
-void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT],
-                          bool exact) {
+void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
+                          std::int32_t (&scores)[MASK_COUNT], bool exact) {
     Candidates candidates;
     WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
         if constexpr (decltype(constant)::value == 0) {
-            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size);
-            ScoreCandidates(candidates, size, level, scores, exact);
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size,
+                                code == ScoringCode::WIDE_VECTORS);
+            ScoreCandidates(code, candidates, size, level, scores, exact);
         } else {
             JoinColourLines(candidates.colour, planes.colour, size);
-            ScoreSmallCandidates<decltype(constant)::value>(candidates, level, scores, exact);
+            ScoreSmallCandidates<decltype(constant)::value>(code, candidates, level, scores, exact);
         }
     });
 }
@@ -214,7 +247,12 @@ void ScorePlaneCandidates(const SymbolPlanes& planes, int size, std::int32_t lev
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    ScorePlaneCandidates(planes, size, level, scores, true);
+    ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, true);
+}
+
+void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
+                             std::int32_t (&scores)[MASK_COUNT]) {
+    ScorePlaneCandidates(code, planes, size, level, scores, true);
 }
 
 // Any mix of function and data cells, whose format cells may hold a format word already; the
@@ -225,12 +263,12 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     DrawFormatColumns(planes.colour, size, 0);
     Candidates candidates;
     JoinPlanes(candidates, planes, size);
-    ScoreCandidates(candidates, size, level, scores, true);
+    ScoreCandidates(ScoringCode::WIDE_VECTORS, candidates, size, level, scores, true);
 }
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScorePlaneCandidates(planes, size, level, scores, false);
+    ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 

@@ -1,7 +1,7 @@
 // Masking eight cells per word operation, the mask's column pattern spread to one byte per cell,
 // and the finished symbol from its column bitmaps, masked a column word at a time and written
 // once; tests/reference/masking.h masks cell by cell from the eight conditions, and the tests and
-// the placement fuzzer compare.
+// the placement fuzzer compare. With AVX2 each store writes 32 cells from one shuffle.
 #include "symbol/masking.h"
 
 #include <array>
@@ -10,7 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if ZEL_WIDE_VECTOR_WRITING
+#include <immintrin.h>
+#endif
 
+#include "processor_features.h"
 #include "symbol/format_info.h"
 #include "word_lanes.h"
 
@@ -148,13 +152,72 @@ void WriteShortColumn(std::uint8_t* cells, std::uint64_t column, int size) {
     else if (size % 16 != 0) StoreCells(cells + size - 8, SpreadBytes[(column >> (size - 8)) & 0xFF]);
 }
 
+// Column x of the masked symbol, bit y of word y / 64 for module (x, y), in the lanes in use.
+void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& planes, int x, int j, int lanes,
+                  std::int32_t mask) {
+    for (int w = 0; w < lanes; ++w)
+        column[w] =
+            planes.colour.words[w][x] ^ (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
+}
+
+#if ZEL_WIDE_VECTOR_WRITING
+// 32 cells from the low 32 bits of `bits`: each of its four bytes copied to eight bytes by one
+// shuffle within each half, then each copy's own bit kept and made 1 where set.
+[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, std::uint64_t bits) {
+    const __m256i word = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits)));
+    const __m256i copies = _mm256_shuffle_epi8(word, _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2,
+                                                                      2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
+    const __m256i cellBits = _mm256_min_epu8(_mm256_and_si256(copies, select), _mm256_set1_epi8(1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), cellBits);
+}
+
+// Every column of a symbol of 32 modules or more, 32 cells a store, the last 32 overlapping
+// the others and perhaps crossing a lane.
+[[gnu::target("avx2"), gnu::flatten]] void WriteColumnsWithWideVectors(ModuleMatrix& matrix, const SymbolPlanes& planes,
+                                                                       int size, std::int32_t mask) {
+    const int lanes = ColumnLanesInUse(size);
+    const int last = size - 32;
+    const int shift = last % 64;
+    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
+        std::uint64_t column[MASK_LANES];
+        MaskedColumn(column, planes, x, j, lanes, mask);
+        std::uint8_t* cells = matrix[x];
+        for (int y = 0; y + 32 <= size; y += 32) SpreadThirtyTwo(cells + y, column[y / 64] >> (y % 64));
+        std::uint64_t bits = column[last / 64] >> shift;
+        if (shift > 32) bits |= column[last / 64 + 1] << (64 - shift);
+        SpreadThirtyTwo(cells + last, bits);
+    }
+}
+#endif
+
 }  // namespace
+
+bool WideVectorWritingAvailable() {
+#if ZEL_WIDE_VECTOR_WRITING
+    return ProcessorHasAvx2();
+#else
+    return false;
+#endif
+}
+
+void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
+    WriteMaskedSymbolWith(WritingCode::WIDE_VECTORS, matrix, planes, size, level, mask);
+}
 
 // The format word joins the colour plane first: its cells are function cells, which the mask
 // leaves alone. The last eight cells of a column, which may overlap the others, go last.
-void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
+void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level,
+                           std::int32_t mask) {
     assert(mask >= 0 && mask < MASK_COUNT && size >= 8 && size <= MATRIX_SIZE);
     DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
+#if ZEL_WIDE_VECTOR_WRITING
+    if (code == WritingCode::WIDE_VECTORS && size >= 32 && WideVectorWritingAvailable()) {
+        WriteColumnsWithWideVectors(matrix, planes, size, mask);
+        return;
+    }
+#endif
+    static_cast<void>(code);
     if (size >= 16 && size < 64) {
         const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
         for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
@@ -164,9 +227,7 @@ void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std
     const int lanes = ColumnLanesInUse(size);
     for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
         std::uint64_t column[MASK_LANES];
-        for (int w = 0; w < lanes; ++w)
-            column[w] = planes.colour.words[w][x] ^
-                        (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
+        MaskedColumn(column, planes, x, j, lanes, mask);
         WriteColumn(matrix, x, column, size);
     }
 }

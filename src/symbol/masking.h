@@ -52,6 +52,22 @@ inline constexpr MaskPeriodTable MaskColumns = MakeMaskPeriods(false);
 // colour plane, the mask applied outside the function cells, and every cell of the square
 // written once, 1 for dark and 0 for light. Cells outside the square are left as they are.
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask);
+
+// On x86 the writing of symbols of 32 modules or more is also built for AVX2, 32 cells a store,
+// and used where the processor has it; both builds write the same cells.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZEL_WIDE_VECTOR_WRITING 1
+#else
+#define ZEL_WIDE_VECTOR_WRITING 0
+#endif
+
+enum class WritingCode { PORTABLE, WIDE_VECTORS };
+
+bool WideVectorWritingAvailable();
+// WriteMaskedSymbol with the chosen build; WIDE_VECTORS falls back to PORTABLE where it is not
+// available.
+void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level,
+                           std::int32_t mask);
 // Sets CELL_MASKED_DARK of every data cell of a symbol of `size` modules from its CELL_DATA_DARK
 // bit and the mask (0 to 7) alone.
 void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask);

@@ -1,5 +1,6 @@
 // Packing the matrix into bit lines: eight cells per load, then a word-wise transpose for the
-// rows; tests/symbol/module_lines_test.cpp reads every module back from both of its lines.
+// rows; tests/symbol/module_lines_test.cpp reads every module back from both of its lines, and
+// the mask choice fuzzer scores the lines of both builds (the AVX2 one four words a step).
 #include "symbol/module_lines.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "processor_features.h"
 #include "word_lanes.h"
 
 namespace zel {
@@ -58,23 +60,28 @@ constexpr std::uint64_t LowHalvesOfGroups(int j) { return ~std::uint64_t{0} / ((
 
 // One stage of the transpose: in every pair of words J apart, the high J bits of each group of
 // 2 J bits in the first word change places with the low J bits in the second.
-// Where J is 2 or more, two neighbouring pairs at once.
-template <int N, int J>
-void SwapBitGroups(std::uint64_t* a) {
+// Where J is 2 or more, two neighbouring pairs at once, and with Words of four and J of 4 or
+// more, four.
+template <int N, int J, class Words = WordPair>
+[[gnu::always_inline]] inline void SwapBitGroups(std::uint64_t* a) {
     constexpr std::uint64_t LOW = LowHalvesOfGroups(J);
+    constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
     for (int k = 0; k < N; k += 2 * J) {
-        if constexpr (J >= 2) {
-            for (int i = k; i < k + J; i += 2) {
-                WordPair first;
-                WordPair second;
+        if constexpr (J >= STEP) {
+            for (int i = k; i < k + J; i += STEP) {
+                Words first;
+                Words second;
                 std::memcpy(&first, a + i, sizeof first);
                 std::memcpy(&second, a + i + J, sizeof second);
-                const WordPair t = ((first >> J) ^ second) & LOW;
+                const Words t = ((first >> J) ^ second) & LOW;
                 first ^= t << J;
                 second ^= t;
                 std::memcpy(a + i, &first, sizeof first);
                 std::memcpy(a + i + J, &second, sizeof second);
             }
+        } else if constexpr (J >= 2) {
+            SwapBitGroups<N, J, WordPair>(a);
+            return;
         } else {
             const std::uint64_t t = ((a[k] >> J) ^ a[k + J]) & LOW;
             a[k] ^= t << J;
@@ -85,14 +92,14 @@ void SwapBitGroups(std::uint64_t* a) {
 
 // Transposes the N x N bit block in words 0..N-1 (N 32 or 64, higher bits 0): bit j of word i
 // and bit i of word j change places. Constant sizes and group widths let each stage unroll.
-template <int N>
-void TransposeBlock(std::uint64_t* a) {
-    if constexpr (N == 64) SwapBitGroups<N, 32>(a);
-    SwapBitGroups<N, 16>(a);
-    SwapBitGroups<N, 8>(a);
-    SwapBitGroups<N, 4>(a);
-    SwapBitGroups<N, 2>(a);
-    SwapBitGroups<N, 1>(a);
+template <int N, class Words = WordPair>
+[[gnu::always_inline]] inline void TransposeBlock(std::uint64_t* a) {
+    if constexpr (N == 64) SwapBitGroups<N, 32, Words>(a);
+    SwapBitGroups<N, 16, Words>(a);
+    SwapBitGroups<N, 8, Words>(a);
+    SwapBitGroups<N, 4, Words>(a);
+    SwapBitGroups<N, 2, Words>(a);
+    SwapBitGroups<N, 1, Words>(a);
 }
 
 constexpr std::uint64_t NoBits[MATRIX_SIZE] = {};
@@ -113,32 +120,105 @@ void TransposeOneLane(BitSquare& rows, const BitSquare& columns) {
     }
 }
 
+// The 64 x 64 blocks of a square of at least 64 modules.
+template <class Words>
+[[gnu::always_inline]] inline void TransposeBlocks(BitSquare& rows, const BitSquare& columns, int lanes) {
+    for (int w = 0; w < lanes; ++w)
+        for (int v = 0; v < lanes; ++v) {
+            std::uint64_t block[BLOCK_BITS];
+            std::memcpy(block, &columns.words[w][BLOCK_BITS * v], sizeof block);
+            TransposeBlock<BLOCK_BITS, Words>(block);
+            std::memcpy(&rows.words[v][BLOCK_BITS * w], block, sizeof block);
+        }
+}
+
+// Bit i of column lane c goes to bit size + 64 c + i: to lane c + size / 64 shifted up by
+// size % 64, the bits that pass the top of that lane to the lane above. Squares of at least 64
+// modules, Words a step and the rest one by one.
+template <class Words>
+[[gnu::always_inline]] inline void JoinLanes(std::uint64_t* const* out, const std::uint64_t* const* rows,
+                                             const std::uint64_t* const* columns, int count, int size) {
+    constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);
+    const int inLanes = ColumnLanesInUse(size);
+    const int shift = size % 64;
+    for (int w = 0; w < LineLanesInUse(size); ++w) {
+        const int c = w - size / 64;
+        const std::uint64_t* row = w < inLanes ? rows[w] : NoBits;
+        const std::uint64_t* low = c >= 0 && c < inLanes ? columns[c] : NoBits;
+        const std::uint64_t* high = shift != 0 && c >= 1 && c <= inLanes ? columns[c - 1] : NoBits;
+        const std::uint64_t rowValid = LaneBitsBelow(w, size);
+        const std::uint64_t lowValid = LaneBitsBelow(c, size);
+        const std::uint64_t highValid = LaneBitsBelow(c - 1, size);
+        int p = 0;
+        // Only the lanes past the first that holds rows take bits from a lower column lane.
+        if (high == NoBits) {
+            for (; p + STEP <= count; p += STEP) {
+                Words r, l;
+                std::memcpy(&r, row + p, sizeof r);
+                std::memcpy(&l, low + p, sizeof l);
+                const Words v = (r & rowValid) | ((l & lowValid) << shift);
+                std::memcpy(out[w] + p, &v, sizeof v);
+            }
+            for (; p < count; ++p) out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift);
+            continue;
+        }
+        for (; p + STEP <= count; p += STEP) {
+            Words r, l, h;
+            std::memcpy(&r, row + p, sizeof r);
+            std::memcpy(&l, low + p, sizeof l);
+            std::memcpy(&h, high + p, sizeof h);
+            const Words fromHigh = ((h & highValid) >> 1) >> (63 - shift);  // no shift by 64
+            const Words v = (r & rowValid) | ((l & lowValid) << shift) | fromHigh;
+            std::memcpy(out[w] + p, &v, sizeof v);
+        }
+        for (; p < count; ++p) {
+            const std::uint64_t fromHigh = ((high[p] & highValid) >> 1) >> (63 - shift);
+            out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift) | fromHigh;
+        }
+    }
+}
+
+#if ZEL_X86_FEATURES
+[[gnu::target("avx2")]] void TransposeBlocksWithWideVectors(BitSquare& rows, const BitSquare& columns, int lanes) {
+    TransposeBlocks<FourWords>(rows, columns, lanes);
+}
+
+[[gnu::target("avx2")]] void JoinLanesWithWideVectors(std::uint64_t* const* out, const std::uint64_t* const* rows,
+                                                      const std::uint64_t* const* columns, int count, int size) {
+    JoinLanes<FourWords>(out, rows, columns, count, size);
+}
+#endif
+
+// Whether the AVX2 build is asked for and there to take.
+bool UseWideVectors(bool wide) { return ZEL_X86_FEATURES && wide && ProcessorHasAvx2(); }
+
 }  // namespace
 
 // Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
 // modules need only the 32 x 32 corner of one block.
-void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size) {
+void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool wide) {
     if (size > 32 && size < BLOCK_BITS) {
         TransposeOneLane(rows, columns);
         return;
     }
-    const int lanes = ColumnLanesInUse(size);
-    const int n = size <= 32 ? 32 : BLOCK_BITS;
-    std::uint64_t block[BLOCK_BITS];
-    for (int w = 0; w < lanes; ++w)
-        for (int v = 0; v < lanes; ++v) {
-            std::memcpy(block, &columns.words[w][BLOCK_BITS * v], n * sizeof block[0]);
-            if (n == 32) {
-                TransposeBlock<32>(block);
-            } else {
-                TransposeBlock<BLOCK_BITS>(block);
-            }
-            std::memcpy(&rows.words[v][BLOCK_BITS * w], block, n * sizeof block[0]);
-        }
+    if (size <= 32) {
+        std::uint64_t block[32];
+        std::memcpy(block, &columns.words[0][0], sizeof block);
+        TransposeBlock<32>(block);
+        std::memcpy(&rows.words[0][0], block, sizeof block);
+        return;
+    }
+#if ZEL_X86_FEATURES
+    if (UseWideVectors(wide)) {
+        TransposeBlocksWithWideVectors(rows, columns, ColumnLanesInUse(size));
+        return;
+    }
+#endif
+    TransposeBlocks<WordPair>(rows, columns, ColumnLanesInUse(size));
 }
 
 // The lines of one plane: both orientations joined and the margins cleared.
-void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size) {
+void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size, bool wide) {
     const std::uint64_t* rowLanes[COLUMN_LANES];
     const std::uint64_t* columnLanes[COLUMN_LANES];
     std::uint64_t* lineLanes[LINE_LANES];
@@ -147,7 +227,7 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
         columnLanes[w] = columns.words[w];
     }
     for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
-    JoinLines(lineLanes, rowLanes, columnLanes, size, size);
+    JoinLines(lineLanes, rowLanes, columnLanes, size, size, wide);
     ClearMargins(lines, size);
 }
 
@@ -187,11 +267,11 @@ void GatherRowHalves(std::uint16_t (&rows)[32], const std::uint64_t* columns) {
 
 // Symbols of up to 32 modules in one step: the rows straight from the transposed block into the
 // lines, beside the columns.
-void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size) {
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, bool wide) {
     if (size > 32) {
         BitSquare rows;
-        TransposeSquare(rows, columns, size);
-        JoinPlane(colour, rows, columns, size);
+        TransposeSquare(rows, columns, size, wide);
+        JoinPlane(colour, rows, columns, size, wide);
         return;
     }
     const std::uint64_t* column = columns.words[0];
@@ -211,9 +291,9 @@ void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size) {
 }
 
 // The function plane's rows are its columns.
-void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size) {
-    JoinColourLines(colour, planes.colour, size);
-    JoinPlane(function, planes.function, planes.function, size);
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size, bool wide) {
+    JoinColourLines(colour, planes.colour, size, wide);
+    JoinPlane(function, planes.function, planes.function, size, wide);
 }
 
 namespace {
@@ -280,34 +360,19 @@ void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, con
 
 }  // namespace
 
-// Bit i of column lane c goes to bit size + 64 c + i: to lane c + size / 64 shifted up by
-// size % 64, the bits that pass the top of that lane to the lane above.
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
-               int count, int size) {
-    const int inLanes = ColumnLanesInUse(size);
+               int count, int size, bool wide) {
     if (size < 64) {
         JoinOneColumnLane(out, rows[0], columns[0], count, size);
         return;
     }
-    const int shift = size % 64;
-    for (int w = 0; w < LineLanesInUse(size); ++w) {
-        const int c = w - size / 64;
-        const std::uint64_t* row = w < inLanes ? rows[w] : NoBits;
-        const std::uint64_t* low = c >= 0 && c < inLanes ? columns[c] : NoBits;
-        const std::uint64_t* high = shift != 0 && c >= 1 && c <= inLanes ? columns[c - 1] : NoBits;
-        const std::uint64_t rowValid = LaneBitsBelow(w, size);
-        const std::uint64_t lowValid = LaneBitsBelow(c, size);
-        const std::uint64_t highValid = LaneBitsBelow(c - 1, size);
-        // Only the lanes past the first that holds rows take bits from a lower column lane.
-        if (high == NoBits) {
-            for (int p = 0; p < count; ++p) out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift);
-            continue;
-        }
-        for (int p = 0; p < count; ++p) {
-            const std::uint64_t fromHigh = ((high[p] & highValid) >> 1) >> (63 - shift);  // no shift by 64
-            out[w][p] = (row[p] & rowValid) | ((low[p] & lowValid) << shift) | fromHigh;
-        }
+#if ZEL_X86_FEATURES
+    if (UseWideVectors(wide)) {
+        JoinLanesWithWideVectors(out, rows, columns, count, size);
+        return;
     }
+#endif
+    JoinLanes<WordPair>(out, rows, columns, count, size);
 }
 
 void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t flags, ModuleLines& lines) {

@@ -48,8 +48,10 @@ void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFla
 // Lanes out[w][p], p < count, of every lane in use: the bits of rows[w][p] below bit `size`
 // (row p's modules) and the bits of columns[j][p] below bit `size` (column p's), moved up to
 // bit size + 64 j. rows and columns name ColumnLanesInUse(size) lanes each.
+// With `wide` and a processor with AVX2, the joins and transposes below take four words a step;
+// both builds give the same lines.
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
-               int count, int size);
+               int count, int size, bool wide = false);
 
 // One orientation of the square: bit i of words[w][n] is position 64 w + i of line n. As column
 // bitmaps, bit i of words[w][x] is module (x, 64 w + i).
@@ -86,14 +88,15 @@ constexpr void ClearPlanes(SymbolPlanes& planes, int size) {
 // CELL_DATA_DARK, as the cells say (format cells and the fixed dark module included).
 void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes);
 // The rows of a square whose bits past the symbol's `size` are 0, from its columns.
-void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size);
+void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool wide = false);
 // The lines of one plane from its row and column bitmaps, margins cleared.
-void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size);
+void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size, bool wide = false);
 // The lines of the colour plane, or any plane, from its columns alone, margins cleared.
-void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size);
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, bool wide = false);
 // The lines of both planes, margins cleared, where the function plane is its own transpose, as
 // every symbol's is.
-void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size);
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size,
+                         bool wide = false);
 
 // Where a module lies in one of its lines: bit `bit` of words[lane][slot].
 struct LineBit {

@@ -24,7 +24,6 @@ namespace {
 // types, so that they need no vectoriser. The baseline build takes two words, one SSE2 register;
 // the AVX2 build four.
 using TwoWords = std::uint64_t __attribute__((vector_size(16)));
-using FourWords = std::uint64_t __attribute__((vector_size(32)));
 
 template <class Words>
 constexpr int STEP = sizeof(Words) / sizeof(std::uint64_t);

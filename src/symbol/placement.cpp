@@ -1,8 +1,9 @@
 // Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
 // are data takes twice its length of bits at once, split into the two columns; cells beside a
 // function cell go one by one. The symbols of one lane take each pair's runs from a table made at
-// compile time. tests/reference/placement.h walks the zigzag one cell at a time, and the tests and the
-// placement fuzzer compare the two on every version.
+// compile time; in wider ones, where PDEP is fast, each word of a pair's cells takes its bits with
+// one deposit instead, whatever its runs. tests/reference/placement.h walks the zigzag one cell at
+// a time, and the tests and the placement fuzzer compare them on every version.
 #include "symbol/placement.h"
 
 #include <array>
@@ -11,8 +12,13 @@
 #include <cstring>
 
 #include "ecc/version_table.h"
+#include "processor_features.h"
 #include "symbol/function_patterns.h"
 #include "word_lanes.h"
+
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+#include <immintrin.h>
+#endif
 
 namespace zel {
 
@@ -195,15 +201,22 @@ void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
     }
 }
 
+// A lane's dark cells into its two columns, from the words of rows 0..31 and 32..63 that hold
+// the column the walk reaches first in bits 0..31 and the other in bits 32..63.
+template <bool UPWARD>
+void AddSeparatedLane(std::uint64_t& columnRight, std::uint64_t& columnLeft, std::uint64_t low, std::uint64_t high) {
+    const std::uint64_t firstDark = (low & 0xFFFFFFFF) | high << 32;
+    const std::uint64_t secondDark = (low >> 32) | (high & 0xFFFFFFFF00000000);
+    columnRight |= UPWARD ? secondDark : firstDark;
+    columnLeft |= UPWARD ? firstDark : secondDark;
+}
+
 // The dark cells of a lane of a pair separated into its two columns, both words at once.
 template <bool UPWARD>
 void AddPairLane(std::uint64_t& columnRight, std::uint64_t& columnLeft, const PairLane& dark) {
     WordPair separated = {dark.words[0], dark.words[1]};
     SeparateEvenAndOddBits(separated);
-    const std::uint64_t firstDark = (separated[0] & 0xFFFFFFFF) | separated[1] << 32;
-    const std::uint64_t secondDark = (separated[0] >> 32) | (separated[1] & 0xFFFFFFFF00000000);
-    columnRight |= UPWARD ? secondDark : firstDark;
-    columnLeft |= UPWARD ? firstDark : secondDark;
+    AddSeparatedLane<UPWARD>(columnRight, columnLeft, separated[0], separated[1]);
 }
 
 // One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
@@ -225,12 +238,59 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
     AddPairLane<UPWARD>(columnRight, columnLeft, dark);
 }
 
-// An upward pair takes its lanes from the last, a downward one from the first.
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+// The cells of a word in the walk's order, ascending going down and descending going up, take
+// the next bits of the sequence: the lowest bit of what is taken goes to the lowest cell, so
+// going up the first bit taken is the highest.
 template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositWord(CodewordBits& bits, std::uint64_t cells) {
+    const int count = std::popcount(cells);
+    if (count == 0) return 0;
+    return _pdep_u64(UPWARD ? TakeFirstHighest(bits, count) : TakeFirstLowest(bits, count), cells);
+}
+
+// Rows 32 h .. 32 h + 31 of a lane's two columns, interleaved as in a PairLane's word h, take
+// their bits; their dark cells return separated again, `first`'s column in bits 0..31 and
+// `second`'s in bits 32..63. Both moves are deposits and extractions too.
+template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(CodewordBits& bits, std::uint64_t first,
+                                                                    std::uint64_t second) {
+    constexpr std::uint64_t FIRST_CELLS = 0x5555555555555555;
+    const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
+    const std::uint64_t dark = DepositWord<UPWARD>(bits, cells);
+    return _pext_u64(dark, FIRST_CELLS) | _pext_u64(dark, ~FIRST_CELLS) << 32;
+}
+
+// PlacePairLane by deposits: each half of the lane takes its bits in one.
+template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w,
+                                                           std::uint64_t valid) {
+    const std::uint64_t first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
+    const std::uint64_t second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
+    std::uint64_t low, high;
+    if constexpr (UPWARD) {
+        high = DepositHalfLane<true>(bits, first >> 32, second >> 32);
+        low = DepositHalfLane<true>(bits, first, second);
+    } else {
+        low = DepositHalfLane<false>(bits, first, second);
+        high = DepositHalfLane<false>(bits, first >> 32, second >> 32);
+    }
+    AddSeparatedLane<UPWARD>(planes.colour.words[w][right], planes.colour.words[w][right - 1], low, high);
+}
+#endif
+
+// An upward pair takes its lanes from the last, a downward one from the first.
+template <bool UPWARD, PlacementCode CODE>
 void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
     const int lanes = ColumnLanesInUse(size);
     for (int i = 0; i < lanes; ++i) {
         const int w = UPWARD ? lanes - 1 - i : i;
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+        if constexpr (CODE == PlacementCode::BIT_DEPOSIT) {
+            DepositPairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
+            continue;
+        }
+#endif
         PlacePairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
     }
 }
@@ -247,16 +307,28 @@ constexpr void ForEachPair(int size, Place place) {
     }
 }
 
-// Out of line, so that the walks of the one-lane sizes leave its registers alone.
-[[gnu::noinline]] void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+template <PlacementCode CODE>
+void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
     ForEachPair(size, [&](int right, bool upward) {
         if (upward) {
-            PlacePair<true>(planes, bits, right, size);
+            PlacePair<true, CODE>(planes, bits, right, size);
         } else {
-            PlacePair<false>(planes, bits, right, size);
+            PlacePair<false, CODE>(planes, bits, right, size);
         }
     });
 }
+
+// Out of line, so that the walks of the one-lane sizes leave its registers alone.
+[[gnu::noinline]] void WalkPairsByRuns(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    WalkPairs<PlacementCode::RUNS>(planes, bits, size);
+}
+
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+// Every helper inlined into the BMI2 build, which the baseline's code may not call inline.
+[[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkByDeposit(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    WalkPairs<PlacementCode::BIT_DEPOSIT>(planes, bits, size);
+}
+#endif
 
 // The symbols of one lane, versions 1 to LANE_VERSIONS: each pair's runs of data cells in its
 // PairLane, in the order the walk takes them and at most RUN_LIMIT rows each, found at compile
@@ -364,18 +436,41 @@ void WalkLanePairs(SymbolPlanes& planes, CodewordBits& bits, int size, const Wal
 
 }  // namespace
 
-void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
+bool BitDepositPlacementAvailable() {
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+    return ProcessorHasFastBitDeposit();
+#else
+    return false;
+#endif
+}
+
+// The symbols of one lane take their compile-time walks with either code: their runs are known,
+// and taking them beats finding the cells by deposit.
+void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
     const int version = (size - SymbolSize(1)) / 4 + 1;
     if (version <= NARROW_VERSIONS) {
         WalkLanePairs<true>(planes, bits, size, NarrowWalks[version - 1]);
-    } else if (version <= LANE_VERSIONS) {
-        WalkLanePairs<false>(planes, bits, size, LaneWalks[version - NARROW_VERSIONS - 1]);
-    } else {
-        WalkPairs(planes, bits, size);
+        return;
     }
+    if (version <= LANE_VERSIONS) {
+        WalkLanePairs<false>(planes, bits, size, LaneWalks[version - NARROW_VERSIONS - 1]);
+        return;
+    }
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+    if (code == PlacementCode::BIT_DEPOSIT && BitDepositPlacementAvailable()) {
+        WalkByDeposit(planes, bits, size);
+        return;
+    }
+#endif
+    static_cast<void>(code);
+    WalkPairsByRuns(planes, bits, size);
+}
+
+void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
+    PlaceCodewordBitsWith(PlacementCode::BIT_DEPOSIT, planes, codewords, size);
 }
 
 void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {

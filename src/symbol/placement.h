@@ -11,6 +11,21 @@ namespace zel {
 // order. A sequence longer than the symbol holds stops where the data cells run out; the cells
 // past a shorter one stay light.
 void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size);
+
+// On x86-64 the walk is also built to take each word of a pair's cells with one PDEP, used where
+// ProcessorHasFastBitDeposit says so; both builds place the same bits.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZEL_BIT_DEPOSIT_PLACEMENT 1
+#else
+#define ZEL_BIT_DEPOSIT_PLACEMENT 0
+#endif
+
+enum class PlacementCode { RUNS, BIT_DEPOSIT };
+
+bool BitDepositPlacementAvailable();
+// PlaceCodewordBits with the chosen build; BIT_DEPOSIT falls back to RUNS where it is not
+// available.
+void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size);
 // The same walk over a matrix whose function patterns are in place: every data cell becomes
 // CELL_DATA_DARK or 0 by its bit, 0 past the sequence's end.
 void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size);

@@ -2,9 +2,9 @@
 // ChooseMask, on real symbols (the function patterns of any version with any codewords placed),
 // both from the builder's column bitmaps and from the matrix, and on random matrices (any mix of
 // function and data cells, with spare bits set, the format cells reserved as function cells as
-// the choice requires). The two-plane packing the choice
-// starts from is checked on its own, against single-plane packing and a plain reading of the
-// matrix bit by bit.
+// the choice requires); the planes' scores in both builds, portable and AVX2. The two-plane
+// packing the choice starts from is checked on its own, against single-plane packing and a plain
+// reading of the matrix bit by bit.
 #include <array>
 #include <cstring>
 #include <string>
@@ -127,6 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScoreMaskCandidates(planes, side, level, fastScores);
     for (int k = 0; k < MASK_COUNT; ++k) {
         const std::string what = "the score of mask " + std::to_string(k) + " from the planes";
+        zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+    }
+    ScoreMaskCandidatesWith(ScoringCode::PORTABLE, planes, side, level, fastScores);
+    for (int k = 0; k < MASK_COUNT; ++k) {
+        const std::string what = "the portable build's score of mask " + std::to_string(k) + " from the planes";
         zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
     }
     zelfuzz::CompareNumbers("the mask chosen from the planes", ChooseMask(planes, side, level), plainChoice);

@@ -1,7 +1,8 @@
 // The symbol built in column bitmaps against the plain forms, on any codeword sequence in every
 // version with every mask and level: the function planes against the module-by-module patterns,
 // the placement into the colour plane against the cell-by-cell walk, the finished square
-// (format word, mask, one byte per cell) against the plain steps on the matrix; then the byte
+// (format word, mask, one byte per cell) against the plain steps on the matrix, each in both of
+// its builds (runs and deposits, portable and AVX2); then the byte
 // matrix forms of the placement and the masks. Cells outside the symbol hold bytes of the
 // fuzzer's choosing, which neither form may touch.
 #include <cstring>
@@ -28,6 +29,7 @@ ModuleMatrix fast;
 ModuleMatrix plain;
 ModuleMatrix laid;
 SymbolPlanes planes;
+SymbolPlanes otherPlanes;
 
 // Mostly the version's own count of codewords; otherwise any count, shorter or longer than the
 // symbol holds. The bytes repeat the fuzzer's.
@@ -92,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(&planes, 0xFF, sizeof planes);
     DrawFunctionPlanes(planes, version);
     CheckPlaneMargins(side);
+    std::memcpy(&otherPlanes, &planes, sizeof otherPlanes);
     PlaceCodewordBits(planes, codewords, side);
     CheckPlaneMargins(side);
+    PlaceCodewordBitsWith(PlacementCode::RUNS, otherPlanes, codewords, side);
+    zelfuzz::CompareBytes("the placement by runs and by deposits", reinterpret_cast<const std::uint8_t*>(&planes),
+                          reinterpret_cast<const std::uint8_t*>(&otherPlanes), sizeof planes);
     std::memset(plain, outside, sizeof plain);
     for (int x = 0; x < side; ++x) std::memset(plain[x], 0, static_cast<std::size_t>(side));
     reference::PlaceFunctionPatterns(plain, version);
@@ -102,11 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpandPlanes(side);
     CompareMatrices("the function and colour planes");
 
+    std::memcpy(&otherPlanes, &planes, sizeof otherPlanes);
     std::memset(fast, outside, sizeof fast);
     WriteMaskedSymbol(fast, planes, side, level, mask);
     reference::DrawFormatBits(plain, side, level, mask);
     reference::ApplyMaskAndCollapse(plain, side, mask);
     CompareMatrices("WriteMaskedSymbol");
+    std::memset(fast, outside, sizeof fast);
+    WriteMaskedSymbolWith(WritingCode::PORTABLE, fast, otherPlanes, side, level, mask);
+    CompareMatrices("WriteMaskedSymbol, the portable build");
 
     StartMatrix(fast, version, outside);
     PlaceDataModules(fast, codewords, side);

@@ -69,6 +69,26 @@ TEST(ScoreMaskCandidates, MatchesTheRulesOnEveryMaskOfEveryVersion) {
         }
 }
 
+// From the builder's planes, in both builds of the masking and scoring, every version.
+TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
+    std::mt19937 random(9);
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        const int level = v % 4;
+        TestSymbol symbol;
+        LayUnmasked(symbol, v, level, RandomCodewords(v, random));
+        const auto expected = ReferenceScores(symbol);
+        SymbolPlanes planes;
+        DrawFunctionPlanes(planes, v);
+        PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
+        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " code " << static_cast<int>(code));
+            std::int32_t scores[MASK_COUNT];
+            ScoreMaskCandidatesWith(code, planes, SizeOf(symbol), level, scores);
+            for (int k = 0; k < MASK_COUNT; ++k) EXPECT_EQ(scores[k], expected[static_cast<size_t>(k)]) << k;
+        }
+    }
+}
+
 TEST(ScoreMaskCandidates, GivesTheScoresOfTheDigitsSymbol) {
     TestSymbol symbol;
     LayUnmasked(symbol, digits_example::VERSION, digits_example::LEVEL, digits_example::Codewords);

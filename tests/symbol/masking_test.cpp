@@ -128,9 +128,11 @@ TEST(ApplyMask, FollowsTheEightConditionsOfTheStandard) {
 // The planes of real symbols, finished in one pass, against the plain steps on the laid matrix:
 // the format word, the mask, 1 for dark and 0 for light; cells outside the square keep their bytes.
 // In versions 12 and 28 the format cells below the fixed dark module cross into the next lane.
+// Every version, in both builds: the AVX2 build's last 32 cells of a column cross a lane in
+// versions such as 12, 14 and 28.
 TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
     std::mt19937 random(7);
-    for (int version : {1, 2, 6, 7, 12, 14, 15, 28, 40}) {
+    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
         const int size = SymbolSize(version);
         TestSymbol symbol;
         test::StartSymbol(symbol, version, 0);
@@ -149,11 +151,16 @@ TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
             PlaceDataModules(plain, symbol.codewords, size);
             DrawFormatBits(plain, size, level, mask);
             reference::ApplyMaskAndCollapse(plain, size, mask);
-            SymbolPlanes planes;
-            DrawFunctionPlanes(planes, version);
-            PlaceCodewordBits(planes, symbol.codewords, size);
-            WriteMaskedSymbol(fast, planes, size, level, mask);
-            ASSERT_EQ(CopyMatrix(fast), CopyMatrix(plain));
+            for (WritingCode code : {WritingCode::PORTABLE, WritingCode::WIDE_VECTORS}) {
+                SCOPED_TRACE(testing::Message() << "code " << static_cast<int>(code));
+                ModuleMatrix written;
+                std::memcpy(written, fast, sizeof written);
+                SymbolPlanes planes;
+                DrawFunctionPlanes(planes, version);
+                PlaceCodewordBits(planes, symbol.codewords, size);
+                WriteMaskedSymbolWith(code, written, planes, size, level, mask);
+                ASSERT_EQ(CopyMatrix(written), CopyMatrix(plain));
+            }
         }
     }
 }

@@ -76,43 +76,45 @@ TEST(PackModuleLines, PutsEveryModuleInItsColumnAndItsRow) {
 
 // Random colour cells and a random function set that is its own transpose, inside the square
 // only: every module of either plane shows in its column line and its row line, the margins and
-// the bits past the last line stay 0, on the one-step path of the small sizes and the other.
+// the bits past the last line stay 0, on the one-step path of the small sizes and the other, in
+// both builds of the joins and transposes (four words a step where the processor has AVX2).
 TEST(JoinSymmetricPlanes, PutsEveryModuleOfBothPlanesInItsColumnAndItsRow) {
     std::mt19937 random(5);
-    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
-        SCOPED_TRACE(testing::Message() << "version " << v);
-        const int size = SymbolSize(v);
-        SymbolPlanes planes;
-        ClearPlanes(planes, size);
-        for (int x = 0; x < size; ++x)
-            for (int y = 0; y < size; ++y) {
-                if ((random() & 1) != 0) SetColumnRows(planes.colour, x, y, 1);
-                if (y <= x && (random() & 1) != 0) {
-                    SetColumnRows(planes.function, x, y, 1);
-                    SetColumnRows(planes.function, y, x, 1);
-                }
-            }
-        ModuleLines colour, function;
-        Spoil(colour);
-        Spoil(function);
-        JoinSymmetricPlanes(colour, function, planes, size);
-        const std::pair<const ModuleLines*, const BitSquare*> pairs[2] = {{&colour, &planes.colour},
-                                                                          {&function, &planes.function}};
-        for (const auto& [lines, square] : pairs) {
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " wide " << wide);
+            const int size = SymbolSize(v);
+            SymbolPlanes planes;
+            ClearPlanes(planes, size);
             for (int x = 0; x < size; ++x)
                 for (int y = 0; y < size; ++y) {
-                    const bool want = ((square->words[y / 64][x] >> (y % 64)) & 1) != 0;
-                    ASSERT_EQ(LineBitSet(*lines, x, y), want) << x << "," << y;
-                    ASSERT_EQ(LineBitSet(*lines, size + y, x), want) << x << "," << y;
+                    if ((random() & 1) != 0) SetColumnRows(planes.colour, x, y, 1);
+                    if (y <= x && (random() & 1) != 0) {
+                        SetColumnRows(planes.function, x, y, 1);
+                        SetColumnRows(planes.function, y, x, 1);
+                    }
                 }
-            for (int w = 0; w < LineLanesInUse(size); ++w)
-                for (int slot = 0; slot < LINE_MARGIN + size + LINE_MARGIN; ++slot) {
-                    const bool margin = slot < LINE_MARGIN || slot >= LINE_MARGIN + size;
-                    const std::uint64_t past = ~LaneBitsBelow(w, 2 * size);
-                    ASSERT_EQ(lines->words[w][slot] & (margin ? ~std::uint64_t{0} : past), 0u) << w << " " << slot;
-                }
+            ModuleLines colour, function;
+            Spoil(colour);
+            Spoil(function);
+            JoinSymmetricPlanes(colour, function, planes, size, wide);
+            const std::pair<const ModuleLines*, const BitSquare*> pairs[2] = {{&colour, &planes.colour},
+                                                                              {&function, &planes.function}};
+            for (const auto& [lines, square] : pairs) {
+                for (int x = 0; x < size; ++x)
+                    for (int y = 0; y < size; ++y) {
+                        const bool want = ((square->words[y / 64][x] >> (y % 64)) & 1) != 0;
+                        ASSERT_EQ(LineBitSet(*lines, x, y), want) << x << "," << y;
+                        ASSERT_EQ(LineBitSet(*lines, size + y, x), want) << x << "," << y;
+                    }
+                for (int w = 0; w < LineLanesInUse(size); ++w)
+                    for (int slot = 0; slot < LINE_MARGIN + size + LINE_MARGIN; ++slot) {
+                        const bool margin = slot < LINE_MARGIN || slot >= LINE_MARGIN + size;
+                        const std::uint64_t past = ~LaneBitsBelow(w, 2 * size);
+                        ASSERT_EQ(lines->words[w][slot] & (margin ? ~std::uint64_t{0} : past), 0u) << w << " " << slot;
+                    }
+            }
         }
-    }
 }
 
 TEST(FindModuleBits, NamesTheBitsThatPackingSets) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "reference/function_patterns.h"
 #include "reference/placement.h"
 #include "symbol/function_patterns.h"
 #include "symbol_fixtures.h"
@@ -147,6 +149,41 @@ TEST(PlaceDataModules, MatchesTheStepByStepWalkInEveryVersion) {
             PrepareVersion(placed, v, codewords);
             Place(placed);
             ASSERT_EQ(CopyMatrix(placed.matrix), CopyMatrix(walked.matrix));
+        }
+    }
+}
+
+// Both builds of the walk set exactly the colour bits of the dark cells the one-step walk leaves,
+// and nothing else of either plane, in every version; BIT_DEPOSIT is the shift build where the
+// processor has no fast PDEP.
+TEST(PlaceCodewordBits, BothBuildsMatchTheStepByStepWalkInEveryVersion) {
+    std::mt19937 random(43);
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        const int size = SymbolSize(v);
+        const int full = VersionTable[v].codewordCount;
+        for (int count : {full, full / 2 + 1, 0, CODEWORD_LIMIT}) {
+            CodewordSequence codewords;
+            codewords.count = count;
+            for (int i = 0; i < count; ++i) codewords.bytes[i] = static_cast<std::uint8_t>(random());
+            ModuleMatrix walked;
+            std::memset(walked, 0, sizeof walked);
+            reference::PlaceFunctionPatterns(walked, v);
+            reference::PlaceDataModules(walked, codewords, size);
+            SymbolPlanes expected;
+            std::memset(&expected, 0, sizeof expected);
+            DrawFunctionPlanes(expected, v);
+            for (int x = 0; x < size; ++x)
+                for (int y = 0; y < size; ++y)
+                    if (walked[x][y] == CELL_DATA_DARK) SetColumnRows(expected.colour, x, y, 1);
+            for (PlacementCode code : {PlacementCode::RUNS, PlacementCode::BIT_DEPOSIT}) {
+                SCOPED_TRACE(testing::Message()
+                             << "version " << v << " count " << count << " code " << static_cast<int>(code));
+                SymbolPlanes placed;
+                std::memset(&placed, 0, sizeof placed);
+                DrawFunctionPlanes(placed, v);
+                PlaceCodewordBitsWith(code, placed, codewords, size);
+                ASSERT_EQ(std::memcmp(&placed, &expected, sizeof placed), 0);
+            }
         }
     }
 }
