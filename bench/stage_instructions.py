@@ -33,7 +33,7 @@ STAGES = [
     ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
     ("mask candidates", r"Candidates|ChooseMask|MaskLines|MaskLanes|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),
     ("masking, format and the byte matrix", r"WriteMaskedSymbol|WriteColumns|MaskSymbol|ApplyMask|DrawFormat|Collapse"),
-    ("driver", r"EncodeSymbol|zelQrEncoder|DecideVersion|ClearOutside|BuildMatrix"),
+    ("driver", r"EncodeSymbol|zelQrEncoder|DecideVersion|ClearOutside|BuildMatrix|ProcessorHas"),
     ("C library (memset, memcpy)", r"^libc"),
 ]
 
