@@ -58,7 +58,7 @@ struct SmallMaskLines {
 template <int SIZE>
 constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
     SymbolPlanes planes{};
-    DrawFunctionPatterns(planes, (SIZE - SymbolSize(1)) / 4 + 1);
+    DrawFunctionPatterns(planes, VersionOfSize(SIZE));
     SmallMaskLines<SIZE> table{};
     const auto set = [&table](int k, ModuleCell cell, bool on) {
         LineBit bits[2];
@@ -200,7 +200,7 @@ template <int SIZE>
 void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t level,
                           std::int32_t (&scores)[MASK_COUNT], bool exact) {
     assert(level >= 0 && level < LEVEL_COUNT);
-    constexpr int VERSION = (SIZE - SymbolSize(1)) / 4 + 1;
+    constexpr int VERSION = VersionOfSize(SIZE);
     constexpr int LANES = LineLanesInUse(SIZE);
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);

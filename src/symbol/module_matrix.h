@@ -9,6 +9,8 @@ inline constexpr int MATRIX_SIZE = 177;
 
 // Modules per side of a symbol of `version`.
 constexpr int SymbolSize(int version) { return 4 * version + 17; }
+// The version of a symbol of `size` modules per side.
+constexpr int VersionOfSize(int size) { return (size - 17) / 4; }
 
 // One byte per module, indexed [x][y]: x the column, y the row.
 using ModuleMatrix = std::uint8_t[MATRIX_SIZE][MATRIX_SIZE];

@@ -63,7 +63,7 @@ static_assert(Changed<ReverseBitsInBytes>(0x0180) == 0x8001 && Changed<ReverseBi
 // The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
 // data cells run out, and the cells past a shorter sequence's end take 0 bits.
 void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) {
-    const std::int32_t held = VersionTable[(size - 17) / 4].codewordCount + 1;  // with the remainder bits
+    const std::int32_t held = VersionTable[VersionOfSize(size)].codewordCount + 1;  // with the remainder bits
     const std::int32_t count = codewords.count < held ? codewords.count : held;
     const std::int32_t span = (held + 9 + 15) / 16 * 16;
     std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
@@ -201,6 +201,14 @@ void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
     }
 }
 
+// The data cells of lane w of the pair whose right column is `right`, `valid` marking its rows
+// inside the symbol: `first` in the column the walk reaches first in each row, `second` the other.
+constexpr void PairCells(const SymbolPlanes& planes, int right, int w, bool upward, std::uint64_t valid,
+                         std::uint64_t& first, std::uint64_t& second) {
+    first = ~planes.function.words[w][upward ? right - 1 : right] & valid;
+    second = ~planes.function.words[w][upward ? right : right - 1] & valid;
+}
+
 // A lane's dark cells into its two columns, from the words of rows 0..31 and 32..63 that hold
 // the column the walk reaches first in bits 0..31 and the other in bits 32..63.
 template <bool UPWARD>
@@ -225,8 +233,8 @@ template <bool UPWARD>
 void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
     std::uint64_t& columnRight = planes.colour.words[w][right];
     std::uint64_t& columnLeft = planes.colour.words[w][right - 1];
-    const std::uint64_t first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
-    const std::uint64_t second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
+    std::uint64_t first, second;
+    PairCells(planes, right, w, UPWARD, valid, first, second);
     PairLane dark{{0, 0}};
     if (first == second) {
         PlaceRowRuns<UPWARD>(bits, dark, first);
@@ -265,8 +273,8 @@ template <bool UPWARD>
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w,
                                                            std::uint64_t valid) {
-    const std::uint64_t first = ~planes.function.words[w][UPWARD ? right - 1 : right] & valid;
-    const std::uint64_t second = ~planes.function.words[w][UPWARD ? right : right - 1] & valid;
+    std::uint64_t first, second;
+    PairCells(planes, right, w, UPWARD, valid, first, second);
     std::uint64_t low, high;
     if constexpr (UPWARD) {
         high = DepositHalfLane<true>(bits, first >> 32, second >> 32);
@@ -364,8 +372,8 @@ constexpr LaneWalk<LAST_VERSION, RUNS> MakeLaneWalk(int version) {
         PairRuns<RUNS>& pair = walk.pairs[n++];
         pair.right = static_cast<std::uint8_t>(right);
         const std::uint64_t valid = LaneBitsBelow(0, size);
-        const std::uint64_t first = ~planes.function.words[0][upward ? right - 1 : right] & valid;
-        const std::uint64_t second = ~planes.function.words[0][upward ? right : right - 1] & valid;
+        std::uint64_t first = 0, second = 0;
+        PairCells(planes, right, 0, upward, valid, first, second);
         std::uint64_t cells[2] = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
         InterleaveHalves(cells[0]);
         InterleaveHalves(cells[1]);
@@ -450,7 +458,7 @@ void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const Codew
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
-    const int version = (size - SymbolSize(1)) / 4 + 1;
+    const int version = VersionOfSize(size);
     if (version <= NARROW_VERSIONS) {
         WalkLanePairs<true>(planes, bits, size, NarrowWalks[version - 1]);
         return;
