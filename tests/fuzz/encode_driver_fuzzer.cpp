@@ -13,7 +13,7 @@
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
 #include "reference/encode_driver.h"
-#include "roundtrip/mode_capacity.h"
+#include "support/mode_capacity.h"
 #include "symbol/module_matrix.h"
 
 namespace {

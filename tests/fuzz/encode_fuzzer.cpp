@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "call_sequence.h"
+#include "support/call_sequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string breach = zeltest::RunCallSequence(data, size);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "QrEncoderDll.h"
-#include "call_sequence.h"
 #include "data/segmentation.h"
-#include "roundtrip/mode_capacity.h"
+#include "support/call_sequence.h"
+#include "support/mode_capacity.h"
 #include "support/state_reset.h"
 
 namespace {

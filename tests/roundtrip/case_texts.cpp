@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mode_capacity.h"
+#include "support/mode_capacity.h"
 
 namespace {
 

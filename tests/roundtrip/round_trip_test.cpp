@@ -5,8 +5,8 @@
 
 #include "QrEncoderDll.h"
 #include "case_texts.h"
-#include "mode_capacity.h"
 #include "round_trip_check.h"
+#include "support/mode_capacity.h"
 
 namespace {
 

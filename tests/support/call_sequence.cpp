@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "QrEncoderDll.h"
-#include "roundtrip/mode_capacity.h"
+#include "support/mode_capacity.h"
 #include "support/symbol_reader.h"
 #include "symbol_content.h"
 
