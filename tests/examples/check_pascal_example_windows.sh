@@ -9,13 +9,13 @@
 # here from fpc-source's RTL, in well under a second. ppc386, a static program, is unpacked
 # from its package rather than installed, which would replace the amd64 binutils. The first
 # Wine run creates the prefix, which takes a while on a fresh machine.
-# Usage: check_pascal_example.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
+# Usage: check_pascal_example_windows.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
 set -euo pipefail
 here=$(dirname "$0")
 linux=$1 mingw32=$2 mingw64=$3
 examples=$(realpath "$here/../../examples")
 
-source "$here/wine_prefix.sh"
+source "$here/../windows/wine_prefix.sh"
 create_wine_prefix
 
 version=$(fpc -iV)
