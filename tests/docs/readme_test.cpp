@@ -40,18 +40,19 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Runs a shell command line in `directory` with the built zelqr first on the PATH.
-zeltest::RunResult RunAsUser(const std::string& line, const std::string& directory) {
-    const std::string tools = std::string(zeltest::ZelqrPath()).substr(0, std::string(zeltest::ZelqrPath()).rfind('/'));
-    return zeltest::RunProgram({"/bin/sh", "-c", "cd '" + directory + "' && " + line}, "",
-                               {{"PATH", tools + ":/usr/bin:/bin"}});
+zel::test::RunResult RunAsUser(const std::string& line, const std::string& directory) {
+    const std::string tools =
+        std::string(zel::test::ZelqrPath()).substr(0, std::string(zel::test::ZelqrPath()).rfind('/'));
+    return zel::test::RunProgram({"/bin/sh", "-c", "cd '" + directory + "' && " + line}, "",
+                                 {{"PATH", tools + ":/usr/bin:/bin"}});
 }
 
 TEST(Readme, ZelqrExamplesRunAsWritten) {
     const std::vector<std::string> examples = Lines(BlockAfter(Readme(), "**EXAMPLES**"));
     ASSERT_GE(examples.size(), 5u);
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     for (const std::string& line : examples) {
-        const zeltest::RunResult run = RunAsUser(line, scratch.path);
+        const zel::test::RunResult run = RunAsUser(line, scratch.path);
         EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
         EXPECT_FALSE(run.out.empty() && scratch.Entries().empty()) << line << ": no symbol";
     }
@@ -61,14 +62,14 @@ TEST(Readme, ZelqrExamplesRunAsWritten) {
 TEST(Readme, BatchExamplesRunAsWritten) {
     const std::vector<std::string> commands = Lines(BlockAfter(Readme(), "**BATCHES**"));
     ASSERT_GE(commands.size(), 4u);
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     for (const std::string& line : commands) {
-        const zeltest::RunResult run = RunAsUser(line, scratch.path);
+        const zel::test::RunResult run = RunAsUser(line, scratch.path);
         EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
     }
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"labels", "named", "named.txt", "urls.txt"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/00003.png"));
-    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/named/back.svg").substr(0, 5), "<?xml");
+    EXPECT_EQ(zel::test::ReadFile(scratch.path + "/named/back.svg").substr(0, 5), "<?xml");
 }
 
 // The manual page's examples, given the files they name: they are written into zelqr.h2m in
@@ -82,14 +83,14 @@ TEST(Readme, ManualPageExamplesRunAsWritten) {
     ASSERT_NE(start, std::string::npos);
     std::vector<std::string> commands = Lines(text.substr(start + 5, text.find("\n.fi\n", start) - start - 4));
     ASSERT_GE(commands.size(), 5u);
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     ASSERT_EQ(RunAsUser("printf 'https://example.com/%s\\n' a b > urls.txt && printf 'one\\tONE\\n' > named.txt",
                         scratch.path)
                   .status,
               0);
     for (std::string& line : commands) {
         for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
-        const zeltest::RunResult run = RunAsUser(line, scratch.path);
+        const zel::test::RunResult run = RunAsUser(line, scratch.path);
         EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/00002.png"));
@@ -99,13 +100,13 @@ TEST(Readme, ManualPageExamplesRunAsWritten) {
 TEST(Readme, DiagnosticsAreWhatZelqrSays) {
     const std::vector<std::string> lines = Lines(BlockAfter(Readme(), "**DIAGNOSTICS**"));
     ASSERT_FALSE(lines.empty());
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     for (std::size_t i = 0; i < lines.size();) {
         ASSERT_EQ(lines[i].rfind("$ ", 0), 0u) << lines[i];
         const std::string command = lines[i++].substr(2);
         std::string expected;
         for (; i < lines.size() && lines[i].rfind("$ ", 0) != 0; ++i) expected += lines[i] + "\n";
-        const zeltest::RunResult run = RunAsUser(command, scratch.path);
+        const zel::test::RunResult run = RunAsUser(command, scratch.path);
         EXPECT_NE(run.status, 0) << command;
         EXPECT_EQ(run.err, expected) << command;
     }
@@ -129,7 +130,7 @@ std::vector<std::string> BlocksOfSection(const std::string& readme, const std::s
 // example.c, the include folder and the build under test as build/default, with `cc` (this
 // build's compiler and flags) and `cmake` first on the PATH and the folder as HOME.
 struct ReadmeRoot {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
 
     explicit ReadmeRoot(const std::string& program) {
         std::ofstream(scratch.path + "/example.c") << program;
@@ -142,22 +143,23 @@ struct ReadmeRoot {
         std::filesystem::permissions(scratch.path + "/bin/cc", std::filesystem::perms::owner_all);
     }
 
-    zeltest::RunResult Run(const std::string& commands) const {
-        return zeltest::RunProgram({"/bin/sh", "-e", "-c", "cd '" + scratch.path + "'\n" + commands}, "",
-                                   {{"PATH", scratch.path + "/bin:/usr/bin:/bin"},
-                                    {"HOME", scratch.path},
-                                    {"LD_LIBRARY_PATH", ""},
-                                    {"PKG_CONFIG_PATH", ""}});
+    zel::test::RunResult Run(const std::string& commands) const {
+        return zel::test::RunProgram({"/bin/sh", "-e", "-c", "cd '" + scratch.path + "'\n" + commands}, "",
+                                     {{"PATH", scratch.path + "/bin:/usr/bin:/bin"},
+                                      {"HOME", scratch.path},
+                                      {"LD_LIBRARY_PATH", ""},
+                                      {"PKG_CONFIG_PATH", ""}});
     }
 };
 
 // What the C program prints: the symbol that zelqr draws for its text, with the same quiet
 // zone, which a reader reads as the text; then its details.
-void ExpectTheCProgramsSymbol(const zeltest::RunResult& run) {
+void ExpectTheCProgramsSymbol(const zel::test::RunResult& run) {
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> rows = zeltest::ModulesFromColouredCells(run.out);
-    EXPECT_EQ(rows, zeltest::ModulesFromAscii(zeltest::RunZelqr({"-l", "M", "-t", "ascii", "HELLO WORLD"}).out));
-    const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
+    const std::vector<std::string> rows = zel::test::ModulesFromColouredCells(run.out);
+    EXPECT_EQ(rows, zel::test::ModulesFromAscii(zel::test::RunZelqr({"-l", "M", "-t", "ascii", "HELLO WORLD"}).out));
+    const zel::test::ReadBack read =
+        zel::test::ReadWithZxing(zel::test::RenderModuleRows(rows, 4), {.tryHarder = true});
     ASSERT_NE(read.symbolCount, 0);
     EXPECT_EQ(read.content, "HELLO WORLD");
     EXPECT_TRUE(std::regex_search(run.out, std::regex("\\[0m\nversion 1, mask [0-7]\n$"))) << run.out;
@@ -173,7 +175,7 @@ TEST(Readme, CProgramRunsFromTheBuildTree) {
     const ReadmeRoot root(blocks[0]);
     ExpectTheCProgramsSymbol(root.Run(blocks[1]));
     // Told nothing, the program does not find the library: what the section explains.
-    const zeltest::RunResult bare =
+    const zel::test::RunResult bare =
         root.Run("cc -I include example.c -o bare -L build/default/src -lQrEncoderDll\n./bare");
     EXPECT_NE(bare.status, 0);
     EXPECT_NE(bare.err.find("libQrEncoderDll.so.1: cannot open shared object file"), std::string::npos) << bare.err;
@@ -205,7 +207,7 @@ TEST(Readme, OptionTableNamesWhatHelpNames) {
     for (const std::string& line :
          Lines(readme.substr(start, readme.find("\n\n", readme.find("| Option", start)) - start)))
         if (line.rfind("| `-", 0) == 0) table += line.substr(0, line.find(" | ")) + "\n";
-    for (const std::string& line : Lines(zeltest::RunZelqr({"--help"}).out))
+    for (const std::string& line : Lines(zel::test::RunZelqr({"--help"}).out))
         if (line.rfind("  -", 0) == 0 || line.rfind("      --", 0) == 0) help += line.substr(0, 28) + "\n";
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(OptionNames(table), OptionNames(help)) << table << "\n---\n" << help;

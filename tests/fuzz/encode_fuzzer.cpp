@@ -6,7 +6,7 @@
 #include "support/call_sequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string breach = zeltest::RunCallSequence(data, size);
+    const std::string breach = zel::test::RunCallSequence(data, size);
     if (!breach.empty()) {
         std::fprintf(stderr, "invariant broken: %s\n", breach.c_str());
         std::abort();

@@ -25,7 +25,7 @@ TEST(Robustness, SeedCorpusKeepsEveryInvariant) {
     int files = 0, built = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ZELQR_CORPUS_DIR)) {
         const std::vector<uint8_t> input = ReadFile(entry.path());
-        EXPECT_EQ(zeltest::RunCallSequence(input.data(), input.size(), &built), "") << entry.path();
+        EXPECT_EQ(zel::test::RunCallSequence(input.data(), input.size(), &built), "") << entry.path();
         ++files;
     }
     EXPECT_GE(files, 9);
@@ -37,7 +37,7 @@ TEST(Robustness, RandomCallSequencesKeepEveryInvariant) {
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> input(1 + random() % 400);
         for (uint8_t& b : input) b = static_cast<uint8_t>(random());
-        ASSERT_EQ(zeltest::RunCallSequence(input.data(), input.size()), "") << "round " << round;
+        ASSERT_EQ(zel::test::RunCallSequence(input.data(), input.size()), "") << "round " << round;
     }
 }
 
@@ -90,9 +90,9 @@ TEST(Robustness, ASymbolDoesNotDependOnTheCallsBeforeIt) {
     int built = 0;
     for (int pair = 0; pair < 150; ++pair) {
         const Call a = RandomCall(random), b = RandomCall(random);
-        zeltest::ResetEncoderState();
+        zel::test::ResetEncoderState();
         const Symbol fresh = Encode(b);
-        zeltest::ResetEncoderState();
+        zel::test::ResetEncoderState();
         const Symbol first = Encode(a);
         const Symbol afterA = Encode(b);
         if (fresh.result == 0) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-using zeltest::PIXELS_PER_MODULE;
-using zeltest::ReadBack;
+using zel::test::PIXELS_PER_MODULE;
+using zel::test::ReadBack;
 
 constexpr const char LevelNames[4][2] = {"L", "M", "Q", "H"};
 int symbolsReadBack = 0;
@@ -50,10 +50,10 @@ void ExpectReader(const char* reader, const ReadBack& read, const SymbolCase& c)
 }
 
 // The last symbol built, as zelQrEncoder_Pixel reports it, with a light quiet zone.
-zeltest::GreyImage RenderSymbol() {
+zel::test::GreyImage RenderSymbol() {
     const int size = zelQrEncoder_SymbolSize();
-    return zeltest::RenderModules(size, size, PIXELS_PER_MODULE, zeltest::QUIET_ZONE_MODULES,
-                                  [](int x, int y) { return zelQrEncoder_Pixel(x, y) != 0; });
+    return zel::test::RenderModules(size, size, PIXELS_PER_MODULE, zel::test::QUIET_ZONE_MODULES,
+                                    [](int x, int y) { return zelQrEncoder_Pixel(x, y) != 0; });
 }
 
 }  // namespace
@@ -78,9 +78,9 @@ int ExpectReadBack(const SymbolCase& c) {
         }
     }
 
-    const zeltest::GreyImage image = RenderSymbol();
-    ExpectReader("zxing-cpp", zeltest::ReadWithZxing(image), c);
-    ExpectReader("ZBar", zeltest::ReadWithZbar(image), c);
+    const zel::test::GreyImage image = RenderSymbol();
+    ExpectReader("zxing-cpp", zel::test::ReadWithZxing(image), c);
+    ExpectReader("ZBar", zel::test::ReadWithZbar(image), c);
     ++symbolsReadBack;
     return version;
 }

@@ -9,7 +9,7 @@
 #include "support/symbol_reader.h"
 #include "symbol_content.h"
 
-namespace zeltest {
+namespace zel::test {
 namespace {
 
 constexpr int MATRIX_SIDE = 177;
@@ -171,4 +171,4 @@ std::string RunCallSequence(const uint8_t* data, size_t size, int* built) {
     return {};
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

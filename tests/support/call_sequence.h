@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zeltest {
+namespace zel::test {
 
 // Turns arbitrary bytes into a short sequence of encode calls (arguments in and out of range,
 // texts of any bytes and length) and checks after each call what must always hold.
@@ -12,4 +12,4 @@ namespace zeltest {
 // `built` (when given) counts the calls that built a symbol.
 std::string RunCallSequence(const uint8_t* data, size_t size, int* built = nullptr);
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -13,7 +13,7 @@
 #include "reference/masking.h"
 #include "reference/placement.h"
 
-namespace zeltest {
+namespace zel::test {
 namespace {
 
 using zel::reference::ModuleKind;
@@ -184,4 +184,4 @@ std::string CheckSymbolContent(std::int32_t level, const std::string& text) {
     return why;
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zeltest {
+namespace zel::test {
 
 // Reads the last symbol back through the public queries and checks all of it against its own
 // description: every function module from the plain module-by-module description, with the
@@ -14,4 +14,4 @@ namespace zeltest {
 // otherwise the first thing that does not.
 std::string CheckSymbolContent(std::int32_t level, const std::string& text);
 
-}  // namespace zeltest
+}  // namespace zel::test

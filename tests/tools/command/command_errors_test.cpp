@@ -11,7 +11,7 @@
 
 namespace {
 
-using zeltest::RunZelqr;
+using zel::test::RunZelqr;
 
 constexpr const char* TRY_HELP = "Try 'zelqr --help' for more information.\n";
 
@@ -23,7 +23,7 @@ struct ErrorCase {
 };
 
 void ExpectRefusal(const ErrorCase& c) {
-    const zeltest::RunResult run = RunZelqr(c.arguments, c.input);
+    const zel::test::RunResult run = RunZelqr(c.arguments, c.input);
     const std::string expected = "zelqr: " + c.message + "\n" + (c.status == 2 ? TRY_HELP : "");
     EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_EQ(run.err, expected);
@@ -58,10 +58,10 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
 
 // -r FILE takes the file's bytes as standard input's would be taken.
 TEST(Command, ReadsTheTextFromAFile) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::string path = scratch.path + "/text.txt";
-    ASSERT_EQ(zeltest::RunProgram({"/bin/sh", "-c", "cat > " + path}, "HELLO FILE\r\n").status, 0);
-    const zeltest::RunResult fromFile = RunZelqr({"-r", path, "-t", "ascii"});
+    ASSERT_EQ(zel::test::RunProgram({"/bin/sh", "-c", "cat > " + path}, "HELLO FILE\r\n").status, 0);
+    const zel::test::RunResult fromFile = RunZelqr({"-r", path, "-t", "ascii"});
     EXPECT_EQ(fromFile.status, 0) << fromFile.err;
     EXPECT_EQ(fromFile.out, RunZelqr({"-t", "ascii", "HELLO FILE"}).out);
     EXPECT_EQ(RunZelqr({"--keep-newline", "-r", path, "-t", "ascii"}).out,
@@ -178,7 +178,7 @@ TEST(CommandErrors, ARequestedVersionTooSmallWithStrictNamesTheVersionNeeded) {
 }
 
 TEST(CommandErrors, AFileThatCannotBeWrittenLeavesNothingBehind) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::string taken = scratch.path + "/taken.png";
     ASSERT_EQ(mkdir(taken.c_str(), 0755), 0);
     ExpectRefusal({{"-o", taken, "HELLO"}, "", 3, "cannot write '" + taken + "': Is a directory"});
@@ -194,7 +194,7 @@ TEST(CommandErrors, AFileThatCannotBeWrittenLeavesNothingBehind) {
 
 // A light-on-dark symbol is still made, with a warning; the usual colours give none.
 TEST(Command, WarnsWhenTheDarkColourIsNotTheDarkerOne) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     struct Case {
         std::string dark, light;
         bool warns;
@@ -207,36 +207,37 @@ TEST(Command, WarnsWhenTheDarkColourIsNotTheDarkerOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dark + " on " + c.light);
         const std::string path = scratch.path + "/colours.svg";
-        const zeltest::RunResult run = RunZelqr({"--foreground", c.dark, "--background", c.light, "-o", path, "HELLO"});
+        const zel::test::RunResult run =
+            RunZelqr({"--foreground", c.dark, "--background", c.light, "-o", path, "HELLO"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err.find("zelqr: warning: the foreground colour is not darker") != std::string::npos, c.warns)
             << run.err;
-        EXPECT_NE(zeltest::ReadFile(path).find("<svg"), std::string::npos);
+        EXPECT_NE(zel::test::ReadFile(path).find("<svg"), std::string::npos);
     }
 }
 
 TEST(Command, GrowsPastTheRequestedVersionWithoutStrict) {
-    const zeltest::RunResult run = RunZelqr({"--info", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
+    const zel::test::RunResult run = RunZelqr({"--info", "-v", "2", "-t", "ascii", std::string(100, 'Q')});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::regex_match(run.err, std::regex("version 4, level L, mask [0-7], 33 x 33 modules\n"))) << run.err;
 }
 
 TEST(Command, InfoGoesToStandardOutputWhenTheSymbolGoesToAFile) {
-    zeltest::ScratchDirectory scratch;
-    const zeltest::RunResult run =
+    zel::test::ScratchDirectory scratch;
+    const zel::test::RunResult run =
         RunZelqr({"--info", "-l", "q", "-v", "3", "--mask", "6", "-o", scratch.path + "/a.svg", "HELLO WORLD"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "version 3, level Q, mask 6, 29 x 29 modules\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/a.svg").substr(0, 5), "<?xml");
+    EXPECT_EQ(zel::test::ReadFile(scratch.path + "/a.svg").substr(0, 5), "<?xml");
 }
 
 TEST(Command, HelpAndVersionExitWithZero) {
-    const zeltest::RunResult help = RunZelqr({"--help"});
+    const zel::test::RunResult help = RunZelqr({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: zelqr [OPTION]... [TEXT]\n", 0), 0u) << help.out;
     for (const char* spelling : {"-V", "--version"}) {
-        const zeltest::RunResult version = RunZelqr({spelling});
+        const zel::test::RunResult version = RunZelqr({spelling});
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, "zelqr " ZELQR_PROJECT_VERSION "\n");
         EXPECT_EQ(version.err, "");
@@ -244,9 +245,9 @@ TEST(Command, HelpAndVersionExitWithZero) {
 }
 
 // Runs `command` in a shell in `directory` with the built zelqr first on the PATH.
-zeltest::RunResult RunShell(const std::string& command, const std::string& directory) {
-    const std::string tool = zeltest::ZelqrPath();
-    return zeltest::RunProgram(
+zel::test::RunResult RunShell(const std::string& command, const std::string& directory) {
+    const std::string tool = zel::test::ZelqrPath();
+    return zel::test::RunProgram(
         {"/bin/sh", "-c",
          "cd '" + directory + "' && export PATH='" + tool.substr(0, tool.rfind('/')) + "':$PATH; " + command});
 }
@@ -254,7 +255,7 @@ zeltest::RunResult RunShell(const std::string& command, const std::string& direc
 // cp refuses to copy a file onto itself; zelqr refuses to write its symbol over its own text,
 // whether the output names the file, a link to it, or /dev/stdout that the shell opened on it.
 TEST(CommandErrors, AnOutputThatIsTheInputFileExitsWithThree) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     ASSERT_EQ(RunShell("printf 'precious\\n' > notes.txt && ln -s notes.txt link.txt", scratch.path).status, 0);
     const std::pair<std::string, std::string> cases[] = {
         {"zelqr -r notes.txt -o notes.txt", "'notes.txt'"},
@@ -265,10 +266,10 @@ TEST(CommandErrors, AnOutputThatIsTheInputFileExitsWithThree) {
         {"zelqr -r notes.txt -t ascii >> notes.txt", "standard output"},
     };
     for (const auto& [command, output] : cases) {
-        const zeltest::RunResult run = RunShell(command, scratch.path);
+        const zel::test::RunResult run = RunShell(command, scratch.path);
         EXPECT_EQ(run.status, 3) << command;
         EXPECT_EQ(run.err, "zelqr: cannot write " + output + ": it is the file the text is read from\n") << command;
-        EXPECT_EQ(zeltest::ReadFile(scratch.path + "/notes.txt"), "precious\n") << command;
+        EXPECT_EQ(zel::test::ReadFile(scratch.path + "/notes.txt"), "precious\n") << command;
     }
     EXPECT_EQ(RunShell("zelqr -r notes.txt -o other.svg", scratch.path).status, 0);
 }
@@ -276,7 +277,7 @@ TEST(CommandErrors, AnOutputThatIsTheInputFileExitsWithThree) {
 // Every line zelqr prints on standard output is checked: a full disk or a closed standard output
 // is an error, not a silent success.
 TEST(CommandErrors, StandardOutputThatCannotBeWrittenExitsWithThree) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::string commands[] = {
         "zelqr --help",
         "zelqr --version",
@@ -288,14 +289,14 @@ TEST(CommandErrors, StandardOutputThatCannotBeWrittenExitsWithThree) {
         for (const auto& [redirect, reason] :
              {std::pair<std::string, std::string>{" > /dev/full", "No space left on device"},
               {" >&-", "Bad file descriptor"}}) {
-            const zeltest::RunResult run = RunShell(command + redirect, scratch.path);
+            const zel::test::RunResult run = RunShell(command + redirect, scratch.path);
             EXPECT_EQ(run.status, 3) << command << redirect;
             EXPECT_NE(run.err.find("cannot write to standard output: " + reason + "\n"), std::string::npos)
                 << command << redirect << "\n"
                 << run.err;
         }
     }
-    const zeltest::RunResult batch =
+    const zel::test::RunResult batch =
         RunShell("printf 'a\\nb\\n' | zelqr --batch - --info -o 'c%d.svg' > /dev/full", scratch.path);
     EXPECT_EQ(batch.err,
               "zelqr: line 1: cannot write to standard output: No space left on device\n"

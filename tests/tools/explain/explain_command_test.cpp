@@ -12,24 +12,24 @@ namespace {
 
 // The JSON read by Python's parser: "version mask total-of-the-chosen-mask segment-modes".
 std::string ReadJson(const std::string& json) {
-    const zeltest::RunResult run =
-        zeltest::RunProgram({ZELQR_PYTHON, "-c",
-                             "import json, sys\n"
-                             "d = json.load(sys.stdin)\n"
-                             "m = d['masks'][d['mask']]\n"
-                             "assert m['total'] == m['runs'] + m['blocks'] + m['finders'] + m['balance']\n"
-                             "assert m['total'] == min(x['total'] for x in d['masks'])\n"
-                             "print(d['version'], d['mask'], ' '.join(s['mode'] for s in d['segments']))\n"},
-                            json);
+    const zel::test::RunResult run =
+        zel::test::RunProgram({ZELQR_PYTHON, "-c",
+                               "import json, sys\n"
+                               "d = json.load(sys.stdin)\n"
+                               "m = d['masks'][d['mask']]\n"
+                               "assert m['total'] == m['runs'] + m['blocks'] + m['finders'] + m['balance']\n"
+                               "assert m['total'] == min(x['total'] for x in d['masks'])\n"
+                               "print(d['version'], d['mask'], ' '.join(s['mode'] for s in d['segments']))\n"},
+                              json);
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
 }
 
 TEST(ExplainCommand, JsonDescribesTheSymbolWritten) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::string path = scratch.path + "/s.png";
     const std::string text = "HELLO WORLD 1234567890 mixed";
-    const zeltest::RunResult run = zeltest::RunZelqr({"--explain=json", "--info", "-o", path, text});
+    const zel::test::RunResult run = zel::test::RunZelqr({"--explain=json", "--info", "-o", path, text});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::size_t lineEnd = run.out.find('\n');
     ASSERT_NE(lineEnd, std::string::npos);
@@ -40,20 +40,20 @@ TEST(ExplainCommand, JsonDescribesTheSymbolWritten) {
     const std::string mask = read.substr(version.size() + 1, 1);
     EXPECT_EQ(info.rfind("version " + version + ", level L, mask " + mask + ",", 0), 0u) << info << read;
     EXPECT_EQ(read.substr(version.size() + 3), "alphanumeric numeric byte\n");
-    zeltest::GreyImage image;
-    ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image));
-    EXPECT_EQ(zeltest::ReadWithZxing(image, {.text = true, .tryHarder = true}).content, text);
+    zel::test::GreyImage image;
+    ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image));
+    EXPECT_EQ(zel::test::ReadWithZxing(image, {.text = true, .tryHarder = true}).content, text);
 }
 
 // Without -o the explanation is all there is; with -o - it gives standard output to the symbol.
 TEST(ExplainCommand, GoesWhereTheSymbolDoesNot) {
-    const zeltest::RunResult alone = zeltest::RunZelqr({"--explain", "Hello"});
+    const zel::test::RunResult alone = zel::test::RunZelqr({"--explain", "Hello"});
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_EQ(alone.err, "");
     EXPECT_EQ(alone.out.rfind("segments for versions 1 to 9:\n  byte          bytes 0 to 4 (5): 52 bits\n", 0), 0u)
         << alone.out;
     EXPECT_NE(alone.out.find("<- chosen: the first lowest total"), std::string::npos);
-    const zeltest::RunResult drawn = zeltest::RunZelqr({"--explain", "-t", "ascii", "-o", "-", "Hello"});
+    const zel::test::RunResult drawn = zel::test::RunZelqr({"--explain", "-t", "ascii", "-o", "-", "Hello"});
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(drawn.err, alone.out);
     EXPECT_NE(drawn.out.find("##"), std::string::npos);
@@ -72,7 +72,7 @@ TEST(ExplainCommand, ExplainsATextThatMakesNoSymbol) {
          "zelqr: "},
     };
     for (const Failing& c : cases) {
-        const zeltest::RunResult run = zeltest::RunZelqr(c.arguments);
+        const zel::test::RunResult run = zel::test::RunZelqr(c.arguments);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.out.find(c.explained), std::string::npos) << run.out;
         EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
@@ -80,10 +80,10 @@ TEST(ExplainCommand, ExplainsATextThatMakesNoSymbol) {
 }
 
 TEST(ExplainCommand, RefusesWhatItCannotExplain) {
-    const zeltest::RunResult form = zeltest::RunZelqr({"--explain=xml", "Hello"});
+    const zel::test::RunResult form = zel::test::RunZelqr({"--explain=xml", "Hello"});
     EXPECT_EQ(form.status, 2);
     EXPECT_EQ(form.err.rfind("zelqr: bad value 'xml' for --explain: give text or json\n", 0), 0u) << form.err;
-    const zeltest::RunResult batch = zeltest::RunZelqr({"--explain", "--batch", "-", "-o", "%d.png"}, "a\n");
+    const zel::test::RunResult batch = zel::test::RunZelqr({"--explain", "--batch", "-", "-o", "%d.png"}, "a\n");
     EXPECT_EQ(batch.status, 2);
     EXPECT_EQ(batch.err.rfind("zelqr: --explain explains one text: give it without --batch\n", 0), 0u) << batch.err;
 }

@@ -31,9 +31,9 @@
 
 namespace {
 
-using zeltest::RunProgram;
-using zeltest::RunResult;
-using zeltest::ScratchDirectory;
+using zel::test::RunProgram;
+using zel::test::RunResult;
+using zel::test::ScratchDirectory;
 
 void WriteText(const std::string& path, const std::string& text) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -62,13 +62,13 @@ struct stat StatOf(const std::string& path) {
 
 // The symbol zelqr makes for `text`, as it writes it to standard output.
 std::string SymbolOf(const std::string& type, const std::string& text, const std::string& scale = "") {
-    if (scale.empty()) return zeltest::RunZelqr({"-t", type, text}).out;
-    return zeltest::RunZelqr({"-t", type, "-s", scale, text}).out;
+    if (scale.empty()) return zel::test::RunZelqr({"-t", type, text}).out;
+    return zel::test::RunZelqr({"-t", type, "-s", scale, text}).out;
 }
 
 // Runs `script` with sh in `folder`, with zelqr's path as $0.
 RunResult RunShell(const std::string& folder, const std::string& script) {
-    return RunProgram({"/bin/sh", "-c", "cd '" + folder + "' && " + script, zeltest::ZelqrPath()});
+    return RunProgram({"/bin/sh", "-c", "cd '" + folder + "' && " + script, zel::test::ZelqrPath()});
 }
 
 // The unprivileged user that the permission cases run as, switched to with setpriv; the scratch
@@ -87,7 +87,7 @@ struct Nobody {
         uid = user->pw_uid;
         gid = user->pw_gid;
         if (Zelqr({"--version"}).status != 0)
-            whyNot = std::string("the user nobody cannot run ") + zeltest::ZelqrPath();
+            whyNot = std::string("the user nobody cannot run ") + zel::test::ZelqrPath();
         else if (chmod(folder.c_str(), 0755) != 0 || Run({"/usr/bin/test", "-x", folder}).status != 0)
             whyNot = "the user nobody cannot reach " + folder;
     }
@@ -98,7 +98,7 @@ struct Nobody {
         return RunProgram(switched);
     }
     RunResult Zelqr(const std::vector<std::string>& arguments) const {
-        std::vector<std::string> argv{zeltest::ZelqrPath()};
+        std::vector<std::string> argv{zel::test::ZelqrPath()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return Run(argv);
     }
@@ -227,7 +227,7 @@ TEST(OutputFile, WritesANewFileWithTheUsualMode) {
     const mode_t mask = umask(022);
     EXPECT_EQ(zel::cli::WriteFileAtomically(path, "content"), "");
     umask(mask);
-    EXPECT_EQ(zeltest::ReadFile(path), "content");
+    EXPECT_EQ(zel::test::ReadFile(path), "content");
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -240,7 +240,7 @@ TEST(OutputFile, ReplacesAnExistingFileWholeAndKeepsItsMode) {
     ASSERT_EQ(zel::cli::WriteFileAtomically(path, "a much longer first content"), "");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     EXPECT_EQ(zel::cli::WriteFileAtomically(path, "short"), "");
-    EXPECT_EQ(zeltest::ReadFile(path), "short");
+    EXPECT_EQ(zel::test::ReadFile(path), "short");
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -251,7 +251,7 @@ TEST(OutputFile, ADirectoryIsNotWritten) {
     ScratchDirectory scratch;
     const std::string path = scratch.path + "/taken";
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-    ASSERT_EQ(zeltest::ReadFile(path), "");
+    ASSERT_EQ(zel::test::ReadFile(path), "");
     const std::string error = zel::cli::WriteFileAtomically(path, "content");
     EXPECT_EQ(error, "cannot write '" + path + "': Is a directory");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"taken"});
@@ -281,14 +281,14 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
     struct stat info;
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(zeltest::ReadFile(target), "new content");
+    EXPECT_EQ(zel::test::ReadFile(target), "new content");
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     const std::string dangling = scratch.path + "/dangling.png";
     ASSERT_EQ(symlink("made.png", dangling.c_str()), 0);
     EXPECT_EQ(zel::cli::WriteFileAtomically(dangling, "made"), "");
-    EXPECT_EQ(zeltest::ReadFile(scratch.path + "/made.png"), "made");
+    EXPECT_EQ(zel::test::ReadFile(scratch.path + "/made.png"), "made");
     ASSERT_EQ(lstat(dangling.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"dangling.png", "link.svg", "made.png", "target.svg"}));
@@ -310,7 +310,7 @@ TEST(OutputFile, WritesAWritableFileInAFolderThatTakesNoNewFile) {
     const std::string refused = zel::cli::WriteFileAtomically(folder + "/other.txt", "new");
     ASSERT_EQ(std::system(open.c_str()), 0);
     EXPECT_EQ(written, "");
-    EXPECT_EQ(zeltest::ReadFile(path), "new");
+    EXPECT_EQ(zel::test::ReadFile(path), "new");
     EXPECT_NE(refused.find("cannot create a file in '" + folder + "'"), std::string::npos) << refused;
     struct stat info;
     EXPECT_NE(stat((folder + "/other.txt").c_str(), &info), 0);
@@ -347,7 +347,7 @@ TEST(OutputFile, DescriptorNamesWriteToTheOpenDescriptor) {
         ScratchDirectory scratch;
         const RunResult run = RunShell(scratch.path, c.script);
         EXPECT_EQ(run.status, 0) << c.script << "\n" << run.err;
-        EXPECT_EQ(zeltest::ReadFile(scratch.path + "/out.txt"), c.expected) << c.script;
+        EXPECT_EQ(zel::test::ReadFile(scratch.path + "/out.txt"), c.expected) << c.script;
         EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out.txt"}) << c.script;
     }
 }
@@ -401,11 +401,11 @@ TEST(OutputFile, AFileTheUserMayNotWriteIsRefused) {
         const RunResult run = nobody.Zelqr({"-s", "1", "-o", path, "hi"});
         if (c.written) {
             EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
-            EXPECT_EQ(zeltest::ReadFile(path), symbol) << c.name;
+            EXPECT_EQ(zel::test::ReadFile(path), symbol) << c.name;
         } else {
             EXPECT_EQ(run.status, 3) << c.name;
             EXPECT_EQ(run.err, "zelqr: cannot write '" + path + "': Permission denied\n") << c.name;
-            EXPECT_EQ(zeltest::ReadFile(path), "precious") << c.name;
+            EXPECT_EQ(zel::test::ReadFile(path), "precious") << c.name;
         }
         const struct stat after = StatOf(path);
         EXPECT_EQ(after.st_uid, c.nobodysFile ? nobody.uid : 0u) << c.name;
@@ -454,13 +454,13 @@ TEST(OutputFile, InPlaceTheOldContentStaysWhenTheNewOneDoesNotFit) {
     ASSERT_EQ(chown((closed + "/old.pbm").c_str(), nobody.uid, nobody.gid), 0);
     const RunResult limited =
         nobody.Run({"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=2000 \"$0\" -s 20 -o \"$1\" hi",
-                    zeltest::ZelqrPath(), closed + "/old.pbm"});
+                    zel::test::ZelqrPath(), closed + "/old.pbm"});
     EXPECT_EQ(limited.err, "zelqr: cannot write '" + closed + "/old.pbm': File too large\n");
     EXPECT_EQ(limited.status, 3);
-    EXPECT_EQ(zeltest::ReadFile(closed + "/old.pbm"), old);
+    EXPECT_EQ(zel::test::ReadFile(closed + "/old.pbm"), old);
     const RunResult fits = nobody.Zelqr({"-s", "4", "-o", closed + "/old.pbm", "hello"});
     EXPECT_EQ(fits.status, 0) << fits.err;
-    EXPECT_EQ(zeltest::ReadFile(closed + "/old.pbm"), SymbolOf("pbm", "hello", "4"));
+    EXPECT_EQ(zel::test::ReadFile(closed + "/old.pbm"), SymbolOf("pbm", "hello", "4"));
 
     const SmallFileSystem full(scratch.path + "/full");
     if (!full.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
@@ -470,7 +470,7 @@ TEST(OutputFile, InPlaceTheOldContentStaysWhenTheNewOneDoesNotFit) {
     const RunResult run = nobody.Zelqr({"-s", "20", "-o", full.folder + "/old.pbm", "hi"});
     EXPECT_EQ(run.err, "zelqr: cannot write '" + full.folder + "/old.pbm': No space left on device\n");
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(zeltest::ReadFile(full.folder + "/old.pbm"), old);
+    EXPECT_EQ(zel::test::ReadFile(full.folder + "/old.pbm"), old);
 }
 
 // A replaced file keeps its other names, owner, group and mode, as the shell's `>` and cp keep
@@ -482,7 +482,7 @@ TEST(OutputFile, AReplacedFileKeepsItsLinksOwnerAndGroup) {
     WriteText(path, "a longer old content");
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
     EXPECT_EQ(zel::cli::WriteFileAtomically(path, "new"), "");
-    EXPECT_EQ(zeltest::ReadFile(other), "new");
+    EXPECT_EQ(zel::test::ReadFile(other), "new");
     EXPECT_EQ(StatOf(other).st_ino, StatOf(path).st_ino);
     EXPECT_EQ(StatOf(path).st_nlink, 2u);
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"linked.svg", "other name.svg"}));
@@ -494,7 +494,7 @@ TEST(OutputFile, AReplacedFileKeepsItsLinksOwnerAndGroup) {
     ASSERT_EQ(chown(users.c_str(), nobody.uid, nobody.gid), 0);
     ASSERT_EQ(chmod(users.c_str(), 0640), 0);
     EXPECT_EQ(zel::cli::WriteFileAtomically(users, "root's content"), "");
-    EXPECT_EQ(zeltest::ReadFile(users), "root's content");
+    EXPECT_EQ(zel::test::ReadFile(users), "root's content");
     struct stat info = StatOf(users);
     EXPECT_EQ(info.st_uid, nobody.uid);
     EXPECT_EQ(info.st_gid, nobody.gid);
@@ -508,7 +508,7 @@ TEST(OutputFile, AReplacedFileKeepsItsLinksOwnerAndGroup) {
     ASSERT_EQ(chmod(scratch.path.c_str(), 0777), 0);
     const RunResult run = nobody.Zelqr({"-s", "1", "-o", grouped, "hi"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(zeltest::ReadFile(grouped), SymbolOf("svg", "hi", "1"));
+    EXPECT_EQ(zel::test::ReadFile(grouped), SymbolOf("svg", "hi", "1"));
     info = StatOf(grouped);
     EXPECT_EQ(info.st_uid, nobody.uid);
     EXPECT_EQ(info.st_gid, 0u);
@@ -544,7 +544,7 @@ TEST(OutputFile, WritesNamesUpToTheLongestTheSystemTakes) {
             const std::string path = scratch.path + "/" + std::string(length - 4, 'n') + ".svg";
             EXPECT_EQ(WriteInChild(kind, path, "made"), "") << NameOf(kind) << " " << length;
             EXPECT_EQ(WriteInChild(kind, path, "replaced"), "") << NameOf(kind) << " " << length;
-            EXPECT_EQ(zeltest::ReadFile(path), "replaced") << NameOf(kind) << " " << length;
+            EXPECT_EQ(zel::test::ReadFile(path), "replaced") << NameOf(kind) << " " << length;
         }
         EXPECT_EQ(scratch.Entries().size(), 3u) << NameOf(kind);
         const std::string tooLong = scratch.path + "/" + std::string(252, 'n') + ".svg";
@@ -561,11 +561,11 @@ TEST(OutputFile, OnlyAReplacementWaitsForTheDisk) {
         ScratchDirectory scratch;
         const std::string path = scratch.path + "/out.png";
         EXPECT_EQ(WriteInChild(kind, path, "made", true), "") << NameOf(kind);
-        EXPECT_EQ(zeltest::ReadFile(path), "made") << NameOf(kind);
+        EXPECT_EQ(zel::test::ReadFile(path), "made") << NameOf(kind);
         EXPECT_EQ(WriteInChild(kind, path, "replaced", true), "cannot write '" + path + "': " + std::strerror(EIO))
             << NameOf(kind);
         // The disk that failed the replacement gets no second try in place: the old file stays.
-        EXPECT_EQ(zeltest::ReadFile(path), "made") << NameOf(kind);
+        EXPECT_EQ(zel::test::ReadFile(path), "made") << NameOf(kind);
         EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out.png"}) << NameOf(kind);
     }
 }
@@ -588,10 +588,10 @@ TEST(OutputFile, AnotherUsersFileInAStickyFolderIsWrittenAsTheShellWould) {
     EXPECT_EQ(run.status == 0, shell.status == 0) << shell.err << run.err;
     if (shell.status == 0) {
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(zeltest::ReadFile(folder + "/by zelqr"), SymbolOf("svg", "hi", "1"));
+        EXPECT_EQ(zel::test::ReadFile(folder + "/by zelqr"), SymbolOf("svg", "hi", "1"));
     } else {
         EXPECT_EQ(run.err, "zelqr: cannot write '" + folder + "/by zelqr': Permission denied\n");
-        EXPECT_EQ(zeltest::ReadFile(folder + "/by zelqr"), "precious");
+        EXPECT_EQ(zel::test::ReadFile(folder + "/by zelqr"), "precious");
     }
     EXPECT_EQ(StatOf(folder + "/by zelqr").st_uid, 0u);
     EXPECT_EQ(StatOf(folder + "/by zelqr").st_mode & 07777, 0666u);
@@ -636,7 +636,7 @@ TEST(OutputFile, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
                 if (caught) {
                     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << where << ": status " << status;
                 }
-                const std::string left = zeltest::ReadFile(path);
+                const std::string left = zel::test::ReadFile(path);
                 EXPECT_TRUE(left == "old" || left == content) << where << ": " << left.size() << " bytes left";
                 EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out.pbm"}) << where;
             }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using zeltest::GreyImage;
+using zel::test::GreyImage;
 
 struct Sample {
     const char* name;
@@ -41,35 +41,35 @@ std::string Produce(const Sample& sample, const std::string& path, std::vector<s
     std::vector<std::string> arguments = sample.options;
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.insert(arguments.end(), {"-o", path, "-"});
-    const zeltest::RunResult run = zeltest::RunZelqr(arguments, sample.text);
+    const zel::test::RunResult run = zel::test::RunZelqr(arguments, sample.text);
     EXPECT_EQ(run.status, 0) << sample.name << ": " << run.err;
-    return zeltest::ReadFile(path);
+    return zel::test::ReadFile(path);
 }
 
 void ExpectBothReadersRead(const GreyImage& image, const Sample& sample, const char* format) {
-    const zeltest::ReadBack zxing = zeltest::ReadWithZxing(image, {.tryHarder = true});
+    const zel::test::ReadBack zxing = zel::test::ReadWithZxing(image, {.tryHarder = true});
     ASSERT_NE(zxing.symbolCount, 0) << sample.name << " " << format;
     EXPECT_EQ(zxing.content, sample.text) << sample.name << " " << format << " (zxing)";
-    const zeltest::ReadBack zbar = zeltest::ReadWithZbar(image);
+    const zel::test::ReadBack zbar = zel::test::ReadWithZbar(image);
     ASSERT_NE(zbar.symbolCount, 0) << sample.name << " " << format;
     EXPECT_EQ(zbar.content, sample.text) << sample.name << " " << format << " (zbar)";
 }
 
 TEST(Decode, PngOutputReadsBackAsTheText) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     for (const Sample& sample : Samples()) {
         GreyImage image;
-        ASSERT_TRUE(zeltest::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png"), image)) << sample.name;
+        ASSERT_TRUE(zel::test::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png"), image)) << sample.name;
         ExpectBothReadersRead(image, sample, "png");
     }
 }
 
 TEST(Decode, PbmOutputReadsBackAsTheText) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     for (Sample sample : Samples()) {
         if (sample.name == std::string("colours") || sample.name == std::string("translucent")) sample.options.clear();
         GreyImage image;
-        ASSERT_TRUE(zeltest::DecodePbm(Produce(sample, scratch.path + "/symbol.pbm"), image)) << sample.name;
+        ASSERT_TRUE(zel::test::DecodePbm(Produce(sample, scratch.path + "/symbol.pbm"), image)) << sample.name;
         ExpectBothReadersRead(image, sample, "pbm");
     }
 }
@@ -85,15 +85,15 @@ TEST(Decode, TextOutputsReadBackAsTheText) {
         const auto run = [&](std::vector<std::string> extra) {
             extra.insert(extra.begin(), options.begin(), options.end());
             extra.push_back("-");
-            const zeltest::RunResult result = zeltest::RunZelqr(extra, sample.text);
+            const zel::test::RunResult result = zel::test::RunZelqr(extra, sample.text);
             EXPECT_EQ(result.status, 0) << sample.name << ": " << result.err;
             return result.out;
         };
-        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromAscii(run({"-t", "ascii"})), 4), sample,
+        ExpectBothReadersRead(zel::test::RenderModuleRows(zel::test::ModulesFromAscii(run({"-t", "ascii"})), 4), sample,
                               "ascii");
-        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({}), false), 4), sample,
+        ExpectBothReadersRead(zel::test::RenderModuleRows(zel::test::ModulesFromHalfBlocks(run({}), false), 4), sample,
                               "utf8");
-        ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromHalfBlocks(run({"--invert"}), true), 4),
+        ExpectBothReadersRead(zel::test::RenderModuleRows(zel::test::ModulesFromHalfBlocks(run({"--invert"}), true), 4),
                               sample, "utf8 inverted");
     }
 }
@@ -114,11 +114,11 @@ std::vector<std::string> ModulesFromSvg(const std::string& svg) {
 }
 
 TEST(Decode, SvgPathReadsBackAsTheText) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     for (const Sample& sample : Samples()) {
         const std::string svg = Produce(sample, scratch.path + "/symbol.svg");
         EXPECT_EQ(std::regex_search(svg, std::regex("<path ")), true);
-        ExpectBothReadersRead(zeltest::RenderModuleRows(ModulesFromSvg(svg), 4), sample, "svg");
+        ExpectBothReadersRead(zel::test::RenderModuleRows(ModulesFromSvg(svg), 4), sample, "svg");
     }
 }
 
@@ -136,21 +136,21 @@ bool DecodeXpm(const std::string& xpm, GreyImage& image) {
 
 // Ghostscript draws the EPS at one pixel per point, cropped to its bounding box.
 bool DecodeEps(const std::string& epsPath, const std::string& pngPath, GreyImage& image) {
-    const zeltest::RunResult gs =
-        zeltest::RunProgram({ZELQR_GHOSTSCRIPT, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
-                             "-sDEVICE=pnggray", "-r72", "-sOutputFile=" + pngPath, epsPath});
+    const zel::test::RunResult gs =
+        zel::test::RunProgram({ZELQR_GHOSTSCRIPT, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                               "-sDEVICE=pnggray", "-r72", "-sOutputFile=" + pngPath, epsPath});
     EXPECT_EQ(gs.status, 0) << gs.err;
-    return zeltest::DecodePngGrey(zeltest::ReadFile(pngPath), image);
+    return zel::test::DecodePngGrey(zel::test::ReadFile(pngPath), image);
 }
 
 // The qrencode types that zelqr took on, each read back as a reader or a terminal shows it.
 TEST(Decode, QrencodesOtherTypesReadBackAsTheText) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::vector<Sample> samples = Samples();
     for (const std::size_t pick : {0, 3, 8}) {
         const Sample& sample = samples[pick];
         GreyImage png32, eps, xpm;
-        ASSERT_TRUE(zeltest::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png", {"-t", "png32"}), png32));
+        ASSERT_TRUE(zel::test::DecodePngGrey(Produce(sample, scratch.path + "/symbol.png", {"-t", "png32"}), png32));
         ExpectBothReadersRead(png32, sample, "png32");
         Produce(sample, scratch.path + "/symbol.eps");
         ASSERT_TRUE(DecodeEps(scratch.path + "/symbol.eps", scratch.path + "/eps.png", eps)) << sample.name;
@@ -171,28 +171,28 @@ TEST(Decode, QrencodesOtherTypesReadBackAsTheText) {
               Terminal{"ANSIUTF8i", 1, true}, Terminal{"ansi256utf8", 1, false}}) {
             std::vector<std::string> arguments = options;
             arguments.insert(arguments.end(), {"-t", terminal.type, "-"});
-            const zeltest::RunResult run = zeltest::RunZelqr(arguments, sample.text);
+            const zel::test::RunResult run = zel::test::RunZelqr(arguments, sample.text);
             ASSERT_EQ(run.status, 0) << sample.name << " " << terminal.type << ": " << run.err;
-            std::vector<std::string> rows = zeltest::ModulesFromTerminal(run.out, terminal.charactersPerModule);
+            std::vector<std::string> rows = zel::test::ModulesFromTerminal(run.out, terminal.charactersPerModule);
             for (std::string& row : rows) {
                 // Every cell has its colour set, so that the terminal's own colours show nowhere.
                 ASSERT_EQ(row.find('?'), std::string::npos) << terminal.type;
                 if (terminal.negative)
                     for (char& module : row) module = module == '#' ? '.' : '#';
             }
-            ExpectBothReadersRead(zeltest::RenderModuleRows(rows, 4), sample, terminal.type);
+            ExpectBothReadersRead(zel::test::RenderModuleRows(rows, 4), sample, terminal.type);
         }
     }
 }
 
 TEST(Decode, InfoDescribesTheSymbolThatWasMade) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const Sample fixed = Samples()[8];
-    const zeltest::RunResult run =
-        zeltest::RunZelqr({"--info", "-l", "H", "-v", "10", "--mask", "3", "-o", scratch.path + "/s.png", fixed.text});
+    const zel::test::RunResult run = zel::test::RunZelqr(
+        {"--info", "-l", "H", "-v", "10", "--mask", "3", "-o", scratch.path + "/s.png", fixed.text});
     EXPECT_EQ(run.out, "version 10, level H, mask 3, 57 x 57 modules\n");
     GreyImage image;
-    ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(scratch.path + "/s.png"), image));
+    ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(scratch.path + "/s.png"), image));
     EXPECT_EQ(image.width, (57 + 8) * 3);
 }
 
@@ -202,7 +202,7 @@ namespace {
 
 // qrencode's own command lines, with its defaults: the same picture sizes, and symbols that read.
 TEST(Decode, QrencodesCommandLinesMakeItsPictures) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::string out = scratch.path + "/output";  // no extension: PNG, as qrencode writes
     struct Line {
         std::vector<std::string> arguments;
@@ -226,11 +226,11 @@ TEST(Decode, QrencodesCommandLinesMakeItsPictures) {
         {{"-d", "300", "-o", out, "printed"}, "printed", 87},
     };
     for (const Line& line : lines) {
-        const zeltest::RunResult run = zeltest::RunZelqr(line.arguments);
+        const zel::test::RunResult run = zel::test::RunZelqr(line.arguments);
         ASSERT_EQ(run.status, 0) << line.reads << ": " << run.err;
-        const std::string png = zeltest::ReadFile(out);
+        const std::string png = zel::test::ReadFile(out);
         GreyImage image;
-        ASSERT_TRUE(zeltest::DecodePngGrey(png, image)) << line.reads;
+        ASSERT_TRUE(zel::test::DecodePngGrey(png, image)) << line.reads;
         EXPECT_EQ(image.width, line.width) << line.reads;
         ExpectBothReadersRead(image, Sample{"qrencode", line.reads, {}}, line.reads.c_str());
         const bool dpi300 = line.arguments[0] == "-d";
@@ -239,32 +239,32 @@ TEST(Decode, QrencodesCommandLinesMakeItsPictures) {
             << line.reads;
     }
     // "-o -" writes the PNG to standard output, which here is a file.
-    const zeltest::RunResult piped = zeltest::RunZelqr({"-o", "-", "Hello"});
+    const zel::test::RunResult piped = zel::test::RunZelqr({"-o", "-", "Hello"});
     ASSERT_EQ(piped.status, 0) << piped.err;
     GreyImage image;
-    ASSERT_TRUE(zeltest::DecodePngGrey(piped.out, image));
+    ASSERT_TRUE(zel::test::DecodePngGrey(piped.out, image));
     EXPECT_EQ(image.width, 87);
-    const zeltest::RunResult inlined = zeltest::RunZelqr({"--inline", "--svg-path", "--rle", "-t", "svg", "Hello"});
+    const zel::test::RunResult inlined = zel::test::RunZelqr({"--inline", "--svg-path", "--rle", "-t", "svg", "Hello"});
     EXPECT_EQ(inlined.out.substr(0, 5), "<svg ");
 }
 
 // The default drawing on a terminal that takes colour reads on any background: white on
 // black that it sets itself. NO_COLOR and a dumb terminal get the plain half blocks.
 TEST(Decode, TheDefaultDrawingOnAColourTerminalSetsItsColours) {
-    const std::string command = std::string(zeltest::ZelqrPath()) + " 'Hello, world!'";
+    const std::string command = std::string(zel::test::ZelqrPath()) + " 'Hello, world!'";
     const auto onTerminal = [&](const std::string& term, const std::string& noColour) {
-        return zeltest::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"}, "",
-                                   {{"TERM", term}, {"NO_COLOR", noColour}});
+        return zel::test::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"}, "",
+                                     {{"TERM", term}, {"NO_COLOR", noColour}});
     };
-    const zeltest::RunResult colour = onTerminal("xterm-256color", "");
+    const zel::test::RunResult colour = onTerminal("xterm-256color", "");
     ASSERT_EQ(colour.status, 0) << colour.out;
     std::string drawing = colour.out;
     for (std::size_t at; (at = drawing.find('\r')) != std::string::npos;) drawing.erase(at, 1);
     EXPECT_EQ(drawing.rfind("\x1b[40;37;1m", 0), 0u) << drawing;
-    ExpectBothReadersRead(zeltest::RenderModuleRows(zeltest::ModulesFromTerminal(drawing, 1), 4),
+    ExpectBothReadersRead(zel::test::RenderModuleRows(zel::test::ModulesFromTerminal(drawing, 1), 4),
                           Sample{"terminal", "Hello, world!", {}}, "ansiutf8 on a terminal");
     for (const auto& [term, noColour] : {std::pair{"xterm", "1"}, std::pair{"dumb", ""}}) {
-        const zeltest::RunResult plain = onTerminal(term, noColour);
+        const zel::test::RunResult plain = onTerminal(term, noColour);
         EXPECT_EQ(plain.out.find("\x1b["), std::string::npos) << term << " " << noColour;
         EXPECT_NE(plain.out.find("\u2588"), std::string::npos) << term << " " << noColour;
     }
@@ -285,11 +285,11 @@ TEST(Decode, DrawingsAreQrencodesBytesForTheSameSymbol) {
         const auto theirs = [&](std::vector<std::string> arguments) {
             arguments.insert(arguments.begin(), qrencode);
             arguments.insert(arguments.end(), {"-o", "-", text});
-            return zeltest::RunProgram(arguments).out;
+            return zel::test::RunProgram(arguments).out;
         };
         const auto ours = [&](std::vector<std::string> arguments) {
             arguments.push_back(text);
-            return zeltest::RunZelqr(arguments).out;
+            return zel::test::RunZelqr(arguments).out;
         };
         ASSERT_EQ(ours({"-t", "ASCII"}), theirs({"-t", "ASCII"})) << text << ": not the same symbol";
         for (const char* type :

@@ -83,11 +83,11 @@ TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
     for (const RenderStyle style :
          {RenderStyle{0, 1, BLACK, WHITE}, RenderStyle{4, 3, BLACK, WHITE}, RenderStyle{3, 5, BLACK, WHITE},
           RenderStyle{1, 8, BLACK, WHITE}, RenderStyle{2, 33, BLACK, WHITE}, RenderStyle{1, 70, BLACK, WHITE}}) {
-        zeltest::GreyImage pbm, png;
-        ASSERT_TRUE(zeltest::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
+        zel::test::GreyImage pbm, png;
+        ASSERT_TRUE(zel::test::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
         const std::string pngBytes = zel::cli::RenderPng(symbol, style);
         ASSERT_FALSE(pngBytes.empty());
-        ASSERT_TRUE(zeltest::DecodePngGrey(pngBytes, png));
+        ASSERT_TRUE(zel::test::DecodePngGrey(pngBytes, png));
         const int extent = (25 + 2 * style.margin) * style.size;
         ASSERT_EQ(pbm.width, extent);
         ASSERT_EQ(png.width, extent);
@@ -109,8 +109,8 @@ TEST(PngRender, PaintsWithTheChosenColours) {
     const std::string bytes = zel::cli::RenderPng(SmallSymbol(), RenderStyle{1, 2, dark, light});
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(bytes.substr(1, 3), "PNG");
-    zeltest::RgbImage image;
-    ASSERT_TRUE(zeltest::DecodePngRgb(bytes, image));
+    zel::test::RgbImage image;
+    ASSERT_TRUE(zel::test::DecodePngRgb(bytes, image));
     ASSERT_EQ(image.width, 10);
     const auto pixel = [&](int x, int y) {
         const std::size_t at = static_cast<std::size_t>(3 * (y * 10 + x));
@@ -128,8 +128,8 @@ TEST(ImageRender, KeepsTheOpacityOfEachColour) {
     const Colour light{0xff, 0xff, 0xff, 0x00};
     const std::string bytes = zel::cli::RenderPng(SmallSymbol(), RenderStyle{1, 2, dark, light});
     ASSERT_FALSE(bytes.empty());
-    zeltest::RgbImage image;
-    ASSERT_TRUE(zeltest::DecodePngRgba(bytes, image));
+    zel::test::RgbImage image;
+    ASSERT_TRUE(zel::test::DecodePngRgba(bytes, image));
     const auto alphaAt = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(4 * (y * 10 + x) + 3)]; };
     EXPECT_EQ(alphaAt(0, 0), 0x00);
     EXPECT_EQ(alphaAt(2, 2), 0xc0);
@@ -197,8 +197,8 @@ TEST(PngRender, Png32IsRgbaAndBothRecordTheResolution) {
     const Colour dark{0x10, 0x20, 0x30, 0xc0};
     const RenderStyle style{.margin = 1, .size = 2, .foreground = dark, .background = WHITE, .dpi = 300};
     const std::string bytes = zel::cli::RenderPng32(SmallSymbol(), style);
-    zeltest::RgbImage image;
-    ASSERT_TRUE(zeltest::DecodePngRgba(bytes, image));
+    zel::test::RgbImage image;
+    ASSERT_TRUE(zel::test::DecodePngRgba(bytes, image));
     ASSERT_EQ(image.width, 10);
     EXPECT_EQ(static_cast<unsigned char>(bytes[25]), 6) << "colour type RGBA";
     const auto pixel = [&](int x, int y) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace zeltest {
+namespace zel::test {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool DecodePbm(const std::string& pbm, GreyImage& image) {
     return true;
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -7,7 +7,7 @@
 
 #include "readers/grey_image.h"
 
-namespace zeltest {
+namespace zel::test {
 
 struct RgbImage {
     int width = 0;
@@ -24,4 +24,4 @@ bool DecodePngGrey(const std::string& png, GreyImage& image);
 // Binary PBM (P4) with single-space separated header fields, as the tool writes it.
 bool DecodePbm(const std::string& pbm, GreyImage& image);
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -12,8 +12,9 @@ int main() {
     const std::string drawing{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     const bool coloured = drawing.find("\x1b[") != std::string::npos;
     const std::vector<std::string> rows =
-        coloured ? zeltest::ModulesFromColouredCells(drawing) : zeltest::ModulesFromHalfBlocks(drawing, false);
-    const zeltest::ReadBack read = zeltest::ReadWithZxing(zeltest::RenderModuleRows(rows, 4), {.tryHarder = true});
+        coloured ? zel::test::ModulesFromColouredCells(drawing) : zel::test::ModulesFromHalfBlocks(drawing, false);
+    const zel::test::ReadBack read =
+        zel::test::ReadWithZxing(zel::test::RenderModuleRows(rows, 4), {.tryHarder = true});
     if (read.symbolCount == 0) {
         std::cerr << "read_drawing: no symbol found in " << rows.size() << " rows\n";
         return 1;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zeltest {
+namespace zel::test {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::vector<std::string> ModulesFromColouredCells(const std::string& text) {
     return rows;
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

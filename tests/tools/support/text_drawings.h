@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace zeltest {
+namespace zel::test {
 
 // zelqr's ascii type: "##" is a dark module, "  " a light one.
 std::vector<std::string> ModulesFromAscii(const std::string& text);
@@ -24,4 +24,4 @@ std::vector<std::string> ModulesFromColouredCells(const std::string& text);
 // of modules (the UTF8 types), with 2 a pair of spaces is one module and a line one row (ANSI).
 std::vector<std::string> ModulesFromTerminal(const std::string& text, int charactersPerModule);
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace zeltest {
+namespace zel::test {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace zeltest {
+namespace zel::test {
 
 struct RunResult {
     int status = -1;  // the exit status, or -1 when the program did not exit normally
@@ -30,4 +30,4 @@ struct ScratchDirectory {
 
 std::string ReadFile(const std::string& path);
 
-}  // namespace zeltest
+}  // namespace zel::test

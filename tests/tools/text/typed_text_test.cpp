@@ -10,7 +10,7 @@
 
 namespace {
 
-using zeltest::GreyImage;
+using zel::test::GreyImage;
 
 struct Phrase {
     const char* name;
@@ -43,18 +43,18 @@ struct Reading {
 
 // One run with the phrase as the argument, one with it on standard input.
 std::vector<Reading> ReadBack(const std::string& text, const std::vector<std::string>& options = {}) {
-    zeltest::ScratchDirectory scratch;
+    zel::test::ScratchDirectory scratch;
     const std::string path = scratch.path + "/symbol.png";
     std::vector<Reading> readings;
     for (const bool fromStdin : {false, true}) {
         std::vector<std::string> arguments = options;
         arguments.insert(arguments.end(), {"-o", path, fromStdin ? "-" : text});
-        const zeltest::RunResult run = zeltest::RunZelqr(arguments, fromStdin ? text : "");
+        const zel::test::RunResult run = zel::test::RunZelqr(arguments, fromStdin ? text : "");
         EXPECT_EQ(run.status, 0) << run.err;
         GreyImage image;
-        EXPECT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image));
-        const zeltest::ReadBack zxing = zeltest::ReadWithZxing(image, {.text = true, .tryHarder = true});
-        const zeltest::ReadBack zbar = zeltest::ReadWithZbar(image, {.text = true});
+        EXPECT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image));
+        const zel::test::ReadBack zxing = zel::test::ReadWithZxing(image, {.text = true, .tryHarder = true});
+        const zel::test::ReadBack zbar = zel::test::ReadWithZbar(image, {.text = true});
         EXPECT_NE(zxing.symbolCount, 0);
         EXPECT_NE(zbar.symbolCount, 0);
         readings.push_back({zxing.content, zbar.content, run.err});
@@ -97,11 +97,11 @@ TEST(TypedText, Utf8ThatWouldGetAKanjiSegmentIsRefused) {
         {"kana and hangul", "こんにちは한", "'한' (U+D55C)"},
     };
     for (const Refusal& refusal : refusals) {
-        zeltest::ScratchDirectory scratch;
+        zel::test::ScratchDirectory scratch;
         const std::string path = scratch.path + "/m.png";
         for (const bool fromStdin : {false, true}) {
-            const zeltest::RunResult run =
-                zeltest::RunZelqr({"-o", path, fromStdin ? "-" : refusal.text}, fromStdin ? refusal.text : "");
+            const zel::test::RunResult run =
+                zel::test::RunZelqr({"-o", path, fromStdin ? "-" : refusal.text}, fromStdin ? refusal.text : "");
             EXPECT_EQ(run.status, 1) << refusal.name;
             EXPECT_EQ(run.err.rfind("zelqr: no symbol made: " + refusal.character + " has no Shift JIS form", 0), 0u)
                 << run.err;
@@ -109,11 +109,11 @@ TEST(TypedText, Utf8ThatWouldGetAKanjiSegmentIsRefused) {
             EXPECT_NE(run.err.find("--encoding bytes"), std::string::npos) << run.err;
             EXPECT_TRUE(scratch.Entries().empty()) << refusal.name;
         }
-        const zeltest::RunResult bytes = zeltest::RunZelqr({"-e", "bytes", "-o", path, refusal.text});
+        const zel::test::RunResult bytes = zel::test::RunZelqr({"-e", "bytes", "-o", path, refusal.text});
         EXPECT_EQ(bytes.status, 0) << bytes.err;
         EXPECT_EQ(bytes.err, "");
         GreyImage image;
-        EXPECT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(path), image)) << refusal.name;
+        EXPECT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image)) << refusal.name;
     }
 }
 
@@ -129,17 +129,17 @@ TEST(TypedText, BytesEncodingPassesUtf8AsItIsWithoutAWarning) {
 TEST(TypedText, ShiftJisTextIsTakenAsItIs) {
     const std::string shiftJis = "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd";
     for (const std::vector<std::string>& options : {std::vector<std::string>{"-e", "sjis"}, {}}) {
-        zeltest::ScratchDirectory scratch;
+        zel::test::ScratchDirectory scratch;
         std::vector<std::string> arguments = options;
         arguments.insert(arguments.end(), {"-o", scratch.path + "/s.png"});
-        const zeltest::RunResult run = zeltest::RunZelqr(arguments, shiftJis);
+        const zel::test::RunResult run = zel::test::RunZelqr(arguments, shiftJis);
         EXPECT_EQ(run.err, "");
         GreyImage image;
-        ASSERT_TRUE(zeltest::DecodePngGrey(zeltest::ReadFile(scratch.path + "/s.png"), image));
-        const zeltest::ReadBack bytes = zeltest::ReadWithZxing(image, {.tryHarder = true});
+        ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(scratch.path + "/s.png"), image));
+        const zel::test::ReadBack bytes = zel::test::ReadWithZxing(image, {.tryHarder = true});
         ASSERT_NE(bytes.symbolCount, 0);
         EXPECT_EQ(bytes.content, shiftJis);
-        const zeltest::ReadBack text = zeltest::ReadWithZbar(image, {.text = true});
+        const zel::test::ReadBack text = zel::test::ReadWithZbar(image, {.text = true});
         ASSERT_NE(text.symbolCount, 0);
         EXPECT_EQ(text.content, "こんにちは");
     }
