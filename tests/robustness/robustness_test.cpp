@@ -16,6 +16,10 @@
 
 namespace {
 
+using zel::test::CAPACITY_MODE_COUNT;
+using zel::test::ModeCharacter;
+using zel::test::SingleModeOf;
+
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -4,6 +4,8 @@
 
 #include "support/mode_capacity.h"
 
+namespace zel::test {
+
 namespace {
 
 constexpr char AlphanumericSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
@@ -158,3 +160,5 @@ std::string HexBytes(const std::string& bytes, std::size_t from, std::size_t cou
     if (!hex.empty()) hex.pop_back();
     return hex;
 }
+
+}  // namespace zel::test

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace zel::test;
+
 constexpr int LEVELS = 4;
 constexpr int FIRST_VERSION = 1;
 constexpr int LAST_VERSION = 40;

@@ -2,6 +2,8 @@
 
 #include "ecc/version_table.h"
 
+namespace zel::test {
+
 namespace {
 
 // Count-indicator widths for versions 1-9, 10-26 and 27-40.
@@ -94,3 +96,5 @@ std::string ModeCharacter(int mode, unsigned seed) {
     if (lead == 0xEB && trail > 0xBF) trail = 0xBF;
     return {static_cast<char>(lead), static_cast<char>(trail)};
 }
+
+}  // namespace zel::test

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zel::test {
+
 // The test's own model of how many characters of one mode a symbol holds, from the
 // data codewords of the version table and the standard's bit lengths per mode.
 enum CapacityMode { CapacityNumeric = 0, CapacityAlphanumeric = 1, CapacityByte = 2, CapacityKanji = 3 };
@@ -24,3 +26,5 @@ int SingleModeOf(const char* text, int length, int& characters);
 // One character of `mode` picked by `seed`: a digit, an alphanumeric character that is no digit,
 // a byte of no other class, or a two-byte Kanji character.
 std::string ModeCharacter(int mode, unsigned seed);
+
+}  // namespace zel::test
