@@ -2,7 +2,7 @@
 
 #include "ecc/version_table.h"
 
-namespace zelbench {
+namespace zel::test {
 
 std::string RepeatedText(const std::string& pattern, size_t length) {
     std::string text;
@@ -31,4 +31,4 @@ std::string UrlText(int version, int level) {
     return address.substr(0, ByteCapacity(version, level));
 }
 
-}  // namespace zelbench
+}  // namespace zel::test

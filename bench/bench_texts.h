@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zelbench {
+namespace zel::test {
 
 // The longest text of lower-case letters (one byte segment) that `version` holds at `level`.
 std::string ByteCapacityText(int version, int level);
@@ -11,4 +11,4 @@ std::string ByteCapacityText(int version, int level);
 std::string UrlText(int version, int level);
 std::string RepeatedText(const std::string& pattern, size_t length);
 
-}  // namespace zelbench
+}  // namespace zel::test

@@ -16,7 +16,7 @@
 #include "data/version_search.h"
 #include "peers.h"
 
-namespace zelbench {
+namespace zel::test {
 namespace {
 
 struct Case {
@@ -139,10 +139,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
-}  // namespace zelbench
+}  // namespace zel::test
 
 int main(int argc, char** argv) {
-    using namespace zelbench;
+    using namespace zel::test;
     static const std::vector<Case> cases = Cases();
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark((c.name + "/ours").c_str(), Ours, c)->Unit(benchmark::kMicrosecond);

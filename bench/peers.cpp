@@ -23,7 +23,7 @@ extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 #include <ZXing/MultiFormatWriter.h>
 #endif
 
-namespace zelbench {
+namespace zel::test {
 
 namespace {
 
@@ -186,4 +186,4 @@ int EncodeWithZxing(const std::string& text, int level, SymbolFacts* facts) {
 int EncodeWithZxing(const std::string&, int, SymbolFacts*) { return 0; }
 #endif
 
-}  // namespace zelbench
+}  // namespace zel::test

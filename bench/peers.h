@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zelbench {
+namespace zel::test {
 
 // What an encoder made, read back from the symbol's modules: the version from its size, the
 // level and mask from its format cells. All 0 and -1 when it made none or the cells do not
@@ -28,4 +28,4 @@ bool HaveQrcodegen();
 bool HaveZint();
 bool HaveZxing();
 
-}  // namespace zelbench
+}  // namespace zel::test

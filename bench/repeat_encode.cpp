@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     const int version = std::atoi(argv[1]);
     const int level = std::atoi(argv[2]);
     const int mask = std::atoi(argv[3]);
-    const std::string text = std::strcmp(argv[4], "url") == 0 ? zelbench::UrlText(version, level)
-                                                              : zelbench::ByteCapacityText(version, level);
+    const std::string text = std::strcmp(argv[4], "url") == 0 ? zel::test::UrlText(version, level)
+                                                              : zel::test::ByteCapacityText(version, level);
     const int count = std::atoi(argv[5]);
     for (int i = 0; i < count; ++i)
         if (zelQrEncoder_Encode(level, version, 0, mask, text.c_str()) != 0 || zelQrEncoder_Version() != version) {

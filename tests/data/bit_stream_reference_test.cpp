@@ -16,7 +16,7 @@ namespace zel {
 namespace {
 
 using test::Length;
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 bool SameBuffer(const DataBitBuffer& a, const DataBitBuffer& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

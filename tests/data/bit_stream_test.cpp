@@ -19,7 +19,7 @@ using test::Length;
 using test::LoadSegments;
 using test::Repeat;
 using test::StreamBytes;
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 struct AppendCase {
     int32_t bitCount, value, width, result;

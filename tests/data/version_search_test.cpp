@@ -15,7 +15,7 @@ namespace {
 using test::DescribeSegments;
 using test::Length;
 using test::Repeat;
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 constexpr int32_t L = 0, M = 1, H = 3;
 

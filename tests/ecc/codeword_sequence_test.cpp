@@ -18,7 +18,7 @@
 namespace zel {
 namespace {
 
-namespace digits = zeltest::digits_example;
+namespace digits = zel::test::digits_example;
 
 using Bytes = std::vector<std::uint8_t>;
 

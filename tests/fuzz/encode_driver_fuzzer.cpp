@@ -13,12 +13,13 @@
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
 #include "reference/encode_driver.h"
-#include "roundtrip/mode_capacity.h"
+#include "support/mode_capacity.h"
 #include "symbol/module_matrix.h"
 
 namespace {
 
 using namespace zel;
+using namespace zel::test;
 
 reference::EncoderState plain;
 
@@ -65,18 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool built = EncodeSymbol(level, version, allowGrowth, mask, text.c_str());
     const bool plainBuilt = reference::EncodeSymbol(plain, level, version, allowGrowth, mask, text.c_str());
     const EncoderState& state = encoderState;
-    zelfuzz::CompareNumbers("the result", built, plainBuilt);
-    zelfuzz::CompareNumbers("the level", state.level, plain.level);
-    zelfuzz::CompareNumbers("the mask", state.mask, plain.mask);
-    zelfuzz::CompareNumbers("the version", state.version, plain.version);
+    zel::test::CompareNumbers("the result", built, plainBuilt);
+    zel::test::CompareNumbers("the level", state.level, plain.level);
+    zel::test::CompareNumbers("the mask", state.mask, plain.mask);
+    zel::test::CompareNumbers("the version", state.version, plain.version);
     if (built && plainBuilt) {
         const auto dataCount = static_cast<std::size_t>(VersionTable[plain.version].dataCodewordCount[plain.level]);
-        zelfuzz::CompareBytes("the data codewords", state.dataBits.bytes, plain.dataBits.bytes, dataCount);
-        zelfuzz::CompareNumbers("the codeword count", state.codewords.count, plain.codewords.count);
-        zelfuzz::CompareBytes("the codeword sequence", state.codewords.bytes, plain.codewords.bytes,
-                              static_cast<std::size_t>(plain.codewords.count));
+        zel::test::CompareBytes("the data codewords", state.dataBits.bytes, plain.dataBits.bytes, dataCount);
+        zel::test::CompareNumbers("the codeword count", state.codewords.count, plain.codewords.count);
+        zel::test::CompareBytes("the codeword sequence", state.codewords.bytes, plain.codewords.bytes,
+                                static_cast<std::size_t>(plain.codewords.count));
     }
-    zelfuzz::CompareNumbers("the symbol size", state.symbolSize, plain.symbolSize);
-    zelfuzz::CompareBytes("the module matrix", &state.matrix[0][0], &plain.matrix[0][0], sizeof plain.matrix);
+    zel::test::CompareNumbers("the symbol size", state.symbolSize, plain.symbolSize);
+    zel::test::CompareBytes("the module matrix", &state.matrix[0][0], &plain.matrix[0][0], sizeof plain.matrix);
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace zelfuzz {
+namespace zel::test {
 
 // Both results side by side, then the abort that makes libFuzzer keep the input.
 [[noreturn]] inline void ReportDifference(const char* what, const std::string& fast, const std::string& plain) {
@@ -47,4 +47,4 @@ inline void CompareNumbers(const char* what, long long fast, long long plain) {
     if (fast != plain) ReportDifference(what, std::to_string(fast), std::to_string(plain));
 }
 
-}  // namespace zelfuzz
+}  // namespace zel::test

@@ -77,8 +77,9 @@ void PlainLines(ModuleLines& lines, int size, std::uint8_t flags) {
 void CompareLines(const char* what, const ModuleLines& fast, const ModuleLines& expected, int size) {
     const auto slots = static_cast<std::size_t>(LINE_MARGIN + size + LINE_MARGIN);
     for (int w = 0; w < LineLanesInUse(size); ++w)
-        zelfuzz::CompareBytes(what, reinterpret_cast<const std::uint8_t*>(fast.words[w]),
-                              reinterpret_cast<const std::uint8_t*>(expected.words[w]), slots * sizeof(std::uint64_t));
+        zel::test::CompareBytes(what, reinterpret_cast<const std::uint8_t*>(fast.words[w]),
+                                reinterpret_cast<const std::uint8_t*>(expected.words[w]),
+                                slots * sizeof(std::uint64_t));
 }
 
 }  // namespace
@@ -115,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < MASK_COUNT; ++k) {
         const std::string what =
             "the score of mask " + std::to_string(k) + (real ? " on a symbol" : " on a random matrix");
-        zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+        zel::test::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
     }
     const std::int32_t plainChoice = reference::ChooseMask(matrix, side, level);
-    zelfuzz::CompareNumbers("the chosen mask", ChooseMask(matrix, side, level), plainChoice);
+    zel::test::CompareNumbers("the chosen mask", ChooseMask(matrix, side, level), plainChoice);
     if (!real) return 0;
 
     // The builder's own planes, over what the last input left in them.
@@ -127,13 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScoreMaskCandidates(planes, side, level, fastScores);
     for (int k = 0; k < MASK_COUNT; ++k) {
         const std::string what = "the score of mask " + std::to_string(k) + " from the planes";
-        zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+        zel::test::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
     }
     ScoreMaskCandidatesWith(ScoringCode::PORTABLE, planes, side, level, fastScores);
     for (int k = 0; k < MASK_COUNT; ++k) {
         const std::string what = "the portable build's score of mask " + std::to_string(k) + " from the planes";
-        zelfuzz::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+        zel::test::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
     }
-    zelfuzz::CompareNumbers("the mask chosen from the planes", ChooseMask(planes, side, level), plainChoice);
+    zel::test::CompareNumbers("the mask chosen from the planes", ChooseMask(planes, side, level), plainChoice);
     return 0;
 }

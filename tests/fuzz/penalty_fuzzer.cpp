@@ -43,14 +43,14 @@ std::string Describe(const reference::PenaltyParts& parts) {
 
 void Compare(const char* build, std::int32_t fast, const reference::PenaltyParts& plain, int size) {
     if (fast != plain.Total())
-        zelfuzz::ReportDifference(build, std::to_string(fast) + " for size " + std::to_string(size), Describe(plain));
+        zel::test::ReportDifference(build, std::to_string(fast) + " for size " + std::to_string(size), Describe(plain));
 }
 
 void CompareWithLimit(ScoringCode code, const char* build, const reference::PenaltyParts& plain, int size,
                       std::int32_t limit) {
     const std::int32_t fast = ScoreModuleLinesWith(code, lines, size, limit);
     if (plain.Total() < limit ? fast == plain.Total() : fast >= limit) return;
-    zelfuzz::ReportDifference(
+    zel::test::ReportDifference(
         build, std::to_string(fast) + " for size " + std::to_string(size) + " with limit " + std::to_string(limit),
         Describe(plain));
 }

@@ -50,7 +50,7 @@ void StartMatrix(ModuleMatrix& matrix, std::int32_t version, std::uint8_t outsid
     PlaceFunctionPatterns(matrix, version);
 }
 
-void CompareMatrices(const char* what) { zelfuzz::CompareBytes(what, &fast[0][0], &plain[0][0], sizeof fast); }
+void CompareMatrices(const char* what) { zel::test::CompareBytes(what, &fast[0][0], &plain[0][0], sizeof fast); }
 
 bool PlaneBit(const BitSquare& square, int x, int y) { return ((square.words[y / 64][x] >> (y % 64)) & 1) != 0; }
 
@@ -75,7 +75,7 @@ void CheckPlaneMargins(int side) {
         for (int w = 0; w < ColumnLanesInUse(side); ++w)
             for (int x = 0; x < 64 * ColumnLanesInUse(side); ++x) {
                 const std::uint64_t inside = x < side ? LaneBitsBelow(w, side) : 0;
-                zelfuzz::CompareNumbers("a plane bit past the square", square->words[w][x] & ~inside, 0);
+                zel::test::CompareNumbers("a plane bit past the square", square->words[w][x] & ~inside, 0);
             }
 }
 
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlaceCodewordBits(planes, codewords, side);
     CheckPlaneMargins(side);
     PlaceCodewordBitsWith(PlacementCode::RUNS, otherPlanes, codewords, side);
-    zelfuzz::CompareBytes("the placement by runs and by deposits", reinterpret_cast<const std::uint8_t*>(&planes),
-                          reinterpret_cast<const std::uint8_t*>(&otherPlanes), sizeof planes);
+    zel::test::CompareBytes("the placement by runs and by deposits", reinterpret_cast<const std::uint8_t*>(&planes),
+                            reinterpret_cast<const std::uint8_t*>(&otherPlanes), sizeof planes);
     std::memset(plain, outside, sizeof plain);
     for (int x = 0; x < side; ++x) std::memset(plain[x], 0, static_cast<std::size_t>(side));
     reference::PlaceFunctionPatterns(plain, version);

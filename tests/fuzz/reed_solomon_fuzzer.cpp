@@ -50,8 +50,8 @@ void CompareBlock(FuzzedDataProvider& input) {
     zel::GeneratorProducts products;
     zel::BuildGeneratorProducts(products, eccCount);
     zel::ComputeEccBytesWith(products, fastWith, dataCount);
-    zelfuzz::CompareBytes("ComputeEccBytes", fast, plain, sizeof plain);
-    zelfuzz::CompareBytes("ComputeEccBytesWith", fastWith, plain, sizeof plain);
+    zel::test::CompareBytes("ComputeEccBytes", fast, plain, sizeof plain);
+    zel::test::CompareBytes("ComputeEccBytesWith", fastWith, plain, sizeof plain);
 }
 
 zel::CodewordSequence sequence;
@@ -78,8 +78,8 @@ void CompareSequence(FuzzedDataProvider& input) {
     else return;
     std::memset(plainSequence, GUARD_BYTE, sizeof plainSequence);
     zel::reference::BuildCodewordSequence(version, level, data.data(), plainSequence);
-    zelfuzz::CompareBytes(code < 0 ? "BuildCodewordSequence" : CodeNames[code], sequence.bytes, plainSequence,
-                          sizeof plainSequence);
+    zel::test::CompareBytes(code < 0 ? "BuildCodewordSequence" : CodeNames[code], sequence.bytes, plainSequence,
+                            sizeof plainSequence);
 }
 
 }  // namespace

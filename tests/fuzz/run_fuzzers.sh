@@ -16,24 +16,16 @@ build=build/fuzz
 fuzzers=$build/tests/fuzz
 artifacts=$build/artifacts
 
-# Seconds of each target in CI: 360 in all, six minutes of fuzzing in about three on two cores.
-# The stage targets find a planted fault within a second; the whole call, with the long texts,
-# takes longest to reach the capacity edges and the rare branches of the version search.
-declare -A CiSeconds=(
-  [encode_driver_fuzzer]=150 [encode_fuzzer]=60 [mask_choice_fuzzer]=40 [segmentation_fuzzer]=30
-  [penalty_fuzzer]=25 [placement_fuzzer]=25 [stream_writer_fuzzer]=20 [reed_solomon_fuzzer]=10)
-Targets=(encode_driver_fuzzer encode_fuzzer mask_choice_fuzzer segmentation_fuzzer penalty_fuzzer placement_fuzzer
-  stream_writer_fuzzer reed_solomon_fuzzer)
+# The targets and their seconds in CI, one to a line, as tests/fuzz/CMakeLists.txt lists them.
+list=$fuzzers/fuzzers.txt
+
 # Inputs long enough for the longest text (7089 bytes) and a little past it; two bytes a character
 # for the stream writer's Kanji segments. libFuzzer stops at 4096 bytes unless told.
 declare -A MaxLength=([encode_driver_fuzzer]=7200 [segmentation_fuzzer]=7100 [stream_writer_fuzzer]=16384)
 # libFuzzer grows its inputs slowly from the shortest; the whole call needs long texts at once.
 declare -A Extra=([encode_driver_fuzzer]=-len_control=0)
 
-# The whole-call fuzzer keeps its corpus beside its test, which replays it.
-corpus_dir() {
-  if [ "$1" = encode_fuzzer ]; then echo tests/robustness/corpus; else echo "tests/fuzz/corpus/${1%_fuzzer}"; fi
-}
+corpus_dir() { echo "tests/fuzz/corpus/${1%_fuzzer}"; }
 
 # The options every run of a target takes.
 options() { echo "-max_len=${MaxLength[$1]:-4096} ${Extra[$1]:-} -timeout=30 -rss_limit_mb=4096"; }
@@ -62,6 +54,9 @@ run_ci_target() {
 }
 
 case "${1:-}" in
+ci | campaign)
+  [ -f "$list" ] || { echo "$list is missing: cmake --preset fuzz && cmake --build --preset fuzz" >&2; exit 2; }
+  ;;&
 ci)
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -72,7 +67,7 @@ ci)
   # Arrays do not pass to child shells: each child declares them again. Longest first, so that
   # the two processes finish together.
   status=0
-  for target in "${Targets[@]}"; do echo "$target ${CiSeconds[$target]} $work"; done |
+  sort -k2,2nr "$list" | sed "s|\$| $work|" |
     xargs -P 2 -L 1 bash -c "$(declare -p MaxLength Extra); run_ci_target \"\$@\"" run_ci_target || status=$?
   [ $status -eq 0 ] || echo "artifacts: $artifacts" >&2
   exit $status
@@ -85,7 +80,10 @@ campaign)
     jobs=${2:?job count}
     shift 2
   fi
-  [ $# -gt 0 ] || set -- "${Targets[@]}"
+  if [ $# -eq 0 ]; then
+    mapfile -t targets < <(cut -d' ' -f1 "$list")
+    set -- "${targets[@]}"
+  fi
   mkdir -p "$artifacts"
   edges=$build/campaign/capacity_edges
   python3 tests/fuzz/capacity_seeds.py "$edges"

@@ -27,7 +27,7 @@ void CompareTables(const char* step) {
         fastTable.count == plainTable.count &&
         std::memcmp(fastTable.modes, plainTable.modes, static_cast<std::size_t>(plainTable.count)) == 0 &&
         std::memcmp(fastTable.lengths, plainTable.lengths, sizeof plainTable.lengths[0] * plainTable.count) == 0;
-    if (!same) zelfuzz::ReportDifference(step, Describe(fastTable), Describe(plainTable));
+    if (!same) zel::test::ReportDifference(step, Describe(fastTable), Describe(plainTable));
 }
 
 }  // namespace

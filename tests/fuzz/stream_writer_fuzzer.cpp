@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool fastFits = zel::WriteDataStream(text.data(), group, table, fastStream);
     const bool plainFits = zel::reference::WriteDataStream(text.data(), group, table, plainStream);
-    zelfuzz::CompareNumbers("the result of WriteDataStream", fastFits, plainFits);
-    zelfuzz::CompareNumbers("the bit count", fastStream.bitCount, plainStream.bitCount);
+    zel::test::CompareNumbers("the result of WriteDataStream", fastFits, plainFits);
+    zel::test::CompareNumbers("the bit count", fastStream.bitCount, plainStream.bitCount);
     // The bytes of a stream that did not fit mean nothing.
     if (plainFits)
-        zelfuzz::CompareBytes("the stream's bytes", fastStream.bytes, plainStream.bytes, sizeof plainStream.bytes);
+        zel::test::CompareBytes("the stream's bytes", fastStream.bytes, plainStream.bytes, sizeof plainStream.bytes);
     return 0;
 }

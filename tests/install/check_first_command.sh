@@ -6,7 +6,7 @@
 # name the missing test packages in one line, make zelqr's manual page, and draw a symbol that
 # reads back as "Hello, world!". The second command, the test workflow, must then stop at its
 # configure step with the same line. Needs root, for unshare and mount.
-# Usage: check_first_command.sh READ_DRAWING  (the reader that the tests build: tests/tools)
+# Usage: check_first_command.sh READ_DRAWING  (the reader that the tests build: tests/tools/support)
 set -euo pipefail
 reader=$(realpath "$1")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <new>
 
-namespace zeltest {
+namespace zel::test {
 bool counting = false;
 long allocations = 0;
-}  // namespace zeltest
+}  // namespace zel::test
 
-using zeltest::allocations;
-using zeltest::counting;
+using zel::test::allocations;
+using zel::test::counting;
 
 void* operator new(std::size_t size) {
     if (counting) ++allocations;

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace zeltest {
+namespace zel::test {
 
 // While `counting` is set, every operator new (and, outside sanitizer builds, every C
 // allocation) adds one to `allocations`.
 extern bool counting;
 extern long allocations;
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -16,7 +16,7 @@ namespace {
 using test::DescribeSegments;
 using test::Length;
 using test::Repeat;
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 constexpr int32_t L = 0, M = 1, Q = 2, H = 3;
 
@@ -26,8 +26,8 @@ std::vector<uint8_t> DataCodewords(int32_t count) {
     return {bytes, bytes + count};
 }
 
-using zeltest::ExpectPreviousSymbolKept;
-using zeltest::PlantPreviousSymbol;
+using zel::test::ExpectPreviousSymbolKept;
+using zel::test::PlantPreviousSymbol;
 
 TEST(DataDriver, EightDigitsAtLevelMFillVersionOne) {
     ASSERT_EQ(zelQrEncoder_Encode(digits_example::LEVEL, 0, 1, -1, digits_example::TEXT), 0);

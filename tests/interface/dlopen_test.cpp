@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace digits = zeltest::digits_example;
+namespace digits = zel::test::digits_example;
 
 using EncodeFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t, const char*);
 using QueryFn = int32_t (*)();

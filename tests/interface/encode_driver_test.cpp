@@ -14,7 +14,7 @@
 namespace zel {
 namespace {
 
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 // The library's decision and the plain one, from the same table.
 TEST(DecideVersion, FollowsTheRequestedVersionAndGrowth) {

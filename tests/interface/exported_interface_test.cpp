@@ -17,8 +17,8 @@ void ExpectEveryCellReads(int32_t value) {
         for (int y = 0; y < MATRIX_SIZE; ++y) ASSERT_EQ(zelQrEncoder_Pixel(x, y), value) << x << "," << y;
 }
 
-using zeltest::ExpectPreviousSymbolKept;
-using zeltest::PlantPreviousSymbol;
+using zel::test::ExpectPreviousSymbolKept;
+using zel::test::PlantPreviousSymbol;
 
 TEST(ExportedInterface, EverythingReadsZeroRightAfterLoading) {
     EXPECT_EQ(zelQrEncoder_SymbolSize(), 0);

@@ -8,8 +8,8 @@
 
 #include "allocation_counter.h"
 
-using zeltest::allocations;
-using zeltest::counting;
+using zel::test::allocations;
+using zel::test::counting;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zeltest {
+namespace zel::test {
 
 // An 8-bit grey picture, one byte per pixel, rows top to bottom: 0 is black, 255 white.
 struct GreyImage {
@@ -51,4 +51,4 @@ inline GreyImage RenderModuleRows(const std::vector<std::string>& rows, int pixe
     });
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -7,7 +7,7 @@
 
 #include "readers/grey_image.h"
 
-namespace zeltest {
+namespace zel::test {
 
 struct ReadOptions {
     // The content as the reader shows it, in UTF-8 (Kanji taken as Shift JIS, bytes by the reader's
@@ -33,4 +33,4 @@ struct ReadBack {
 ReadBack ReadWithZxing(const GreyImage& image, const ReadOptions& options = {});
 ReadBack ReadWithZbar(const GreyImage& image, const ReadOptions& options = {});
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -2,7 +2,7 @@
 
 #include <zbar.h>
 
-namespace zeltest {
+namespace zel::test {
 
 ReadBack ReadWithZbar(const GreyImage& image, const ReadOptions& options) {
     using namespace zbar;  // the C interface lives in this namespace when compiled as C++
@@ -28,4 +28,4 @@ ReadBack ReadWithZbar(const GreyImage& image, const ReadOptions& options) {
     return read;
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

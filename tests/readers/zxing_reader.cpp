@@ -6,7 +6,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
-namespace zeltest {
+namespace zel::test {
 
 namespace {
 
@@ -41,4 +41,4 @@ ReadBack ReadWithZxing(const GreyImage& image, const ReadOptions& options) {
     return read;
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "QrEncoderDll.h"
-#include "call_sequence.h"
 #include "data/segmentation.h"
-#include "roundtrip/mode_capacity.h"
+#include "support/call_sequence.h"
+#include "support/mode_capacity.h"
 #include "support/state_reset.h"
 
 namespace {
+
+using zel::test::CAPACITY_MODE_COUNT;
+using zel::test::ModeCharacter;
+using zel::test::SingleModeOf;
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -25,7 +29,7 @@ TEST(Robustness, SeedCorpusKeepsEveryInvariant) {
     int files = 0, built = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ZELQR_CORPUS_DIR)) {
         const std::vector<uint8_t> input = ReadFile(entry.path());
-        EXPECT_EQ(zeltest::RunCallSequence(input.data(), input.size(), &built), "") << entry.path();
+        EXPECT_EQ(zel::test::RunCallSequence(input.data(), input.size(), &built), "") << entry.path();
         ++files;
     }
     EXPECT_GE(files, 9);
@@ -37,7 +41,7 @@ TEST(Robustness, RandomCallSequencesKeepEveryInvariant) {
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> input(1 + random() % 400);
         for (uint8_t& b : input) b = static_cast<uint8_t>(random());
-        ASSERT_EQ(zeltest::RunCallSequence(input.data(), input.size()), "") << "round " << round;
+        ASSERT_EQ(zel::test::RunCallSequence(input.data(), input.size()), "") << "round " << round;
     }
 }
 
@@ -90,9 +94,9 @@ TEST(Robustness, ASymbolDoesNotDependOnTheCallsBeforeIt) {
     int built = 0;
     for (int pair = 0; pair < 150; ++pair) {
         const Call a = RandomCall(random), b = RandomCall(random);
-        zeltest::ResetEncoderState();
+        zel::test::ResetEncoderState();
         const Symbol fresh = Encode(b);
-        zeltest::ResetEncoderState();
+        zel::test::ResetEncoderState();
         const Symbol first = Encode(a);
         const Symbol afterA = Encode(b);
         if (fresh.result == 0) {

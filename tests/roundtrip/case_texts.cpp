@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "mode_capacity.h"
+#include "support/mode_capacity.h"
+
+namespace zel::test {
 
 namespace {
 
@@ -158,3 +160,5 @@ std::string HexBytes(const std::string& bytes, std::size_t from, std::size_t cou
     if (!hex.empty()) hex.pop_back();
     return hex;
 }
+
+}  // namespace zel::test

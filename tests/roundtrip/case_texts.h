@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zel::test {
+
 // The kinds of text every version, level and mask is tried with.
 enum TextKind {
     KindDigits,
@@ -31,3 +33,5 @@ std::string MakeAlternatingText(int count);
 
 // Hexadecimal bytes, for messages.
 std::string HexBytes(const std::string& bytes, std::size_t from, std::size_t count);
+
+}  // namespace zel::test

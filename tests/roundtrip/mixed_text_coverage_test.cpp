@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace zel::test;
+
 struct PassCounts {
     int runs;
     int afterAlphanumericPass;

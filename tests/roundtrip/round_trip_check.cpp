@@ -8,10 +8,9 @@
 #include "case_texts.h"
 #include "readers/qr_readers.h"
 
-namespace {
+namespace zel::test {
 
-using zeltest::PIXELS_PER_MODULE;
-using zeltest::ReadBack;
+namespace {
 
 constexpr const char LevelNames[4][2] = {"L", "M", "Q", "H"};
 int symbolsReadBack = 0;
@@ -50,10 +49,10 @@ void ExpectReader(const char* reader, const ReadBack& read, const SymbolCase& c)
 }
 
 // The last symbol built, as zelQrEncoder_Pixel reports it, with a light quiet zone.
-zeltest::GreyImage RenderSymbol() {
+GreyImage RenderSymbol() {
     const int size = zelQrEncoder_SymbolSize();
-    return zeltest::RenderModules(size, size, PIXELS_PER_MODULE, zeltest::QUIET_ZONE_MODULES,
-                                  [](int x, int y) { return zelQrEncoder_Pixel(x, y) != 0; });
+    return RenderModules(size, size, PIXELS_PER_MODULE, QUIET_ZONE_MODULES,
+                         [](int x, int y) { return zelQrEncoder_Pixel(x, y) != 0; });
 }
 
 }  // namespace
@@ -78,11 +77,13 @@ int ExpectReadBack(const SymbolCase& c) {
         }
     }
 
-    const zeltest::GreyImage image = RenderSymbol();
-    ExpectReader("zxing-cpp", zeltest::ReadWithZxing(image), c);
-    ExpectReader("ZBar", zeltest::ReadWithZbar(image), c);
+    const GreyImage image = RenderSymbol();
+    ExpectReader("zxing-cpp", ReadWithZxing(image), c);
+    ExpectReader("ZBar", ReadWithZbar(image), c);
     ++symbolsReadBack;
     return version;
 }
 
 int SymbolsReadBack() { return symbolsReadBack; }
+
+}  // namespace zel::test

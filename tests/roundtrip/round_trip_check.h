@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zel::test {
+
 // One encode call and what both readers must make of its symbol.
 struct SymbolCase {
     std::string text;
@@ -20,3 +22,5 @@ int ExpectReadBack(const SymbolCase& symbolCase);
 
 // How many symbols this process has had read back, for the summary line.
 int SymbolsReadBack();
+
+}  // namespace zel::test

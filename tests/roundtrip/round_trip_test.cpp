@@ -5,10 +5,12 @@
 
 #include "QrEncoderDll.h"
 #include "case_texts.h"
-#include "mode_capacity.h"
 #include "round_trip_check.h"
+#include "support/mode_capacity.h"
 
 namespace {
+
+using namespace zel::test;
 
 constexpr int LEVELS = 4;
 constexpr int FIRST_VERSION = 1;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zeltest::digits_example {
+namespace zel::test::digits_example {
 
 inline constexpr char TEXT[] = "01234567";
 inline constexpr std::int32_t LEVEL = 1;  // M
@@ -32,4 +32,4 @@ inline const std::vector<std::uint8_t> Codewords = {16, 32,  12, 86,  97, 128, 2
 inline constexpr std::array<std::int32_t, 8> MaskScores = {1057, 1053, 1037, 1052, 1090, 1197, 1099, 1046};
 inline constexpr std::int32_t CHOSEN_MASK = 2;
 
-}  // namespace zeltest::digits_example
+}  // namespace zel::test::digits_example

@@ -5,7 +5,7 @@
 #include "QrEncoderDll.h"
 #include "interface/encoder_state.h"
 
-namespace zeltest {
+namespace zel::test {
 
 // Stands in for the symbol an earlier successful call left behind.
 inline void PlantPreviousSymbol() {
@@ -24,4 +24,4 @@ inline void ExpectPreviousSymbolKept() {
     EXPECT_EQ(zelQrEncoder_Pixel(1, 1), 0);
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -6,7 +6,7 @@
 
 #include "QrEncoderDll.h"
 
-namespace zeltest {
+namespace zel::test {
 
 struct FormatInfo {
     bool valid;  // a codeword of the format code, after removing the fixed mask
@@ -64,4 +64,4 @@ inline int ReadVersionInfo(int copy) {
     return static_cast<int>(word >> 12);
 }
 
-}  // namespace zeltest
+}  // namespace zel::test

@@ -78,7 +78,7 @@ TEST(DrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
                 const std::int32_t first = ReadFirstCopy(matrix);
                 EXPECT_EQ(first, FormatWord(level, mask));
                 EXPECT_EQ(ReadSecondCopy(matrix, size), first);
-                EXPECT_EQ(zeltest::DecodeFormatWord(static_cast<std::uint32_t>(first)).mask, mask);
+                EXPECT_EQ(zel::test::DecodeFormatWord(static_cast<std::uint32_t>(first)).mask, mask);
                 EXPECT_EQ(matrix[8][size - 8], FUNCTION_DARK);
                 EXPECT_EQ(matrix[8][6], FUNCTION_DARK);
                 EXPECT_EQ(matrix[6][8], FUNCTION_DARK);

@@ -20,7 +20,7 @@ namespace {
 using test::CopyMatrix;
 using test::SizeOf;
 using test::TestSymbol;
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 // Function patterns and codewords in the matrix, before any mask.
 void LayUnmasked(TestSymbol& symbol, int version, int level, const std::vector<std::uint8_t>& codewords) {

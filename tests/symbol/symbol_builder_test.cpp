@@ -23,7 +23,7 @@ using test::CountCells;
 using test::FirstLowest;
 using test::SizeOf;
 using test::TestSymbol;
-namespace digits_example = zeltest::digits_example;
+namespace digits_example = zel::test::digits_example;
 
 std::int32_t Build(TestSymbol& symbol, std::int32_t mask) {
     return BuildMatrix(symbol.matrix, symbol.codewords, symbol.version, symbol.level, mask);
@@ -91,7 +91,7 @@ void ExpectMaskedWith(const TestSymbol& symbol, int mask, const std::vector<std:
         word |= symbol.matrix[c.x][c.y] << i;
     }
     EXPECT_EQ(word, FormatWord(symbol.level, mask));
-    EXPECT_EQ(zeltest::DecodeFormatWord(static_cast<std::uint32_t>(word)).mask, mask);
+    EXPECT_EQ(zel::test::DecodeFormatWord(static_cast<std::uint32_t>(word)).mask, mask);
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) {
             const std::uint8_t before = unmasked[static_cast<size_t>(x * MATRIX_SIZE + y)];

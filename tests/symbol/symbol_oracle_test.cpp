@@ -34,17 +34,17 @@ std::int32_t BuildSymbol(TestSymbol& symbol, const std::string& text, int versio
 }
 
 // What ZBar reads in the symbol drawn with a quiet zone.
-zeltest::ReadBack ReadSymbolWithZbar(const TestSymbol& symbol) {
+zel::test::ReadBack ReadSymbolWithZbar(const TestSymbol& symbol) {
     const int size = SizeOf(symbol);
-    const zeltest::GreyImage image =
-        zeltest::RenderModules(size, size, zeltest::PIXELS_PER_MODULE, zeltest::QUIET_ZONE_MODULES,
-                               [&symbol](int x, int y) { return symbol.matrix[x][y] == 1; });
-    return zeltest::ReadWithZbar(image, {.text = true});
+    const zel::test::GreyImage image =
+        zel::test::RenderModules(size, size, zel::test::PIXELS_PER_MODULE, zel::test::QUIET_ZONE_MODULES,
+                                 [&symbol](int x, int y) { return symbol.matrix[x][y] == 1; });
+    return zel::test::ReadWithZbar(image, {.text = true});
 }
 
 // The test's own encoder reproduces the worked codeword sequence of 01234567 at level M.
 TEST(SymbolOracle, TestEncoderGivesTheKnownDigitsCodewords) {
-    namespace digits_example = zeltest::digits_example;
+    namespace digits_example = zel::test::digits_example;
     EXPECT_EQ(test::NumericCodewords(digits_example::TEXT, digits_example::VERSION, digits_example::LEVEL),
               digits_example::Codewords);
 }
@@ -57,7 +57,7 @@ TEST(SymbolOracle, ZbarReadsEveryVersionAndLevel) {
             const std::string text = DigitsFor(version, level);
             TestSymbol symbol;
             BuildSymbol(symbol, text, version, level, MASK_AUTOMATIC);
-            const zeltest::ReadBack read = ReadSymbolWithZbar(symbol);
+            const zel::test::ReadBack read = ReadSymbolWithZbar(symbol);
             EXPECT_EQ(read.symbolCount, 1);
             EXPECT_EQ(read.content, text);
         }
@@ -70,7 +70,7 @@ TEST(SymbolOracle, ZbarReadsEveryMask) {
             const std::string text = DigitsFor(version, 1);
             TestSymbol symbol;
             EXPECT_EQ(BuildSymbol(symbol, text, version, 1, mask), mask);
-            const zeltest::ReadBack read = ReadSymbolWithZbar(symbol);
+            const zel::test::ReadBack read = ReadSymbolWithZbar(symbol);
             EXPECT_EQ(read.symbolCount, 1);
             EXPECT_EQ(read.content, text);
         }
@@ -83,7 +83,7 @@ int MaskOfFormat(const QRcode* code) {
         const test::Cell c = test::FirstFormatCells[i];
         word |= (code->data[c.y * code->width + c.x] & 1u) << i;
     }
-    return zeltest::DecodeFormatWord(word).mask;
+    return zel::test::DecodeFormatWord(word).mask;
 }
 
 TEST(SymbolOracle, LibqrencodeDrawsTheSameModulesWithTheSameMask) {

@@ -1,0 +1,271 @@
+// zelqr --batch as a user runs it: one file per line, read back by both readers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "png_reading.h"
+#include "readers/qr_readers.h"
+#include "tool_runner.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELQR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELQR_TEST_ASAN 1
+#endif
+#endif
+
+namespace {
+
+using zel::test::GreyImage;
+
+// The text that both readers show for the PNG file at `path`.
+void ExpectReadsAs(const std::string& path, const std::string& text) {
+    GreyImage image;
+    ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image)) << path;
+    const zel::test::ReadBack zxing = zel::test::ReadWithZxing(image, {.text = true, .tryHarder = true});
+    const zel::test::ReadBack zbar = zel::test::ReadWithZbar(image, {.text = true});
+    ASSERT_NE(zxing.symbolCount, 0) << path;
+    ASSERT_NE(zbar.symbolCount, 0) << path;
+    EXPECT_EQ(zxing.content, text) << path;
+    EXPECT_EQ(zbar.content, text) << path;
+}
+
+TEST(Batch, WritesOneFilePerLineAndNamesEachLineThatFails) {
+    zel::test::ScratchDirectory scratch;
+    const std::string lines = "https://example.com/a\n\n日本語のラベル\r\n" + std::string(2000, 'x') + "\nLAST";
+    const std::string list = scratch.path + "/lines.txt";
+    ASSERT_TRUE(zel::test::RunProgram({"/bin/sh", "-c", "cat > " + list}, lines).status == 0);
+    const zel::test::RunResult run =
+        zel::test::RunZelqr({"--batch", list, "-l", "H", "-o", scratch.path + "/%03d.png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "zelqr: line 2: the text is empty: there is nothing to encode\n"
+              "zelqr: line 4: the text (2000 characters) is too long for level H: it fits no QR Code version, not even "
+              "40; at level H at most its first 1273 characters fit (level M holds all of it: -l M)\n");
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"001.png", "003.png", "005.png", "lines.txt"}));
+    ExpectReadsAs(scratch.path + "/001.png", "https://example.com/a");
+    ExpectReadsAs(scratch.path + "/003.png", "日本語のラベル");
+    ExpectReadsAs(scratch.path + "/005.png", "LAST");
+}
+
+TEST(Batch, ReadsStandardInputInAnyTypeAndReportsEachSymbol) {
+    zel::test::ScratchDirectory scratch;
+    const zel::test::RunResult run =
+        zel::test::RunZelqr({"--batch", "-", "--info", "-t", "SVG", "-o", scratch.path + "/label-%d"}, "ONE\nTWO\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("line 1: version 1, level L, mask [0-7], 21 x 21 modules\n"
+                                                     "line 2: version 1, level L, mask [0-7], 21 x 21 modules\n")))
+        << run.out;
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"label-1", "label-2"}));
+    EXPECT_EQ(zel::test::ReadFile(scratch.path + "/label-2").substr(0, 5), "<?xml");
+}
+
+TEST(Batch, StopsWhenItsFilesCannotBeWritten) {
+    zel::test::ScratchDirectory scratch;
+    const std::string file = scratch.path + "/file";
+    ASSERT_EQ(zel::test::RunProgram({"/usr/bin/touch", file}).status, 0);
+    const zel::test::RunResult run = zel::test::RunZelqr({"--batch", "-", "-o", file + "/sub/%d.png"}, "a\nb\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "zelqr: line 1: cannot write '" + file + "/sub/1.png': cannot make the folder '" + file +
+                           "/sub': Not a directory\n"
+                           "zelqr: the batch stopped at line 1, whose file cannot be written\n");
+    const zel::test::RunResult noPattern =
+        zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/one.png"}, "a\n");
+    EXPECT_EQ(noPattern.status, 2);
+    EXPECT_NE(noPattern.err.find("--batch needs -o with a line-number field"), std::string::npos);
+}
+
+// The folders of the pattern are made as they are needed, and an editor's final empty line is
+// no line; an empty line before it still is.
+TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
+    zel::test::ScratchDirectory scratch;
+    const zel::test::RunResult run =
+        zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/labels/%d/qr.svg"}, "ONE\n\nTHREE\n\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zelqr: line 2: the text is empty: there is nothing to encode\n");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"labels"});
+    EXPECT_EQ(zel::test::ReadFile(scratch.path + "/labels/3/qr.svg").substr(0, 5), "<?xml");
+    // Doubled slashes and a step back up name the same folders, made once each.
+    const zel::test::RunResult odd =
+        zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/odd//deep/../deep/%d.svg"}, "A\nB\n");
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(zel::test::ReadFile(scratch.path + "/odd/deep/2.svg").substr(0, 5), "<?xml");
+    for (const std::string input : {"A\n\n", "A\r\n\r\n", "A\n\n\r\n\n"}) {
+        zel::test::ScratchDirectory out;
+        const zel::test::RunResult last = zel::test::RunZelqr({"--batch", "-", "-o", out.path + "/%d.svg"}, input);
+        const bool trailingOnly = input.find("\n\n\r") == std::string::npos;
+        EXPECT_EQ(last.status, trailingOnly ? 0 : 1) << input << last.err;
+        EXPECT_EQ(last.err, trailingOnly ? ""
+                                         : "zelqr: line 2: the text is empty: there is nothing to encode\n"
+                                           "zelqr: line 3: the text is empty: there is nothing to encode\n");
+    }
+}
+
+TEST(Batch, NamesFilesFromTheLineAndRefusesNamesOutsideTheFolder) {
+    zel::test::ScratchDirectory scratch;
+    const std::string lines =
+        "front\tFRONT TEXT\n"
+        "../up\tX\n"
+        ".hidden\tX\n"
+        "no tab\n"
+        "日本\t日本語のラベル\n" +
+        std::string(201, 'n') + "\tX\n";
+    const zel::test::RunResult run = zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/out/%s.png"}, lines);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "zelqr: line 2: the name '../up' has a '/' or '\\': a name is one file name, in the pattern's folder\n"
+              "zelqr: line 3: the name '.hidden' starts with '.'\n"
+              "zelqr: line 4: the line has no tab: with %s in -o, each line is NAME, a tab, and the text\n"
+              "zelqr: line 6: the name has 201 bytes; a name has at most 200\n");
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out"});
+    ExpectReadsAs(scratch.path + "/out/front.png", "FRONT TEXT");
+    ExpectReadsAs(scratch.path + "/out/日本.png", "日本語のラベル");
+    EXPECT_EQ(zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/%s-%d.png"}, "").status, 2);
+}
+
+// A batch whose pattern names its own input file stops there rather than replace it, through a
+// link too, and whether the file is named or comes in as standard input.
+TEST(Batch, RefusesToWriteOverItsOwnInput) {
+    zel::test::ScratchDirectory scratch;
+    const std::string input = scratch.path + "/1";
+    ASSERT_EQ(zel::test::RunProgram(
+                  {"/bin/sh", "-c", "printf 'x\\ny\\n' > " + input + " && ln -s 1 " + scratch.path + "/link-1"})
+                  .status,
+              0);
+    const std::string commands[] = {
+        "zelqr --batch 1 -o '%d' -t svg",
+        "zelqr --batch - -o '%d' -t svg < 1",
+        "zelqr --batch 1 -o 'link-%d' -t svg",
+    };
+    for (const std::string& command : commands) {
+        const zel::test::RunResult run = zel::test::RunProgram(
+            {"/bin/sh", "-c",
+             "cd " + scratch.path + " && PATH=" +
+                 std::string(zel::test::ZelqrPath()).substr(0, std::string(zel::test::ZelqrPath()).rfind('/')) +
+                 ":$PATH " + command});
+        EXPECT_EQ(run.status, 3) << command;
+        EXPECT_NE(run.err.find(": it is the batch's own input file\nzelqr: the batch stopped at line 1,"),
+                  std::string::npos)
+            << command << "\n"
+            << run.err;
+        EXPECT_EQ(zel::test::ReadFile(input), "x\ny\n") << command;
+    }
+}
+
+// The lines are read one at a time: 300 MB in one line, of NUL bytes or of letters, under a
+// limit of 200 MB of address space, is an error for that line and the batch goes on.
+TEST(Batch, ReadsAnInputOfAnySizeInBoundedMemory) {
+#ifdef ZELQR_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit of this test";
+#endif
+    const std::string tooLong =
+        "zelqr: line 1: the line has more than 1048576 bytes; no QR Code symbol holds even 8000\n";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"head -c 300000000 /dev/zero", {}},
+        {"yes | tr -d '\\n' | head -c 300000000; printf '\\nLAST\\n'", {"2.svg"}},
+    };
+    for (const auto& [source, files] : cases) {
+        const zel::test::ScratchDirectory out;
+        const zel::test::RunResult run =
+            zel::test::RunProgram({"/bin/sh", "-c",
+                                   "ulimit -v 200000 && { " + source + "; } | " + zel::test::ZelqrPath() +
+                                       " --batch - -o " + out.path + "/%d.svg"});
+        EXPECT_EQ(run.status, 1) << source;
+        EXPECT_EQ(run.err, tooLong) << source;
+        EXPECT_EQ(out.Entries(), files) << source;
+    }
+}
+
+// Each line of a pipe is taken as it comes: the producer sends its second line only once the
+// first line's file is there, and gives up after ten seconds.
+TEST(Batch, TakesEachLineOfAPipeAsItComes) {
+    zel::test::ScratchDirectory scratch;
+    const std::string first = scratch.path + "/1.svg";
+    const std::string producer = "echo ONE; i=0; while [ ! -e " + first +
+                                 " ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; if [ -e " + first +
+                                 " ]; then echo TWO; fi";
+    const zel::test::RunResult run = zel::test::RunProgram(
+        {"/bin/sh", "-c",
+         "{ " + producer + "; } | " + zel::test::ZelqrPath() + " --batch - -o " + scratch.path + "/%d.svg"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"1.svg", "2.svg"}));
+}
+
+// The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and ends its line.
+TEST(Batch, ShowsProgressOnATerminalOnly) {
+    zel::test::ScratchDirectory scratch;
+    std::string lines;
+    for (int i = 1; i <= 300; ++i) lines += "ITEM " + std::to_string(i) + "\n";
+    const std::string list = scratch.path + "/lines.txt";
+    ASSERT_TRUE(zel::test::RunProgram({"/bin/sh", "-c", "cat > " + list}, lines).status == 0);
+    const std::string command =
+        std::string(zel::test::ZelqrPath()) + " --batch " + list + " -o " + scratch.path + "/%03d.pbm";
+    const zel::test::RunResult terminal = zel::test::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"});
+    EXPECT_EQ(terminal.status, 0) << terminal.out;
+    EXPECT_NE(terminal.out.find("\rzelqr: [##############################] 300/300 lines\r\n"), std::string::npos)
+        << terminal.out;
+    const zel::test::RunResult piped = zel::test::RunZelqr({"--batch", list, "-o", scratch.path + "/%03d.pbm"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(scratch.Entries().size(), 301u);
+    // From a pipe the total is not known beforehand: the bar is a count.
+    const zel::test::RunResult count = zel::test::RunProgram(
+        {"/usr/bin/script", "-qec",
+         "cat " + list + " | " + zel::test::ZelqrPath() + " --batch - -o " + scratch.path + "/%03d.pbm", "/dev/null"});
+    EXPECT_EQ(count.status, 0) << count.out;
+    EXPECT_NE(count.out.find("\rzelqr: 200 lines\rzelqr: 300 lines\rzelqr: 300 lines\r\n"), std::string::npos)
+        << count.out;
+}
+
+}  // namespace
+
+// -j N: worker processes make the same files, byte for byte, and the same messages and status
+// as one process, more workers than lines too; each worker stops at a file it cannot write.
+TEST(Batch, WorkersWriteWhatOneProcessWrites) {
+    zel::test::ScratchDirectory scratch;
+    std::string lines;
+    for (int i = 1; i <= 23; ++i) lines += (i == 7 ? std::string() : "https://example.com/" + std::to_string(i)) + "\n";
+    const std::string input = scratch.path + "/lines.txt";
+    std::ofstream(input) << lines;
+    for (const std::string jobs : {"1", "4", "30"}) {
+        const std::string folder = scratch.path + "/j" + jobs;
+        ASSERT_EQ(zel::test::RunProgram({"/bin/mkdir", folder}).status, 0);
+        const zel::test::RunResult run =
+            zel::test::RunZelqr({"--batch", input, "-j", jobs, "-o", folder + "/%02d.png"});
+        EXPECT_EQ(run.status, 1) << jobs;
+        EXPECT_EQ(run.err, "zelqr: line 7: the text is empty: there is nothing to encode\n") << jobs;
+    }
+    for (int i = 1; i <= 23; ++i) {
+        const std::string name = (i < 10 ? "/0" : "/") + std::to_string(i) + ".png";
+        const std::string single = zel::test::ReadFile(scratch.path + "/j1" + name);
+        EXPECT_EQ(single.empty(), i == 7) << name;
+        EXPECT_EQ(zel::test::ReadFile(scratch.path + "/j4" + name), single) << name;
+        EXPECT_EQ(zel::test::ReadFile(scratch.path + "/j30" + name), single) << name;
+    }
+    ExpectReadsAs(scratch.path + "/j4/23.png", "https://example.com/23");
+
+    // A file where the pattern's folder should be: no line can be written.
+    const std::string blocker = scratch.path + "/blocker";
+    std::ofstream(blocker) << "not a folder";
+    std::ofstream(scratch.path + "/four.txt") << "a\nb\nc\nd\n";
+    const zel::test::RunResult stopped =
+        zel::test::RunZelqr({"--batch", scratch.path + "/four.txt", "-j", "2", "-o", blocker + "/sub/%d.png"});
+    EXPECT_EQ(stopped.status, 3);
+    for (const char* line : {"1", "2"})
+        EXPECT_NE(stopped.err.find("zelqr: the batch stopped at line " + std::string(line) +
+                                   ", whose file cannot be written"),
+                  std::string::npos)
+            << stopped.err;
+    EXPECT_EQ(stopped.err.find("line 3"), std::string::npos) << stopped.err;
+
+    // Standard input cannot be read by each worker on its own.
+    const zel::test::RunResult piped =
+        zel::test::RunZelqr({"--batch", "-", "-j", "2", "-o", scratch.path + "/p%d.png"}, "a\n");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_NE(piped.err.find("-j needs --batch FILE"), std::string::npos) << piped.err;
+}
