@@ -407,6 +407,10 @@ TEST(OptionNotes, WarnWhenTheFileIsNotTheTypeItsNameSays) {
          "warning: 'a.b/Photo.JPEG' is written as a PNG file, as qrencode writes it: the extension .JPEG names no "
          "type that zelqr writes (give the file a name ending in .png, .svg, .pbm, .eps, .xpm or .txt, or choose the "
          "type with -t)"},
+        {{"--batch", "urls.txt", "-o", "labels/%05d.jpg"},
+         "warning: the files of 'labels/%05d.jpg' are written as PNG files, as qrencode writes them: the extension "
+         ".jpg names no type that zelqr writes (give the file a name ending in .png, .svg, .pbm, .eps, .xpm or .txt, "
+         "or choose the type with -t)"},
         {{"-o", "x.png", "x"}, ""},
         {{"-o", "x.SVG", "x"}, ""},
         {{"-o", "a.b/x", "x"}, ""},

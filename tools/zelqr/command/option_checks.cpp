@@ -75,8 +75,12 @@ std::string ResolveType(Options& options, bool stdoutIsTerminal, bool terminalTa
 
 std::string DescribeFileType(const Options& options) {
     if (options.typeGiven || WritesToStdout(options) || TypeOfFileName(options.outputPath) != nullptr) return {};
-    return "warning: '" + options.outputPath + "' is written as a " + UpperCase(options.type->name) +
-           " file, as qrencode writes it: the extension ." + std::string(FileExtension(options.outputPath)) +
+    const std::string type = UpperCase(options.type->name);
+    const std::string written =
+        options.batchPath.empty()
+            ? "'" + options.outputPath + "' is written as a " + type + " file, as qrencode writes it"
+            : "the files of '" + options.outputPath + "' are written as " + type + " files, as qrencode writes them";
+    return "warning: " + written + ": the extension ." + std::string(FileExtension(options.outputPath)) +
            " names no type that zelqr writes (give the file a name ending in " +
            JoinList(TypeExtensions(), ", ", " or ") + ", or choose the type with -t)";
 }
