@@ -110,5 +110,20 @@ for build in "$mingw32" "$mingw64"; do
   fi
 done
 
+# A console that takes virtual-terminal sequences, as Wine's does when script gives it a terminal,
+# gets the drawing in ansiutf8's colours, as a Linux terminal that takes colour does; NO_COLOR
+# keeps it plain. TERM is unset, as in a Windows console, so that the console mode alone decides.
+for build in "$mingw32" "$mingw64"; do
+  name=$(basename "$build")
+  exe=$(realpath "$build/bin/zelqr.exe")
+  # Wine's console hides and shows the cursor around each character it passes on.
+  script -qec "env -u TERM timeout 600 wine '$exe' hello" /dev/null | sed 's/\x1b\[?25[lh]//g' >"$work/console-$name.txt" || true
+  script -qec "env -u TERM NO_COLOR=1 timeout 600 wine '$exe' hello" /dev/null | sed 's/\x1b\[?25[lh]//g' >"$work/plain-$name.txt" || true
+  if ! grep -qaF $'\e[40;37;1m' "$work/console-$name.txt" || grep -qaF $'\e[40;37;1m' "$work/plain-$name.txt"; then
+    echo "FAIL: $name zelqr.exe does not draw in colour on a console that takes colour, or does with NO_COLOR" >&2
+    failed=1
+  fi
+done
+
 [[ $failed == 0 ]] && echo "wine and linux outputs are identical"
 exit $failed

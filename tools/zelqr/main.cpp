@@ -23,9 +23,10 @@ namespace zel::cli {
 
 namespace {
 
-// On standard output when the symbol went to a file; an error message, empty on success.
-std::string PrintInfo(const Symbol& symbol, bool symbolOnStdout) {
-    if (!symbolOnStdout) return WriteToStdout(DescribeSymbol(symbol) + "\n");
+// --info's line on standard output when the symbol went to a file; --verbose's always on
+// standard error. An error message, empty on success.
+std::string PrintInfo(const Options& options, const Symbol& symbol, bool symbolOnStdout) {
+    if (!symbolOnStdout && !options.verbose) return WriteToStdout(DescribeSymbol(symbol) + "\n");
     std::fprintf(stderr, "%s\n", DescribeSymbol(symbol).c_str());
     return {};
 }
@@ -55,13 +56,33 @@ int ReadText(const Options& options, std::string& text, FileIdentity& source) {
     return 0;
 }
 
-// A terminal that takes colour: TERM names one that is not "dumb", and NO_COLOR (no-color.org)
-// is unset or empty.
+// A terminal that takes colour: TERM names one that is not "dumb", or a Windows console took
+// colour sequences, and NO_COLOR (no-color.org) is unset or empty.
 bool TerminalTakesColour() {
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
-    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb" &&
-           (noColour == nullptr || *noColour == '\0');
+    const bool named = term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+    return (named || StdoutConsoleTakesColour()) && (noColour == nullptr || *noColour == '\0');
+}
+
+// The terminal's own word for its width, or else COLUMNS, as shells and curses take it; 0 when
+// neither tells.
+int TerminalColumns() {
+    if (const int columns = StdoutTerminalColumns(); columns > 0) return columns;
+    const char* variable = std::getenv("COLUMNS");
+    int columns = 0;
+    for (const char* c = variable; c != nullptr && *c >= '0' && *c <= '9' && columns < 100000; ++c)
+        columns = columns * 10 + (*c - '0');
+    return columns;
+}
+
+// Warnings and, for --verbose, notes on the command line, before anything is made.
+void PrintNotes(const Options& options) {
+    for (const std::string& warning : {DescribeFileType(options), DescribeColourProblem(options)})
+        if (!warning.empty()) std::fprintf(stderr, "zelqr: %s\n", warning.c_str());
+    if (options.verbose)
+        for (const std::string& note : DescribeIgnoredOptions(options))
+            std::fprintf(stderr, "zelqr: note: %s\n", note.c_str());
 }
 
 // What the library's stages make of the text in the form the library is given it.
@@ -94,7 +115,12 @@ int EncodeAndWrite(const Options& options, const std::string& text, const FileId
                                         (toStdout ? std::string("standard output") : "'" + options.outputPath + "'") +
                                         ": it is the file the text is read from");
     std::string error = toStdout ? WriteToStdout(made.image) : WriteFileAtomically(options.outputPath, made.image);
-    if (error.empty() && options.info) error = PrintInfo(made.symbol, toStdout);
+    // After the drawing, where the eye is once the wrapped lines have scrolled past.
+    if (toStdout && StdoutIsTerminal())
+        if (const std::string warning = DescribeTerminalWidth(options, made.symbol.size, TerminalColumns());
+            !warning.empty())
+            std::fprintf(stderr, "zelqr: %s\n", warning.c_str());
+    if (error.empty() && options.info) error = PrintInfo(options, made.symbol, toStdout);
     return error.empty() ? 0 : ReportError(EXIT_IO, error);
 }
 
@@ -112,8 +138,7 @@ int ZelqrMain(int argc, const char* const* argv) {
     const bool stdoutIsTerminal = StdoutIsTerminal();
     const std::string typeError = ResolveType(options, stdoutIsTerminal, stdoutIsTerminal && TerminalTakesColour());
     if (!typeError.empty()) return ReportError(EXIT_USAGE, typeError);
-    const std::string colourProblem = DescribeColourProblem(options);
-    if (!colourProblem.empty()) std::fprintf(stderr, "zelqr: %s\n", colourProblem.c_str());
+    PrintNotes(options);
 
     if (!options.batchPath.empty()) return RunBatch(options);
     std::string text;

@@ -41,16 +41,13 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
          "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
          "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
          "ranges)"},
-        {{"--strict-version", "text"},
+        {{"-d", "100000", "text"}, "", 2, "bad value '100000' for -d: give dots per inch, 0 to 99999"},
+        {{"--invert", "-t", "ansi", "text"},
          "",
          2,
-         "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used"},
-        {{"-o", "x.gif", "text"},
-         "",
-         2,
-         "cannot tell the output type from the name 'x.gif': give -t "
-         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
-         ".png, .svg, .pbm, .eps, .xpm or .txt"},
+         "--invert applies only to UTF8, ASCII and ANSIUTF8 output, not to ansi (ansi draws both kinds of module in "
+         "its own black and white, which reads on any terminal; -t UTF8i, ASCIIi or ANSIUTF8i draw the dark "
+         "modules)"},
         {{"a", "b"}, "", 2, "give the text as one argument (quote it if it has spaces); got 2"},
     };
     for (const ErrorCase& c : cases) ExpectRefusal(c);

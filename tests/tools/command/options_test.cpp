@@ -109,7 +109,14 @@ TEST(Options, SpeaksQrencodesOptions) {
     // declaration, and zelqr's SVG is already one path of runs.
     const ParseResult svg = Parse({"--verbose", "--inline", "--svg-path", "--rle", "x"});
     ASSERT_EQ(svg.error, "");
-    EXPECT_TRUE(svg.options.info && svg.options.svgInline);
+    EXPECT_TRUE(svg.options.info && svg.options.verbose && svg.options.svgInline);
+    EXPECT_FALSE(Parse({"--info", "x"}).options.verbose);
+    // -d 0 records no resolution; --strict-version without -v is taken and changes nothing.
+    const ParseResult noResolution = Parse({"-d", "0", "--strict-version", "x"});
+    ASSERT_EQ(noResolution.error, "");
+    EXPECT_EQ(noResolution.options.dpi, 0);
+    EXPECT_TRUE(noResolution.options.strict);
+    EXPECT_EQ(noResolution.options.version, 0);
     const ParseResult strict = Parse({"--strict-version", "-v", "3", "--mask", "AUTO", "-e", "SJIS", "x"});
     ASSERT_EQ(strict.error, "");
     EXPECT_TRUE(strict.options.strict);
@@ -229,7 +236,8 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
         {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 or more"},
         {{"-s", "9999999999", "t"}, "bad value '9999999999' for -s: give pixels per module, 1 or more"},
         {{"--margin", "-1", "t"}, "bad value '-1' for --margin: give modules of quiet zone, 0 or more"},
-        {{"-d", "0", "t"}, "bad value '0' for -d: give dots per inch, 1 to 99999"},
+        {{"-d", "100000", "t"}, "bad value '100000' for -d: give dots per inch, 0 to 99999"},
+        {{"-d", "-1", "t"}, "bad value '-1' for -d: give dots per inch, 0 to 99999"},
         {{"--foreground", "#12345g", "t"}, "bad value '#12345g' for --foreground: " + colourHint},
         {{"--background", "white", "t"}, "bad value 'white' for --background: " + colourHint},
         {{"--dark", "1234567", "t"}, "bad value '1234567' for --dark: " + colourHint},
@@ -251,8 +259,6 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
          "ranges)"},
         {{"--micro", "t"}, "unknown option '--micro': zelqr makes QR Code symbols, not Micro QR"},
         {{"one", "two"}, "give the text as one argument (quote it if it has spaces); got 2"},
-        {{"--strict-version", "t"},
-         "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used"},
         {{"--keep-newline", "t"}, "--keep-newline applies only to text read from standard input or with -r"},
         {{"--keep-newline", "--batch", "f", "-o", "%d.png"},
          "--keep-newline applies only to text read from standard input or with -r"},
@@ -305,12 +311,10 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
         {{"-t", "pbm", "-o", "b.png", "x"}, true, "pbm", ""},
         {{"-t", "png", "x"}, false, "png", ""},
         {{"-t", "svg", "x"}, true, "svg", ""},
-        {{"-o", "b.jpg", "x"},
-         true,
-         "auto",
-         "cannot tell the output type from the name 'b.jpg': give -t "
-         "utf8|ascii|png|svg|pbm|png32|eps|xpm|ansi|ansi256|ansiutf8|ansi256utf8, or a name ending in "
-         ".png, .svg, .pbm, .eps, .xpm or .txt"},
+        // qrencode writes PNG whatever the name; DescribeFileType warns of it.
+        {{"-o", "b.jpg", "x"}, true, "png", ""},
+        {{"-o", "b.", "x"}, true, "png", ""},
+        {{"-t", "svg", "-o", "b.jpg", "x"}, true, "svg", ""},
         {{"-t", "png", "x"},
          true,
          "png",
@@ -319,29 +323,32 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
          true,
          "pbm",
          "will not write pbm data to a terminal: give -o FILE or redirect standard output"},
-        {{"--foreground", "#000", "x"},
-         true,
-         "utf8",
-         "--foreground and --background apply only to PNG, SVG, PNG32, EPS and XPM output, not to utf8"},
-        {{"--background", "#fff", "-o", "a.pbm", "x"},
-         true,
-         "pbm",
-         "--foreground and --background apply only to PNG, SVG, PNG32, EPS and XPM output, not to pbm"},
-        {{"-s", "2", "-t", "ascii", "x"},
-         true,
-         "ascii",
-         "-s applies only to PNG, SVG, PBM, PNG32, EPS and XPM output, not to ascii (text has one character per "
-         "module)"},
+        // Options that change nothing in the type are taken, as qrencode takes them.
+        {{"--foreground", "#000", "x"}, true, "utf8", ""},
+        {{"-t", "ANSIUTF8", "--foreground", "ff0000", "x"}, true, "ansiutf8", ""},
+        {{"--background", "#fff", "-o", "a.pbm", "x"}, true, "pbm", ""},
+        {{"-s", "2", "-t", "ascii", "x"}, true, "ascii", ""},
+        {{"-s", "1", "-t", "UTF8", "x"}, true, "utf8", ""},
+        {{"-d", "300", "-o", "a.svg", "x"}, true, "svg", ""},
+        {{"-d", "300", "-t", "ascii", "x"}, true, "ascii", ""},
+        {{"-d", "300", "-t", "EPS", "x"}, true, "eps", ""},
+        // --invert is zelqr's own, and its refusal names what does work for the type.
         {{"--invert", "-o", "a.svg", "x"},
          true,
          "svg",
          "--invert applies only to UTF8, ASCII and ANSIUTF8 output, not to svg (use --foreground and --background "
          "for colours)"},
-        {{"-d", "300", "-o", "a.svg", "x"}, true, "svg", ""},
-        {{"-d", "300", "-t", "ascii", "x"},
+        {{"--invert", "-t", "ansi", "x"},
          true,
-         "ascii",
-         "-d applies only to PNG, SVG and PNG32 output, not to ascii"},
+         "ansi",
+         "--invert applies only to UTF8, ASCII and ANSIUTF8 output, not to ansi (ansi draws both kinds of module in "
+         "its own black and white, which reads on any terminal; -t UTF8i, ASCIIi or ANSIUTF8i draw the dark "
+         "modules)"},
+        {{"--invert", "-t", "pbm", "-o", "a.pbm", "x"},
+         true,
+         "pbm",
+         "--invert applies only to UTF8, ASCII and ANSIUTF8 output, not to pbm (pbm is black on white; png, svg, "
+         "png32, eps and xpm take --foreground and --background)"},
     };
     for (const TypeCase& c : cases) {
         ParseResult parsed = Parse(c.arguments);
@@ -349,6 +356,121 @@ TEST(OutputType, ComesFromTheTypeTheExtensionOrTheTerminal) {
         EXPECT_EQ(zel::cli::ResolveType(parsed.options, c.terminal, c.colour), c.error) << c.arguments[1];
         EXPECT_EQ(TypeName(parsed.options), c.type) << c.arguments[1];
     }
+}
+
+// The options resolved as zelqr resolves them on a terminal that takes no colour.
+Options Resolved(std::vector<const char*> arguments) {
+    ParseResult parsed = Parse(std::move(arguments));
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(zel::cli::ResolveType(parsed.options, true), "");
+    return parsed.options;
+}
+
+// What --verbose notes: each option given that the type takes and ignores, as qrencode does.
+TEST(OptionNotes, NameEachOptionThatChangesNothingInTheType) {
+    struct Case {
+        std::vector<const char*> arguments;
+        std::vector<std::string> notes;
+    };
+    const std::string colours =
+        "--foreground and --background change nothing in %: only PNG, SVG, PNG32, EPS and XPM have colours to choose";
+    const auto in = [](std::string note, const char* type) { return note.replace(note.find('%'), 1, type); };
+    const Case cases[] = {
+        {{"x"}, {}},
+        {{"-s", "1", "-t", "UTF8", "x"},
+         {"-s changes nothing in utf8: only PNG, SVG, PBM, PNG32, EPS and XPM are drawn in pixels"}},
+        {{"-t", "ANSIUTF8", "--foreground", "ff0000", "x"}, {in(colours, "ansiutf8")}},
+        {{"--background", "eee", "-o", "a.pbm", "x"}, {in(colours, "pbm")}},
+        {{"-d", "300", "-t", "EPS", "x"}, {"-d changes nothing in eps: only PNG, SVG and PNG32 record a resolution"}},
+        {{"--strict-version", "-t", "ascii", "x"},
+         {"--strict-version changes nothing without -v N: the smallest version that holds the text is taken"}},
+        {{"--strict-version", "-v", "3", "-d", "300", "-s", "9", "--foreground", "123", "-o", "a.png", "x"}, {}},
+        {{"-d", "0", "-s", "2", "-t", "ascii", "--dark", "000", "--strict", "x"},
+         {in(colours, "ascii"),
+          "-s changes nothing in ascii: only PNG, SVG, PBM, PNG32, EPS and XPM are drawn in pixels",
+          "-d changes nothing in ascii: only PNG, SVG and PNG32 record a resolution",
+          "--strict-version changes nothing without -v N: the smallest version that holds the text is taken"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zel::cli::DescribeIgnoredOptions(Resolved(c.arguments)), c.notes) << c.arguments[1];
+}
+
+// qrencode writes PNG whatever the file's name, and so does zelqr for an extension of no type,
+// saying so; a name that agrees with its type, or a type given with -t, gets no warning.
+TEST(OptionNotes, WarnWhenTheFileIsNotTheTypeItsNameSays) {
+    const std::pair<std::vector<const char*>, std::string> cases[] = {
+        {{"-o", "x.jpg", "x"},
+         "warning: 'x.jpg' is written as a PNG file, as qrencode writes it: the extension .jpg names no type that "
+         "zelqr writes (give the file a name ending in .png, .svg, .pbm, .eps, .xpm or .txt, or choose the type with "
+         "-t)"},
+        {{"-o", "a.b/Photo.JPEG", "x"},
+         "warning: 'a.b/Photo.JPEG' is written as a PNG file, as qrencode writes it: the extension .JPEG names no "
+         "type that zelqr writes (give the file a name ending in .png, .svg, .pbm, .eps, .xpm or .txt, or choose the "
+         "type with -t)"},
+        {{"--batch", "urls.txt", "-o", "labels/%05d.jpg"},
+         "warning: the files of 'labels/%05d.jpg' are written as PNG files, as qrencode writes them: the extension "
+         ".jpg names no type that zelqr writes (give the file a name ending in .png, .svg, .pbm, .eps, .xpm or .txt, "
+         "or choose the type with -t)"},
+        {{"-o", "x.png", "x"}, ""},
+        {{"-o", "x.SVG", "x"}, ""},
+        {{"-o", "a.b/x", "x"}, ""},
+        {{"-t", "png", "-o", "x.jpg", "x"}, ""},
+        {{"-o", "-", "x"}, ""},
+        {{"x"}, ""},
+    };
+    for (const auto& [arguments, warning] : cases) {
+        ParseResult parsed = Parse(arguments);
+        ASSERT_EQ(zel::cli::ResolveType(parsed.options, false), "");
+        EXPECT_EQ(zel::cli::DescribeFileType(parsed.options), warning) << arguments[1];
+    }
+}
+
+// A text drawing wider than the terminal wraps and does not read: the warning names the columns
+// it needs and the columns it has, and a narrower type only where that type fits.
+TEST(OptionNotes, WarnOfADrawingWiderThanTheTerminal) {
+    struct Case {
+        std::vector<const char*> arguments;
+        int symbolSize, columns;
+        std::string warning;
+    };
+    const std::string wraps = ", so its lines wrap and it will not read: make the text shorter";
+    const std::string rest =
+        ", widen the terminal or make its font smaller, or write a file with -o FILE (such as -o symbol.png)";
+    const Case cases[] = {
+        // Version 25 is 117 modules, 125 columns with the margin of 4.
+        {{"x"}, 117, 120, "warning: the drawing is 125 columns wide and the terminal 120" + wraps + rest},
+        {{"x"}, 117, 125, ""},
+        {{"-m", "1", "x"}, 117, 120, ""},
+        {{"-l", "H", "-t", "ansiutf8", "x"},
+         117,
+         80,
+         "warning: the drawing is 125 columns wide and the terminal 80" + wraps + " or its level lower (-l L)" + rest},
+        {{"-t", "ascii", "x"},
+         41,
+         80,
+         "warning: the drawing is 98 columns wide and the terminal 80" + wraps +
+             ", draw it in 49 columns with -t utf8, ansiutf8 or ansi256utf8" + rest},
+        {{"-t", "ANSI", "x"}, 101, 80, "warning: the drawing is 218 columns wide and the terminal 80" + wraps + rest},
+        {{"-t", "ascii", "x"}, 21, 58, ""},
+        {{"-t", "ascii", "x"}, 21, 0, ""},
+        {{"-t", "svg", "x"}, 177, 80, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zel::cli::DescribeTerminalWidth(Resolved(c.arguments), c.symbolSize, c.columns), c.warning)
+            << c.arguments[0] << " " << c.columns;
+}
+
+// Light on dark is worth a warning only in a type that draws the colours asked for.
+TEST(OptionNotes, WarnOfLightOnDarkOnlyWhereTheColoursAreDrawn) {
+    EXPECT_NE(
+        zel::cli::DescribeColourProblem(Resolved({"--foreground", "fff", "--background", "000", "-o", "a.svg", "x"})),
+        "");
+    EXPECT_EQ(
+        zel::cli::DescribeColourProblem(Resolved({"--foreground", "fff", "--background", "000", "-t", "utf8", "x"})),
+        "");
+    EXPECT_EQ(
+        zel::cli::DescribeColourProblem(Resolved({"--foreground", "fff", "--background", "000", "-o", "a.pbm", "x"})),
+        "");
 }
 
 }  // namespace

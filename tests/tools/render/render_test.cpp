@@ -212,3 +212,19 @@ TEST(PngRender, Png32IsRgbaAndBothRecordTheResolution) {
     EXPECT_EQ(ChunkNumber(bytes, "pHYs"), 11811u);  // 300 dots per inch
     EXPECT_EQ(ChunkNumber(zel::cli::RenderPng(SmallSymbol(), RenderStyle{1, 2, BLACK, WHITE}), "pHYs"), 2834u);
 }
+
+// -d 0 records no resolution: PNG and PNG32 have no pHYs chunk and still decode, SVG is sized in
+// the picture's pixels rather than in centimetres.
+TEST(ImageRender, WithoutAResolutionRecordNone) {
+    const RenderStyle style{.margin = 1, .size = 2, .foreground = BLACK, .background = WHITE, .dpi = 0};
+    for (const auto render : {zel::cli::RenderPng, zel::cli::RenderPng32}) {
+        const std::string bytes = render(SmallSymbol(), style);
+        EXPECT_EQ(bytes.find("pHYs"), std::string::npos);
+        zel::test::RgbImage image;
+        ASSERT_TRUE(zel::test::DecodePngRgb(bytes, image));
+        EXPECT_EQ(image.width, 10);
+    }
+    const std::string svg = zel::cli::RenderSvg(SmallSymbol(), style);
+    EXPECT_NE(svg.find("width=\"10\" height=\"10\" viewBox=\"0 0 5 5\""), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("cm\""), std::string::npos) << svg;
+}

@@ -92,6 +92,14 @@ bool ReadExplainForm(std::string_view text, Options& options) {
     return true;
 }
 
+// --verbose, qrencode's, is --info on standard error, where qrencode prints it, so that a
+// script's 2>>log keeps it; --info is set too, for everything that prints that line.
+bool ReadVerbose(std::string_view, Options& options) {
+    options.info = true;
+    options.verbose = true;
+    return true;
+}
+
 // -i and -c, flags that hand this their implied value.
 bool ReadCase(std::string_view text, Options& options) {
     options.ignoreCase = text == "ignore";
@@ -202,10 +210,11 @@ constexpr OptionRow OPTION_ROWS[] = {
      .section = "Output",
      .helpValue = "FILE",
      .help = "write to FILE (replaced as a whole, never left half written), or with - to standard output, in the "
-             "type of FILE's extension or -t, PNG when neither names one; without -o the symbol is drawn on standard "
-             "output"},
+             "type of FILE's extension or -t, PNG when neither names one, as qrencode writes (with a warning for an "
+             "extension such as .jpg); without -o the symbol is drawn on standard output"},
     {.shortName = 't',
      .longName = "type",
+     .given = &Options::typeGiven,
      .read = ReadType,
      .valueHint = "{type names}",
      .section = "Output",
@@ -232,12 +241,12 @@ constexpr OptionRow OPTION_ROWS[] = {
     {.shortName = 'd',
      .longName = "dpi",
      .given = &Options::dpiGiven,
-     .read = ReadNumber<&Options::dpi, 1, 99999>,
-     .valueHint = "dots per inch, 1 to 99999",
+     .read = ReadNumber<&Options::dpi, 0, 99999>,
+     .valueHint = "dots per inch, 0 to 99999",
      .section = "Output",
      .helpValue = "N",
      .help = "dots per inch for printing (default 72), which {resolution types} record: PNG in a pHYs chunk, SVG "
-             "in its width and height in centimetres"},
+             "in its width and height in centimetres; 0 records none: PNG without pHYs, SVG sized in pixels"},
     {.longName = "foreground",
      .aliasName = "dark",
      .given = &Options::colourGiven,
@@ -284,7 +293,11 @@ constexpr OptionRow OPTION_ROWS[] = {
              "blocks, and the penalty points of each mask by rule; =json gives the same as one JSON object. Without "
              "-o only that is printed; with -o FILE the symbol is written too (with -o - the explanation goes to "
              "standard error)"},
-    {.longName = "verbose", .given = &Options::info, .section = "Output", .help = "the same as --info"},
+    {.longName = "verbose",
+     .read = ReadVerbose,
+     .section = "Output",
+     .help = "print what --info prints on standard error, as qrencode does, and a note for each option that changes "
+             "nothing in the chosen type (such as -s in text)"},
     {.shortName = 'h', .longName = "help", .given = &Options::help, .section = "", .help = "show this help and exit"},
     {.shortName = 'V',
      .longName = "version",

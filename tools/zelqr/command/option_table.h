@@ -8,8 +8,8 @@
 namespace zel::cli {
 
 // One row per option, read by the parser and by --help. An option that appears sets its
-// `given` field, if it has one: that is all a flag such as -i does, and -s and the colours note
-// there that they were given, so that a type that ignores them can refuse them. An option with
+// `given` field, if it has one: that is all a flag such as --inline does, and -t, -s, -d and the
+// colours note there that they were given, so that --verbose can name those the type ignores. An option with
 // a value hands it to `read`; -k, a flag, hands `read` its `impliedValue`.
 struct OptionRow {
     char shortName = 0;               // 0 when there is only the long name

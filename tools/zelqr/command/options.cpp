@@ -135,8 +135,6 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
 // Options that each make sense but not together.
 std::string CheckCombination(const Options& options) {
     if (options.printVersion) return {};
-    if (options.strict && options.version == 0)
-        return "--strict-version needs a version from 1 to 40 (-v N): without one the smallest version is used";
     if (!options.batchPath.empty() && (options.textGiven || !options.inputPath.empty()))
         return "--batch takes its texts from its file, one per line: give no TEXT and no -r";
     if (options.jobs > 1 && options.batchPath.empty()) return "-j spreads the lines of a --batch: give it with --batch";

@@ -32,9 +32,10 @@ struct Options {
     int jobs = 1;             // -j N: the batch's lines spread over N worker processes
     int size = DEFAULT_SIZE;  // pixels per module
     int margin = DEFAULT_MARGIN;
-    int dpi = DEFAULT_DPI;  // -d
+    int dpi = DEFAULT_DPI;  // -d; 0 records no resolution
     Colour foreground{0, 0, 0};
     Colour background{255, 255, 255};
+    bool typeGiven = false;
     bool sizeGiven = false;
     bool colourGiven = false;
     bool dpiGiven = false;
@@ -43,6 +44,7 @@ struct Options {
     bool svgInline = false;   // SVG without its XML declaration, to go inside HTML
     bool keepNewline = false;
     bool info = false;
+    bool verbose = false;  // --info's line on standard error, with notes on the options that change nothing
     ExplainForm explain = ExplainForm::None;
     bool help = false;
     bool printVersion = false;

@@ -15,11 +15,13 @@ constexpr OutputType OUTPUT_TYPES[] = {
      .extensions = {"txt"},
      .note = "half blocks",
      .takesInversion = true,
+     .columnsPerModule = 1,
      .render = RenderUtf8},
     {.name = "ascii",
      .invertedName = "ASCIIi",
      .note = "## for a dark module",
      .takesInversion = true,
+     .columnsPerModule = 2,
      .render = RenderAscii},
     {.name = "png",
      .extensions = {"png"},
@@ -46,15 +48,16 @@ constexpr OutputType OUTPUT_TYPES[] = {
      .missingLibrary = PngMissingLibrary},
     {.name = "eps", .extensions = {"eps"}, .takesColours = true, .takesSize = true, .render = RenderEps},
     {.name = "xpm", .extensions = {"xpm"}, .takesColours = true, .takesSize = true, .render = RenderXpm},
-    {.name = "ansi", .note = "coloured spaces", .render = RenderAnsi},
-    {.name = "ansi256", .note = "in 256 colours", .render = RenderAnsi256},
+    {.name = "ansi", .note = "coloured spaces", .columnsPerModule = 2, .render = RenderAnsi},
+    {.name = "ansi256", .note = "in 256 colours", .columnsPerModule = 2, .render = RenderAnsi256},
     {.name = "ansiutf8",
      .invertedName = "ANSIUTF8i",
      .note = "white half blocks on black, for any terminal",
      .takesInversion = true,
      .colourTerminalDefault = true,
+     .columnsPerModule = 1,
      .render = RenderAnsiUtf8},
-    {.name = "ansi256utf8", .note = "in 256 colours", .render = RenderAnsi256Utf8},
+    {.name = "ansi256utf8", .note = "in 256 colours", .columnsPerModule = 1, .render = RenderAnsi256Utf8},
 };
 
 bool SameName(const char* name, const std::string& lower) { return name != nullptr && LowerCase(name) == lower; }
@@ -81,13 +84,6 @@ std::string DescribedTypes() {
     return JoinList(described, ", ", " or ");
 }
 
-std::string InvertedNames() {
-    std::vector<std::string> names;
-    for (const OutputType& type : OUTPUT_TYPES)
-        if (type.invertedName != nullptr) names.push_back(type.invertedName);
-    return JoinList(names, ", ", " and ");
-}
-
 struct TypeList {
     std::string_view placeholder;
     std::string (*write)();
@@ -96,7 +92,7 @@ struct TypeList {
 constexpr TypeList TYPE_LISTS[] = {
     {"{type names}", ValueNames},
     {"{described types}", DescribedTypes},
-    {"{inverted names}", InvertedNames},
+    {"{inverted names}", [] { return JoinList(InvertedNames(), ", ", " and "); }},
     {"{extensions}", [] { return JoinList(TypeExtensions(), ", ", ", "); }},
     {"{sized types}", [] { return JoinList(TypeNames(&OutputType::takesSize), ", ", " and "); }},
     {"{resolution types}", [] { return JoinList(TypeNames(&OutputType::takesResolution), ", ", " and "); }},
@@ -120,12 +116,17 @@ const OutputType* FindOutputType(std::string_view name, bool& inverted) {
     return nullptr;
 }
 
-const OutputType* TypeOfFileName(const std::string& path) {
+std::string_view FileExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    return path.substr(dot + 1);
+}
+
+const OutputType* TypeOfFileName(const std::string& path) {
+    const std::string extension = LowerCase(FileExtension(path));
     bool inverted = false;
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return FindOutputType("png", inverted);
-    const std::string extension = LowerCase(std::string_view(path).substr(dot + 1));
+    if (extension.empty()) return FindOutputType("png", inverted);
     for (const OutputType& type : OUTPUT_TYPES)
         for (const char* own : type.extensions)
             if (own != nullptr && extension == own) return &type;
@@ -143,6 +144,13 @@ std::vector<std::string> TypeNames(bool OutputType::*column, NameCase nameCase) 
     for (const OutputType& type : OUTPUT_TYPES)
         if (column == nullptr || type.*column)
             names.push_back(nameCase == NameCase::Capitals ? UpperCase(type.name) : type.name);
+    return names;
+}
+
+std::vector<std::string> InvertedNames() {
+    std::vector<std::string> names;
+    for (const OutputType& type : OUTPUT_TYPES)
+        if (type.invertedName != nullptr) names.push_back(type.invertedName);
     return names;
 }
 

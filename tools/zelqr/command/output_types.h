@@ -23,6 +23,7 @@ struct OutputType {
     bool takesInversion = false;                     // -i: text, where either kind of module may be drawn
     bool takesResolution = false;                    // -d: a picture that records its printed size
     bool colourTerminalDefault = false;              // drawn on a terminal that takes colour, without -t
+    int columnsPerModule = 0;                        // text: the terminal columns of one module across
     bool binary = false;                             // never written to a terminal
     Renderer render = nullptr;
     const char* (*missingLibrary)() = nullptr;  // the library this build lacks to make it, or nullptr
@@ -34,6 +35,9 @@ std::span<const OutputType> OutputTypes();
 
 // The type that -t's value names, in any case, or nullptr; `inverted` tells an inverted name.
 const OutputType* FindOutputType(std::string_view name, bool& inverted);
+
+// The extension of a file name, without the dot, as written; empty for a name without one.
+std::string_view FileExtension(std::string_view path);
 
 // The type that the extension of an -o file name chooses, PNG for a name without one (and for
 // "-"), as qrencode writes; nullptr for an extension that names no type.
@@ -47,6 +51,9 @@ enum class NameCase { AsNamed, Capitals };
 // The names of the types whose `column` is set, of every type for nullptr; prose names the
 // pictures in capitals ("PNG and SVG").
 std::vector<std::string> TypeNames(bool OutputType::*column, NameCase nameCase = NameCase::AsNamed);
+
+// UTF8i, ASCIIi, ...: the names that draw the other modules, as qrencode spells them.
+std::vector<std::string> InvertedNames();
 
 // ".png", ".svg", ...: the pictures' extensions first, since a file name mostly names a picture.
 std::vector<std::string> TypeExtensions();

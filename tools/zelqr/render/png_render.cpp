@@ -25,7 +25,8 @@ void WriteHeader(png_structp png, png_infop info, const RenderStyle& style, int 
     png_set_IHDR(png, info, static_cast<png_uint_32>(extent), static_cast<png_uint_32>(extent), rgba ? 8 : 1,
                  rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, DotsPerMetre(style.dpi), DotsPerMetre(style.dpi), PNG_RESOLUTION_METER);
+    // With no resolution (-d 0) there is no pHYs chunk, and viewers show the image pixel for pixel.
+    if (style.dpi > 0) png_set_pHYs(png, info, DotsPerMetre(style.dpi), DotsPerMetre(style.dpi), PNG_RESOLUTION_METER);
     if (!rgba) {
         png_color palette[2] = {{style.background.red, style.background.green, style.background.blue},
                                 {style.foreground.red, style.foreground.green, style.foreground.blue}};

@@ -33,7 +33,8 @@ std::string RenderAnsi256(const Symbol& symbol, const RenderStyle& style);
 std::string RenderAscii(const Symbol& symbol, const RenderStyle& style);
 
 // One path for all dark modules over a light background, in module units, after an XML
-// declaration unless `svgInline`; the width and height in centimetres at `dpi`.
+// declaration unless `svgInline`; the width and height in centimetres at `dpi`, in pixels
+// without one.
 std::string RenderSvg(const Symbol& symbol, const RenderStyle& style);
 
 // Encapsulated PostScript in points, one square per dark module over a background square.
@@ -45,8 +46,8 @@ std::string RenderXpm(const Symbol& symbol, const RenderStyle& style);
 // Binary PBM (P4), 1 for a dark pixel.
 std::string RenderPbm(const Symbol& symbol, const RenderStyle& style);
 
-// A two-colour palette PNG, one bit per pixel, with the resolution in a pHYs chunk. Empty when
-// libpng fails.
+// A two-colour palette PNG, one bit per pixel, with the resolution in a pHYs chunk unless `dpi`
+// is 0. Empty when libpng fails.
 std::string RenderPng(const Symbol& symbol, const RenderStyle& style);
 
 // The same picture as 8-bit RGBA, four bytes per pixel.

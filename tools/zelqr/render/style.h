@@ -20,7 +20,7 @@ struct RenderStyle {
     Colour foreground{0, 0, 0};
     Colour background{255, 255, 255};
     bool invert = false;     // text: draw the dark modules rather than the light ones
-    int dpi = DEFAULT_DPI;   // PNG's pHYs chunk and SVG's size in centimetres
+    int dpi = DEFAULT_DPI;   // PNG's pHYs chunk and SVG's size in centimetres; 0 for none
     bool svgInline = false;  // SVG: no XML declaration, for a document that holds the svg element
 };
 

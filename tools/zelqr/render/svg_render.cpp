@@ -44,8 +44,10 @@ std::string PathData(const Symbol& symbol, int margin) {
 }
 
 // qrencode's size: the picture's pixels at `dpi` dots per inch, in centimetres, so that SVG
-// prints as large as the PNG of the same options.
-std::string Centimetres(int pixels, int dpi) {
+// prints as large as the PNG of the same options. Without a resolution (0) the size is in
+// pixels, as a PNG without pHYs shows.
+std::string Side(int pixels, int dpi) {
+    if (dpi <= 0) return std::to_string(pixels);
     char text[32];
     std::snprintf(text, sizeof text, "%.2fcm", pixels / static_cast<double>(dpi) * 2.54);
     return text;
@@ -55,7 +57,7 @@ std::string Centimetres(int pixels, int dpi) {
 
 std::string RenderSvg(const Symbol& symbol, const RenderStyle& style) {
     const std::string extent = std::to_string(symbol.size + 2 * style.margin);
-    const std::string side = Centimetres((symbol.size + 2 * style.margin) * style.size, style.dpi);
+    const std::string side = Side((symbol.size + 2 * style.margin) * style.size, style.dpi);
     std::string svg;
     if (!style.svgInline) svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     Append(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", side, "\" height=\"", side, "\" viewBox=\"0 0 ",
