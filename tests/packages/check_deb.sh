@@ -4,7 +4,8 @@
 # checks them: lintian finds no error and no warning, each package holds what it should and
 # depends on what it needs; then the three are installed on this machine, the install consumer
 # is built against them with find_package and with pkg-config and run, zelqr draws a symbol
-# that READ_DRAWING reads back, and removing them leaves nothing behind. Needs root.
+# that READ_DRAWING reads back, also once the library's packages are removed, and removing them
+# all leaves nothing behind. Needs root.
 # Usage: check_deb.sh WORK_DIR READ_DRAWING
 set -euo pipefail
 work=$(mkdir -p "$1" && realpath "$1")
@@ -46,13 +47,15 @@ declare -A holds=(
     $libdir/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake usr/share/doc/libqrencoderdll-dev/copyright"
   [zelqr]="usr/bin/zelqr usr/share/man/man1/zelqr.1.gz usr/share/doc/zelqr/copyright usr/share/doc/zelqr/changelog.Debian.gz"
 )
-# What each package's computed Depends must name, one item per line.
+# What each package's computed Depends must name, one item per line; zelqr holds its own copy of
+# the encoder, so it needs the C library and libpng, and not the library's package.
 declare -A depends_on=(
   [libqrencoderdll$soversion]="libc6 (>="
   [libqrencoderdll-dev]="libqrencoderdll$soversion (= $debian_version)"
-  [zelqr]="libqrencoderdll$soversion (>= $version)
+  [zelqr]="libc6 (>=
 libpng16-16 (>="
 )
+declare -A depends_not_on=([zelqr]="libqrencoderdll")
 packages=()
 for package in "${!holds[@]}"; do
   file=$(deb "$package")
@@ -67,6 +70,8 @@ for package in "${!holds[@]}"; do
   while read -r wanted; do
     [[ $depends == *"$wanted"* ]] || fail "$package does not depend on $wanted"
   done <<<"${depends_on[$package]}"
+  unwanted=${depends_not_on[$package]:-}
+  [[ -z $unwanted || $depends != *"$unwanted"* ]] || fail "$package depends on $unwanted"
 done
 # The library's package has the ldconfig trigger and no maintainer script.
 dpkg-deb --ctrl-tarfile "$(deb "libqrencoderdll$soversion")" | tar -t | grep -qx './triggers' || fail "no triggers file"
@@ -102,6 +107,10 @@ done
 [[ $(zelqr --version) == "zelqr $version" ]] || fail "zelqr --version: $(zelqr --version)"
 [[ $(zelqr 'Installed from the package' | "$reader") == 'Installed from the package' ]] ||
   fail "the installed zelqr's drawing does not read back"
+# zelqr stays when the library's packages go, and still draws.
+dpkg -P libqrencoderdll-dev "libqrencoderdll$soversion"
+[[ $(zelqr 'Without the library' | "$reader") == 'Without the library' ]] ||
+  fail "zelqr does not draw once the library's packages are removed"
 
 dpkg -P "${!holds[@]}"
 find /usr /etc /var/lib/dpkg/info -xdev -path /usr/local -prune -o -print | sort >"$after"

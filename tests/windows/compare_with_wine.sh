@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the host program against the Linux shared library and, under Wine, against both DLLs,
-# and requires byte-identical output; the same for the command-line tool, which reaches the
-# DLL through its import library, and its file writing where Windows differs: a folder deeper than
-# MAX_PATH and the NUL device. Wine gets a fresh prefix in a temporary folder and no display.
+# and requires byte-identical output; the same for the command-line tool, which holds its own copy
+# of the encoder and so runs from a folder without the DLL, and its file writing where Windows
+# differs: a folder deeper than MAX_PATH and the NUL device. Wine gets a fresh prefix in a
+# temporary folder and no display.
 # Usage: compare_with_wine.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
 set -euo pipefail
 linux=$1 mingw32=$2 mingw64=$3
@@ -42,7 +43,8 @@ linux_status=0
 for build in "$mingw32" "$mingw64"; do
   name=$(basename "$build")
   status=0
-  timeout 600 wine "$build/bin/zelqr.exe" "$text" >"$work/zelqr-$name.crlf" 2>/dev/null || status=$?
+  mkdir "$work/zelqr-$name" && cp "$build/bin/zelqr.exe" "$work/zelqr-$name/"
+  timeout 600 wine "$work/zelqr-$name/zelqr.exe" "$text" >"$work/zelqr-$name.crlf" 2>/dev/null || status=$?
   tr -d '\r' <"$work/zelqr-$name.crlf" >"$work/zelqr-$name.txt"
   if [[ $status != "$linux_status" ]] || ! cmp -s "$work/zelqr-linux.txt" "$work/zelqr-$name.txt"; then
     echo "FAIL: $name zelqr.exe (exit $status) differs from the Linux tool (exit $linux_status)" >&2

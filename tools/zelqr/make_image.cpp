@@ -4,7 +4,7 @@
 #include "command/diagnostics.h"
 #include "command/option_checks.h"
 #include "encode/encode_text.h"
-#include "explain/library_stages.h"
+#include "encode/library_kanji.h"
 #include "text/text_conversion.h"
 
 namespace zel::cli {
@@ -20,8 +20,7 @@ MadeImage MakeImage(const Options& options, const std::string& text) {
     const PreparedText prepared = PrepareForLibrary(options, text);
     const EncodeRequest request{options.level, options.version, options.strict, options.mask};
     // Typed text kept as UTF-8 reads as typed unless the library takes some of its bytes as Kanji.
-    if (prepared.unconvertible != 0 &&
-        HasKanjiSegment(LibrarySegments(prepared.bytes, options.level, options.version))) {
+    if (prepared.unconvertible != 0 && MakesKanjiSegment(prepared.bytes, options.level, options.version)) {
         made.status = EXIT_ENCODE_FAILED;
         made.error = DescribeKanjiInUtf8(prepared.unconvertible);
         return made;

@@ -155,19 +155,4 @@ TEST(Explain, SaysWhyNoSymbolIsMade) {
     EXPECT_TRUE(zel::cli::ExplainEncoding("", 1, 0, false, -1).groups.empty());
 }
 
-TEST(Explain, FindsTheKanjiSegmentsOfTheLibrary) {
-    struct KanjiCase {
-        std::string bytes;
-        bool kanji;
-    };
-    const KanjiCase cases[] = {
-        {"\x93\xfa\x96\x7b\x8c\xea", true},  // Shift JIS 日本語
-        {"今日はいい天気ですね😀", true},     // UTF-8 whose pairs the library takes as Kanji
-        {"한국어 텍스트", false},            // pairs, but bytes are shorter
-        {"Grüße aus Köln", false},          {"HELLO 123", false},
-    };
-    for (const KanjiCase& c : cases)
-        EXPECT_EQ(zel::cli::HasKanjiSegment(zel::cli::LibrarySegments(c.bytes, 1, 0)), c.kanji) << c.bytes;
-}
-
 }  // namespace

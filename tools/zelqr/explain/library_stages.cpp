@@ -15,6 +15,8 @@
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
 
+#include "encode/library_kanji.h"
+
 namespace zel::cli {
 
 namespace {
@@ -30,11 +32,6 @@ struct StageBuffers {
 };
 
 StageBuffers buffers;
-
-bool Takeable(const std::string& bytes) {
-    return !bytes.empty() && bytes.size() <= static_cast<std::size_t>(TEXT_LENGTH_LIMIT) &&
-           bytes.find('\0') == std::string::npos;
-}
 
 int GroupOf(int version) {
     int group = 0;
@@ -147,26 +144,13 @@ void ScoreMasks(Explanation& explanation) {
 
 }  // namespace
 
-std::vector<SegmentSpan> LibrarySegments(const std::string& bytes, int level, int version) {
-    if (!Takeable(bytes)) return {};
-    const int found = FindSmallestVersion(version, level, bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                                          buffers.segments, buffers.data);
-    return found == 0 ? std::vector<SegmentSpan>{} : SpansOf(buffers.segments, found);
-}
-
-bool HasKanjiSegment(const std::vector<SegmentSpan>& segments) {
-    for (const SegmentSpan& segment : segments)
-        if (segment.mode == ModeKanji) return true;
-    return false;
-}
-
 // The version search runs last, so that its segments and stream are the ones the symbol holds.
 Explanation ExplainEncoding(const std::string& bytes, int level, int version, bool strict, int mask) {
     Explanation explanation;
     explanation.level = level;
     explanation.requestedVersion = version;
     explanation.requestedMask = mask;
-    if (!Takeable(bytes)) return explanation;
+    if (!TakesWhole(bytes)) return explanation;
     SearchGroups(bytes, explanation);
     explanation.foundVersion = FindSmallestVersion(
         version, level, bytes.data(), static_cast<std::int32_t>(bytes.size()), buffers.segments, buffers.data);

@@ -16,14 +16,6 @@ struct SegmentSpan {
     int bits;    // with its mode and count indicators
 };
 
-// The segments the library gives `bytes` at `level` when asked for `version` (0 for the
-// smallest), as its version search leaves them; empty when the text is empty, too long for any
-// version, or longer than the library takes.
-std::vector<SegmentSpan> LibrarySegments(const std::string& bytes, int level, int version);
-
-// Whether any of the segments is a Kanji segment.
-bool HasKanjiSegment(const std::vector<SegmentSpan>& segments);
-
 // One version group's attempt in the version search: its stream and the smallest of its
 // versions that holds it.
 struct GroupAttempt {

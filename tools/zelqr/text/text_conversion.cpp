@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "data/segmentation.h"
+#include "encode/library_kanji.h"
 #include "text/code_page.h"
 
 namespace zel::cli {
