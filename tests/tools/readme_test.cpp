@@ -3,9 +3,11 @@
 // and runs by the commands beside it, and the option reference is zelqr --help line for line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,6 +245,61 @@ TEST(Readme, OptionReferenceIsWhatHelpPrints) {
     EXPECT_EQ(Lines(BlockAfter(Page("zelqr.md"), "## Options")), Lines(help.out))
         << "paste zelqr --help into the Options section of docs/zelqr.md:\n"
         << help.out;
+}
+
+// A heading's anchor as the pages' links write it: lower case, spaces as hyphens, other
+// punctuation dropped ("## The core at -O2" is #the-core-at--o2).
+std::string Anchor(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        if (c == ' ') anchor += '-';
+        else if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_')
+            anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return anchor;
+}
+
+// The text with its fenced blocks left out, where a ( or # is code rather than a link or heading.
+std::string Prose(const std::string& text) {
+    std::string prose;
+    bool fenced = false;
+    for (const std::string& line : Lines(text)) {
+        if (line.rfind("```", 0) == 0) fenced = !fenced;
+        else if (!fenced) prose += line + "\n";
+    }
+    return prose;
+}
+
+std::set<std::string> Anchors(const std::string& text) {
+    std::set<std::string> anchors;
+    for (const std::string& line : Lines(Prose(text)))
+        if (line.rfind('#', 0) == 0) anchors.insert(Anchor(line.substr(line.find(' ') + 1)));
+    return anchors;
+}
+
+// Every link of the README and the pages to a file of the repository names one that exists,
+// and every #anchor a heading of the file it points into.
+TEST(Readme, LinksNameFilesAndHeadingsThatExist) {
+    std::vector<std::filesystem::path> pages = {ZELQR_README};
+    for (const auto& entry : std::filesystem::directory_iterator(ZELQR_DOCS_DIR))
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    ASSERT_GE(pages.size(), 5u);
+    const std::regex link(R"(\]\(([^)#]*)(#[^)]*)?\)|src="([^"]+)\")");
+    std::size_t links = 0;
+    for (const std::filesystem::path& page : pages) {
+        const std::string prose = Prose(ReadText(page));
+        for (auto it = std::sregex_iterator(prose.begin(), prose.end(), link); it != std::sregex_iterator(); ++it) {
+            const std::string file = (*it)[1].matched ? (*it)[1].str() : (*it)[3].str();
+            if (file.rfind("http", 0) == 0) continue;
+            ++links;
+            const std::filesystem::path target = file.empty() ? page : page.parent_path() / file;
+            ASSERT_TRUE(std::filesystem::exists(target)) << page << " links to " << file;
+            if (!(*it)[2].matched) continue;
+            EXPECT_TRUE(Anchors(ReadText(target)).count((*it)[2].str().substr(1)) != 0)
+                << page << " links to " << file << (*it)[2].str() << ", a heading that " << target << " lacks";
+        }
+    }
+    EXPECT_GE(links, 20u);
 }
 
 }  // namespace
