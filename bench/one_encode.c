@@ -1,6 +1,6 @@
 /* A C host that loads the shared library, encodes one web address (version 3 at level M) and
- * ends. Timed as a whole process, as the README's hyperfine command does, it shows what loading
- * the library costs a program that encodes once. */
+ * ends. Timed as a whole process, as docs/speed.md's hyperfine command does, it shows what
+ * loading the library costs a program that encodes once. */
 #include "QrEncoderDll.h"
 
 int main(void) {

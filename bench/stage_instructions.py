@@ -4,7 +4,7 @@
     stage_instructions.py BUILD_DIR [--against OLD_BUILD_DIR] [CASE ...]
 
 CASE is VERSION-LEVEL-MASK-KIND, for instance 1-M-auto-url or 40-L-3-bytes (KIND url or bytes,
-MASK auto or 0..7); the default is the four cases the README lists. Each case runs
+MASK auto or 0..7); the default is the four cases docs/speed.md lists. Each case runs
 BUILD_DIR/bench/repeat_encode under callgrind twice, with 11 encodes and with 1; the difference
 over 10 is one encode's instructions, without start-up and the making of the text. Functions are
 put into stages by their names (the table below); the rest are listed under their own names.

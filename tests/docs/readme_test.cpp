@@ -1,7 +1,9 @@
-// The README's zelqr examples, its diagnostics and its C program and the commands that build it
-// run as written, and its option table names the options that --help names.
+// What the README and the pages in docs/ show is what the code does: their zelqr command lines,
+// diagnostics and explanation run as written and print what they show, the C program builds
+// and runs by the commands beside it, and the option reference is zelqr --help line for line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,12 +18,17 @@
 
 namespace {
 
-std::string Readme() {
-    std::ifstream file(ZELQR_README);
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
+
+std::string Readme() { return ReadText(ZELQR_README); }
+
+// One of the pages in docs/, by its file name.
+std::string Page(const std::string& name) { return ReadText(std::string(ZELQR_DOCS_DIR) + "/" + name); }
 
 // The body of the first fenced block after the line `heading` ("" for none).
 std::string BlockAfter(const std::string& readme, const std::string& heading) {
@@ -47,20 +54,40 @@ zel::test::RunResult RunAsUser(const std::string& line, const std::string& direc
                                  {{"PATH", tools + ":/usr/bin:/bin"}});
 }
 
+// Blocks of zelqr command lines, each line run on its own in a folder that holds the files the
+// lines name; each line must succeed and write a symbol, an explanation or a new file.
+struct ExampleBlock {
+    const char* page;  // "README.md" or a page of docs/
+    const char* heading;
+    const char* files;  // a shell command that makes the files the lines read
+    std::size_t leastLines;
+};
+
+constexpr ExampleBlock EXAMPLE_BLOCKS[] = {
+    {"README.md", "## The zelqr command", "printf 'https://example.com/%s\\n' a b > urls.txt", 4},
+    {"zelqr.md", "## Examples", "true", 5},
+};
+
 TEST(Readme, ZelqrExamplesRunAsWritten) {
-    const std::vector<std::string> examples = Lines(BlockAfter(Readme(), "**EXAMPLES**"));
-    ASSERT_GE(examples.size(), 5u);
-    zel::test::ScratchDirectory scratch;
-    for (const std::string& line : examples) {
-        const zel::test::RunResult run = RunAsUser(line, scratch.path);
-        EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
-        EXPECT_FALSE(run.out.empty() && scratch.Entries().empty()) << line << ": no symbol";
+    for (const ExampleBlock& block : EXAMPLE_BLOCKS) {
+        SCOPED_TRACE(std::string(block.page) + " " + block.heading);
+        const std::string text = std::string(block.page) == "README.md" ? Readme() : Page(block.page);
+        const std::vector<std::string> examples = Lines(BlockAfter(text, block.heading));
+        ASSERT_GE(examples.size(), block.leastLines);
+        zel::test::ScratchDirectory scratch;
+        ASSERT_EQ(RunAsUser(block.files, scratch.path).status, 0);
+        for (const std::string& line : examples) {
+            const std::vector<std::string> before = scratch.Entries();
+            const zel::test::RunResult run = RunAsUser(line, scratch.path);
+            EXPECT_EQ(run.status, 0) << line << "\n" << run.err;
+            EXPECT_FALSE(run.out.empty() && scratch.Entries() == before) << line << ": no symbol";
+        }
     }
 }
 
-// The README's batch commands, run one after the other as a user would type them.
+// The guide's batch commands, run one after the other as a user would type them.
 TEST(Readme, BatchExamplesRunAsWritten) {
-    const std::vector<std::string> commands = Lines(BlockAfter(Readme(), "**BATCHES**"));
+    const std::vector<std::string> commands = Lines(BlockAfter(Page("zelqr.md"), "## Batches"));
     ASSERT_GE(commands.size(), 4u);
     zel::test::ScratchDirectory scratch;
     for (const std::string& line : commands) {
@@ -97,18 +124,33 @@ TEST(Readme, ManualPageExamplesRunAsWritten) {
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/one.svg"));
 }
 
-TEST(Readme, DiagnosticsAreWhatZelqrSays) {
-    const std::vector<std::string> lines = Lines(BlockAfter(Readme(), "**DIAGNOSTICS**"));
-    ASSERT_FALSE(lines.empty());
-    zel::test::ScratchDirectory scratch;
-    for (std::size_t i = 0; i < lines.size();) {
-        ASSERT_EQ(lines[i].rfind("$ ", 0), 0u) << lines[i];
-        const std::string command = lines[i++].substr(2);
-        std::string expected;
-        for (; i < lines.size() && lines[i].rfind("$ ", 0) != 0; ++i) expected += lines[i] + "\n";
-        const zel::test::RunResult run = RunAsUser(command, scratch.path);
-        EXPECT_NE(run.status, 0) << command;
-        EXPECT_EQ(run.err, expected) << command;
+// Blocks of the guide that show a zelqr session: `$ COMMAND` lines, each followed by what it
+// prints, on standard error where it fails and on standard output where it succeeds.
+struct Transcript {
+    const char* heading;
+    bool fails;
+};
+
+constexpr Transcript TRANSCRIPTS[] = {
+    {"## Diagnostics", true},
+    {"## Explain", false},
+};
+
+TEST(Readme, TranscriptsAreWhatZelqrPrints) {
+    for (const Transcript& transcript : TRANSCRIPTS) {
+        SCOPED_TRACE(transcript.heading);
+        const std::vector<std::string> lines = Lines(BlockAfter(Page("zelqr.md"), transcript.heading));
+        ASSERT_FALSE(lines.empty());
+        zel::test::ScratchDirectory scratch;
+        for (std::size_t i = 0; i < lines.size();) {
+            ASSERT_EQ(lines[i].rfind("$ ", 0), 0u) << lines[i];
+            const std::string command = lines[i++].substr(2);
+            std::string expected;
+            for (; i < lines.size() && lines[i].rfind("$ ", 0) != 0; ++i) expected += lines[i] + "\n";
+            const zel::test::RunResult run = RunAsUser(command, scratch.path);
+            EXPECT_EQ(run.status != 0, transcript.fails) << command << "\n" << run.err;
+            EXPECT_EQ(transcript.fails ? run.err : run.out, expected) << command;
+        }
     }
 }
 
@@ -169,7 +211,7 @@ void ExpectTheCProgramsSymbol(const zel::test::RunResult& run) {
 // the build tree, then against an install in a prefix of one's own.
 TEST(Readme, CProgramRunsFromTheBuildTree) {
     const std::vector<std::string> blocks = BlocksOfSection(Readme(), "## The C interface");
-    ASSERT_GE(blocks.size(), 3u);
+    ASSERT_GE(blocks.size(), 2u);
     ASSERT_NE(blocks[0].find("int main"), std::string::npos);
     ASSERT_NE(blocks[1].find("build/default/src"), std::string::npos);
     const ReadmeRoot root(blocks[0]);
@@ -181,36 +223,85 @@ TEST(Readme, CProgramRunsFromTheBuildTree) {
     EXPECT_NE(bare.err.find("libQrEncoderDll.so.1: cannot open shared object file"), std::string::npos) << bare.err;
 }
 
+// The README's program, built against an install in a prefix of one's own by the commands of
+// the hosts page.
 TEST(Readme, CProgramRunsFromAnInstallPrefix) {
     if (std::string(ZELQR_INSTALL_LIBDIR) != "lib")
         GTEST_SKIP() << "this build installs its library in " << ZELQR_INSTALL_LIBDIR
-                     << ", the README's commands are for the default preset's lib";
-    const std::vector<std::string> blocks = BlocksOfSection(Readme(), "## The C interface");
-    ASSERT_GE(blocks.size(), 3u);
-    ASSERT_NE(blocks[2].find("--prefix"), std::string::npos);
-    const ReadmeRoot root(blocks[0]);
-    ExpectTheCProgramsSymbol(root.Run(blocks[2]));
+                     << ", the page's commands are for the default preset's lib";
+    const std::vector<std::string> program = BlocksOfSection(Readme(), "## The C interface");
+    const std::vector<std::string> commands = BlocksOfSection(Page("hosts.md"), "## C and C++");
+    ASSERT_FALSE(program.empty());
+    ASSERT_FALSE(commands.empty());
+    ASSERT_NE(commands[0].find("--prefix"), std::string::npos);
+    const ReadmeRoot root(program[0]);
+    ExpectTheCProgramsSymbol(root.Run(commands[0]));
 }
 
-std::set<std::string> OptionNames(const std::string& text) {
-    std::set<std::string> names;
-    const std::regex option("(^|[^a-z-])(--[a-z0-9-]+|-[a-zA-Z])\\b");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-        names.insert((*it)[2]);
-    return names;
+// The guide's option reference is the text of --help, which the option table makes: the one
+// description of the options, shown on the page as it is.
+TEST(Readme, OptionReferenceIsWhatHelpPrints) {
+    const zel::test::RunResult help = zel::test::RunZelqr({"--help"});
+    ASSERT_EQ(help.status, 0);
+    ASSERT_NE(help.out.find("--level"), std::string::npos);
+    EXPECT_EQ(Lines(BlockAfter(Page("zelqr.md"), "## Options")), Lines(help.out))
+        << "paste zelqr --help into the Options section of docs/zelqr.md:\n"
+        << help.out;
 }
 
-TEST(Readme, OptionTableNamesWhatHelpNames) {
-    std::string table, help;
-    const std::string readme = Readme();
-    const std::size_t start = readme.find("**OPTIONS**");
-    for (const std::string& line :
-         Lines(readme.substr(start, readme.find("\n\n", readme.find("| Option", start)) - start)))
-        if (line.rfind("| `-", 0) == 0) table += line.substr(0, line.find(" | ")) + "\n";
-    for (const std::string& line : Lines(zel::test::RunZelqr({"--help"}).out))
-        if (line.rfind("  -", 0) == 0 || line.rfind("      --", 0) == 0) help += line.substr(0, 28) + "\n";
-    ASSERT_FALSE(help.empty());
-    EXPECT_EQ(OptionNames(table), OptionNames(help)) << table << "\n---\n" << help;
+// A heading's anchor as the pages' links write it: lower case, spaces as hyphens, other
+// punctuation dropped ("## The core at -O2" is #the-core-at--o2).
+std::string Anchor(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        if (c == ' ') anchor += '-';
+        else if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_')
+            anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return anchor;
+}
+
+// The text with its fenced blocks left out, where a ( or # is code rather than a link or heading.
+std::string Prose(const std::string& text) {
+    std::string prose;
+    bool fenced = false;
+    for (const std::string& line : Lines(text)) {
+        if (line.rfind("```", 0) == 0) fenced = !fenced;
+        else if (!fenced) prose += line + "\n";
+    }
+    return prose;
+}
+
+std::set<std::string> Anchors(const std::string& text) {
+    std::set<std::string> anchors;
+    for (const std::string& line : Lines(Prose(text)))
+        if (line.rfind('#', 0) == 0) anchors.insert(Anchor(line.substr(line.find(' ') + 1)));
+    return anchors;
+}
+
+// Every link of the README and the pages to a file of the repository names one that exists,
+// and every #anchor a heading of the file it points into.
+TEST(Readme, LinksNameFilesAndHeadingsThatExist) {
+    std::vector<std::filesystem::path> pages = {ZELQR_README};
+    for (const auto& entry : std::filesystem::directory_iterator(ZELQR_DOCS_DIR))
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    ASSERT_GE(pages.size(), 5u);
+    const std::regex link(R"(\]\(([^)#]*)(#[^)]*)?\)|src="([^"]+)\")");
+    std::size_t links = 0;
+    for (const std::filesystem::path& page : pages) {
+        const std::string prose = Prose(ReadText(page));
+        for (auto it = std::sregex_iterator(prose.begin(), prose.end(), link); it != std::sregex_iterator(); ++it) {
+            const std::string file = (*it)[1].matched ? (*it)[1].str() : (*it)[3].str();
+            if (file.rfind("http", 0) == 0) continue;
+            ++links;
+            const std::filesystem::path target = file.empty() ? page : page.parent_path() / file;
+            ASSERT_TRUE(std::filesystem::exists(target)) << page << " links to " << file;
+            if (!(*it)[2].matched) continue;
+            EXPECT_TRUE(Anchors(ReadText(target)).count((*it)[2].str().substr(1)) != 0)
+                << page << " links to " << file << (*it)[2].str() << ", a heading that " << target << " lacks";
+        }
+    }
+    EXPECT_GE(links, 20u);
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ TEST(PythonExample, ExplainsItsArgumentsAndReportsAFailedEncode) {
     EXPECT_EQ(empty.err, "the library could not encode the text\n");
 }
 
-// The README's Python lines that convert a text to code page 932 before the call, run in a folder
-// laid out as the repository's root, give the symbol that zelqr makes of the same typed text.
-TEST(PythonExample, ReadmesCodePageExampleGivesZelqrsSymbol) {
-    std::ifstream file(ZELQR_README);
+// The hosts page's Python lines that convert a text to code page 932 before the call, run in a
+// folder laid out as the repository's root, give the symbol that zelqr makes of the same typed text.
+TEST(PythonExample, HostsPagesCodePageExampleGivesZelqrsSymbol) {
+    std::ifstream file(ZELQR_DOCS_DIR "/hosts.md");
     std::stringstream readme;
     readme << file.rdbuf();
     const std::string text = readme.str();
-    const std::size_t section = text.find("\n## The C interface\n");
+    const std::size_t section = text.find("\n## What a call does\n");
     const std::size_t open = text.find("\n```python\n", section);
     ASSERT_LT(open, text.find("\n## ", section + 1));
     const std::size_t start = open + 11;
