@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reads a built QrEncoderDll.dll with objdump and checks what a Windows host relies on: the
-# export table (library name, the six functions' names and ordinals 1 to 6, the extension's 7 and 8), the import table (system DLLs only), that no
-# part of the C++ runtime is linked in, and the entry point reaching the library's own DllMain.
+# export table (library name, the six functions at ordinals 1 to 6 and the extension's two at 7
+# and 8), the import table (system DLLs only), that no part of the C++ runtime is linked in, and
+# the entry point reaching the library's own DllMain.
 # Usage: check_exports.sh OBJDUMP DLL LINK_MAP 32|64
 set -euo pipefail
 objdump=$1 dll=$2 map=$3 bits=$4
