@@ -1,7 +1,9 @@
 // Encode times of this library and, where present, of libqrencode, Nayuki's qrcodegen (C),
 // zint and zxing-cpp's writer on the same texts, with a closing table of the peers' times
-// divided by ours. Every encoder's symbol is read back after its timing: a peer that made
-// another version, level or mask than the case asks for is reported as an error, not timed.
+// divided by ours, and a table of our encode with every module read out after it, through the
+// whole-symbol read and through one zelQrEncoder_Pixel call per module. Every encoder's symbol
+// is read back after its timing: a peer that made another version, level or mask than the case
+// asks for is reported as an error, not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,6 +78,31 @@ void Peer(benchmark::State& state, const Case& c, Encode encode) {
     if (!IsAsked(facts, c)) state.SkipWithError("made another symbol than the case asks for");
 }
 
+// The encode and then every module of its symbol read out, through the whole-symbol read or one
+// zelQrEncoder_Pixel call per module, as a host that draws the symbol reads it.
+void OursWithCopyPixels(benchmark::State& state, const Case& c) {
+    static std::uint8_t rows[177 * 177];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()));
+        benchmark::DoNotOptimize(zelQrEncoder_CopyPixels(rows, static_cast<std::int32_t>(sizeof rows)));
+        benchmark::ClobberMemory();
+    }
+}
+
+void OursWithPixelCalls(benchmark::State& state, const Case& c) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zelQrEncoder_Encode(c.level, c.version, 0, c.mask, c.text.c_str()));
+        const std::int32_t size = zelQrEncoder_SymbolSize();
+        std::int32_t dark = 0;
+        for (std::int32_t y = 0; y < size; ++y)
+            for (std::int32_t x = 0; x < size; ++x) dark += zelQrEncoder_Pixel(x, y);
+        benchmark::DoNotOptimize(dark);
+    }
+}
+
+// The cases whose symbol is also read out whole: the largest byte texts of versions 10 and 40 at L.
+bool IsReadOutCase(const Case& c) { return c.name == "v10-L-bytes-auto" || c.name == "v40-L-bytes-auto"; }
+
 // The data stage alone: segmentation and stream for every version group the search tries.
 void OursVersionSearch(benchmark::State& state, const Case& c) {
     zel::SegmentTable table{};
@@ -114,6 +141,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
             PrintAutomaticCost(c.name, ours);
             std::printf("\n");
         }
+        std::printf("\n%-26s %10s %16s %6s %16s %6s\n", "case", "encode (us)", "+CopyPixels (us)", "ratio",
+                    "+Pixel calls (us)", "ratio");
+        for (const Case& c : Cases()) {
+            const double encode = Time(c.name + "/ours");
+            if (!IsReadOutCase(c) || encode <= 0) continue;
+            const double copy = Time(c.name + "/ours-copy-pixels"), calls = Time(c.name + "/ours-pixel-calls");
+            std::printf("%-26s %10.2f %16.2f %6.2f %16.2f %6.2f\n", c.name.c_str(), encode, copy, copy / encode, calls,
+                        calls / encode);
+        }
     }
 
   private:
@@ -146,6 +182,12 @@ int main(int argc, char** argv) {
     static const std::vector<Case> cases = Cases();
     for (const Case& c : cases) {
         benchmark::RegisterBenchmark((c.name + "/ours").c_str(), Ours, c)->Unit(benchmark::kMicrosecond);
+        if (IsReadOutCase(c)) {
+            benchmark::RegisterBenchmark((c.name + "/ours-copy-pixels").c_str(), OursWithCopyPixels, c)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((c.name + "/ours-pixel-calls").c_str(), OursWithPixelCalls, c)
+                ->Unit(benchmark::kMicrosecond);
+        }
         if (c.version == 0 || (c.version == 40 && c.mask < 0))
             benchmark::RegisterBenchmark((c.name + "/ours-version-search").c_str(), OursVersionSearch, c)
                 ->Unit(benchmark::kMicrosecond);

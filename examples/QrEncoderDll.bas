@@ -1,6 +1,7 @@
 Attribute VB_Name = "QrEncoderDll"
 ' QrEncoderDll for VBA (Excel, Word, Access, 32-bit and 64-bit Office) and VB6: the six
-' functions of QrEncoderDll.h and DrawQrCode, which draws a symbol in worksheet cells.
+' functions of QrEncoderDll.h, the extension's two, and DrawQrCode, which draws a symbol in
+' worksheet cells.
 '
 ' In the VBA editor: File > Import File... and choose this file. Then, in Excel:
 '     DrawQrCode "https://example.com/", ActiveSheet.Range("B2")
@@ -22,6 +23,14 @@ Option Explicit
 ' the one with the lowest penalty score. It returns 0 when a symbol was built, 1 when not (empty
 ' text, too long for the level, version too small without growth). Pixel(X, Y) is 1 for a dark
 ' module at column X, row Y, and 0 for a light one or outside the symbol.
+'
+' The extension: EncodeBytes takes Length bytes from the first element of a Byte array, passed
+' ByRef (Bytes(0)), and Options: ZELQR_NO_KANJI for UTF-8 text or binary data, ZELQR_UTF8_ECI
+' for UTF-8 text that readers should show as UTF-8 whatever they guess. CopyPixels writes the
+' whole symbol into a Byte array from Buffer(0), row by row, one byte a module (1 dark), and
+' returns the bytes written, SymbolSize * SymbolSize, or 0 when Capacity is smaller.
+Public Const ZELQR_NO_KANJI As Long = 1
+Public Const ZELQR_UTF8_ECI As Long = 2
 
 #If VBA7 Then
     #If Win64 Then
@@ -35,6 +44,12 @@ Option Explicit
             (ByVal X As Long, ByVal Y As Long) As Long
         Public Declare PtrSafe Function zelQrEncoder_SymbolSize Lib "QrEncoderDll.dll" () As Long
         Public Declare PtrSafe Function zelQrEncoder_Version Lib "QrEncoderDll.dll" () As Long
+        Public Declare PtrSafe Function zelQrEncoder_EncodeBytes Lib "QrEncoderDll.dll" _
+            (ByVal Level As Long, ByVal Version As Long, ByVal AllowGrowth As Long, _
+             ByVal Mask As Long, ByRef Bytes As Byte, ByVal Length As Long, _
+             ByVal Options As Long) As Long
+        Public Declare PtrSafe Function zelQrEncoder_CopyPixels Lib "QrEncoderDll.dll" _
+            (ByRef Buffer As Byte, ByVal Capacity As Long) As Long
     #Else
         ' 32-bit Office 2010 and later: standard-call functions under their decorated names.
         Public Declare PtrSafe Function zelQrEncoder_Encode Lib "QrEncoderDll.dll" _
@@ -51,6 +66,13 @@ Option Explicit
             Alias "_zelQrEncoder_SymbolSize@0" () As Long
         Public Declare PtrSafe Function zelQrEncoder_Version Lib "QrEncoderDll.dll" _
             Alias "_zelQrEncoder_Version@0" () As Long
+        Public Declare PtrSafe Function zelQrEncoder_EncodeBytes Lib "QrEncoderDll.dll" _
+            Alias "_zelQrEncoder_EncodeBytes@28" _
+            (ByVal Level As Long, ByVal Version As Long, ByVal AllowGrowth As Long, _
+             ByVal Mask As Long, ByRef Bytes As Byte, ByVal Length As Long, _
+             ByVal Options As Long) As Long
+        Public Declare PtrSafe Function zelQrEncoder_CopyPixels Lib "QrEncoderDll.dll" _
+            Alias "_zelQrEncoder_CopyPixels@8" (ByRef Buffer As Byte, ByVal Capacity As Long) As Long
     #End If
 #Else
     ' Office 2007 and earlier, and VB6: always 32-bit, and without PtrSafe.
@@ -68,6 +90,13 @@ Option Explicit
         Alias "_zelQrEncoder_SymbolSize@0" () As Long
     Public Declare Function zelQrEncoder_Version Lib "QrEncoderDll.dll" _
         Alias "_zelQrEncoder_Version@0" () As Long
+    Public Declare Function zelQrEncoder_EncodeBytes Lib "QrEncoderDll.dll" _
+        Alias "_zelQrEncoder_EncodeBytes@28" _
+        (ByVal Level As Long, ByVal Version As Long, ByVal AllowGrowth As Long, _
+         ByVal Mask As Long, ByRef Bytes As Byte, ByVal Length As Long, _
+         ByVal Options As Long) As Long
+    Public Declare Function zelQrEncoder_CopyPixels Lib "QrEncoderDll.dll" _
+        Alias "_zelQrEncoder_CopyPixels@8" (ByRef Buffer As Byte, ByVal Capacity As Long) As Long
 #End If
 
 ' Draws Text as a QR Code symbol in an Excel worksheet from the cell TopLeft: one square cell

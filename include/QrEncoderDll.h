@@ -2,7 +2,13 @@
  *
  * zelQrEncoder_Encode builds a symbol and the five queries read it back. All
  * state is one static record inside the library, so no call may overlap an
- * encode call; the queries only read and may run side by side. */
+ * encode call; the queries only read and may run side by side. Calls that do
+ * overlap an encode call, from several threads, are undefined behaviour: they
+ * may return a mixture of two symbols, and the encode may read outside the
+ * caller's text. A host that encodes from several threads holds one lock
+ * around each encode call and the queries that read its symbol.
+ *
+ * The six functions first, then the extension added to them. */
 #ifndef QRENCODERDLL_H
 #define QRENCODERDLL_H
 
@@ -49,6 +55,37 @@ ZELQR_API int32_t ZELQR_CALL zelQrEncoder_SymbolSize(void);
 
 /* Version of the last symbol (1..40), 0 before the first. */
 ZELQR_API int32_t ZELQR_CALL zelQrEncoder_Version(void);
+
+/* Additions to the six functions, exported after them (ordinals 7 and 8): an
+ * encode of bytes with a length, read as UTF-8 text or binary data, and a read
+ * of the whole symbol at once. The six functions are unchanged by them; the
+ * five queries answer for the symbol of either encode. */
+
+/* Options of zelQrEncoder_EncodeBytes, combined with |. */
+/* Every byte stays out of Kanji segments: numeric, alphanumeric and byte
+ * segments only, so that a reader returns the bytes as they were given. */
+#define ZELQR_NO_KANJI 1
+/* The stream opens with the ECI designator of UTF-8 (assignment 26), so that
+ * readers which honour it (ZBar among them) show UTF-8 text as typed; it costs
+ * 12 bits and implies ZELQR_NO_KANJI. */
+#define ZELQR_UTF8_ECI 2
+
+/* zelQrEncoder_Encode for `length` bytes from `bytes`, NUL bytes included, read
+ * as `options` asks (0: as zelQrEncoder_Encode reads text, Shift JIS pairs
+ * becoming Kanji). level, version, allowGrowth and mask as for
+ * zelQrEncoder_Encode. A null pointer, a length below 1 or above 7089, an
+ * option bit not defined above, or arguments out of range fail. Returns 0 when
+ * a symbol was built, 1 when not; a failure keeps the previous symbol but
+ * records its level and mask. */
+ZELQR_API int32_t ZELQR_CALL zelQrEncoder_EncodeBytes(int32_t level, int32_t version, int32_t allowGrowth, int32_t mask,
+                                                      const char* bytes, int32_t length, int32_t options);
+
+/* Copies the last symbol into `buffer`, row by row from the top (y outer, x
+ * inner), one byte a module: 1 dark, 0 light, the byte at y * size + x equal
+ * to zelQrEncoder_Pixel(x, y). Returns the bytes written, size * size, or 0
+ * (writing nothing) when buffer is null, capacity is below size * size or no
+ * symbol was built yet. 31329 bytes hold any symbol. */
+ZELQR_API int32_t ZELQR_CALL zelQrEncoder_CopyPixels(uint8_t* buffer, int32_t capacity);
 
 #ifdef __cplusplus
 }

@@ -190,9 +190,18 @@ std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail) {
 }
 
 bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data) {
+    return WriteDataStream(text, group, SHIFT_JIS_READING, table, data);
+}
+
+bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
+                     DataBitBuffer& data) {
     assert(text != nullptr && IsVersionGroup(group));
     assert(table.count >= 1 && table.count <= SEGMENT_TABLE_SIZE);
     std::memset(&data, 0, sizeof data);
+    if (reading.utf8Designator) {
+        Append(data, ECI_MODE_INDICATOR, 4);
+        Append(data, UTF8_ASSIGNMENT, 8);
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     for (std::int32_t e = 0; e < table.count && data.bitCount != -1; ++e) {
         AppendSegment(data, bytes, table.modes[e], table.lengths[e], group);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/text_reading.h"
+
 namespace zel {
 
 struct SegmentTable;
@@ -60,6 +62,9 @@ std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bit
 // Clears `data` and writes the stream of `table`'s segments of `text` for `group`; true when it
 // fitted, false (with a bit count of -1) when not. The table holds at least one segment.
 bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data);
+// WriteDataStream with the UTF-8 designator before the first segment where `reading` asks for it.
+bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
+                     DataBitBuffer& data);
 
 // Adds the terminator and the pad codewords that fill `capacity` data codewords, which hold
 // the stream already written.

@@ -33,10 +33,13 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
 
 constexpr std::array<std::uint8_t, 256> ByteClasses = MakeByteClasses();
 
-// Class of the character at i; a Kanji character takes i and i + 1.
+// Class of the character at i; a Kanji character takes i and i + 1. Read without Kanji, a lead
+// byte is a byte like any other above 7F.
+template <bool Kanji>
 std::uint8_t CharacterClass(const std::uint8_t* bytes, std::int32_t i, std::int32_t length) {
     const std::uint8_t byteClass = ByteClasses[bytes[i]];
     if (byteClass != KANJI_LEAD_CLASS) return byteClass;
+    if constexpr (!Kanji) return ModeByte;
     return i <= length - 2 && IsKanjiPair(bytes[i], bytes[i + 1]) ? ModeKanji : ModeByte;
 }
 
@@ -126,16 +129,19 @@ bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail) {
     return leadInRange && trail >= 0x40 && (lead != 0x9F || trail <= 0xFC) && (lead != 0xEB || trail <= 0xBF);
 }
 
+namespace {
+
 // A word of eight bytes of the latest run's class extends it at once; any other word is walked
 // byte by byte, a run stored when the next one begins, so the table is touched once per run.
-void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
+template <bool Kanji>
+void ClassifyRunsOf(const char* text, std::int32_t length, SegmentTable& table) {
     assert(length <= SEGMENT_TABLE_SIZE);
     table.count = 0;
     if (text == nullptr || length < 1) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     std::int32_t e = 0;
     std::int32_t runStart = 0;
-    std::uint8_t runMode = CharacterClass(bytes, 0, length);
+    std::uint8_t runMode = CharacterClass<Kanji>(bytes, 0, length);
     // Where the character at `at` is of another class, the run before it is stored.
     auto take = [&](std::uint8_t mode, std::int32_t at) {
         if (mode == runMode) return;
@@ -157,13 +163,27 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
         // A Kanji character may end past the eight bytes; the next word starts after it.
         const std::int32_t stop = length - i < 8 ? length : i + 8;
         for (; i < stop; ++i) {
-            const std::uint8_t mode = CharacterClass(bytes, i, length);
+            const std::uint8_t mode = CharacterClass<Kanji>(bytes, i, length);
             take(mode, i);
             if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
         }
     }
     StoreRun(table, e, runMode, length - runStart);
     table.count = e + 1;
+}
+
+}  // namespace
+
+void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
+    ClassifyRunsOf<true>(text, length, table);
+}
+
+void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table) {
+    if (reading.kanji) {
+        ClassifyRunsOf<true>(text, length, table);
+    } else {
+        ClassifyRunsOf<false>(text, length, table);
+    }
 }
 
 // The pair under examination is held in `first` and `second`; entries before it are final at
@@ -293,9 +313,14 @@ bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, 
 }
 
 bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable& table, DataBitBuffer& data) {
+    return BuildDataStreamFromRuns(text, group, SHIFT_JIS_READING, table, data);
+}
+
+bool BuildDataStreamFromRuns(const char* text, VersionGroup group, const TextReading& reading, SegmentTable& table,
+                             DataBitBuffer& data) {
     MergeAlphanumericPass(group, table);
     MergeBytePass(group, table);
-    return WriteDataStream(text, group, table, data);
+    return WriteDataStream(text, group, reading, table, data);
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/bit_stream.h"
+#include "data/text_reading.h"
 
 namespace zel {
 
@@ -46,5 +47,14 @@ bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, 
 // BuildDataStream from the runs that ClassifyRuns left in `table`: the two merge passes and the
 // writer.
 bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable& table, DataBitBuffer& data);
+
+// ClassifyRuns as `reading` reads the text: without Kanji, every byte is a digit, an alphanumeric
+// character or a byte, and the passes over those three classes stay as they are.
+void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table);
+
+// BuildDataStreamFromRuns with the stream `reading` asks for (the designator before the first
+// segment); the runs are those of the same reading.
+bool BuildDataStreamFromRuns(const char* text, VersionGroup group, const TextReading& reading, SegmentTable& table,
+                             DataBitBuffer& data);
 
 }  // namespace zel

@@ -41,8 +41,9 @@ std::int32_t ShortestHeaderBits(VersionGroup group) {
 
 // Whether a text of `length` bytes may fit `group`: not when even digits alone would pass its
 // capacity, which decides many groups before the text is read.
-bool LengthMayFit(VersionGroup group, std::int32_t level, std::int32_t length) {
-    const std::int64_t digitsOnly = ShortestHeaderBits(group) + (10 * static_cast<std::int64_t>(length) + 2) / 3;
+bool LengthMayFit(VersionGroup group, std::int32_t level, std::int32_t length, std::int32_t designatorBits) {
+    const std::int64_t digitsOnly =
+        designatorBits + ShortestHeaderBits(group) + (10 * static_cast<std::int64_t>(length) + 2) / 3;
     return digitsOnly <= GroupCapacityBits(group, level);
 }
 
@@ -53,22 +54,30 @@ bool LengthMayFit(VersionGroup group, std::int32_t level, std::int32_t length) {
 // count indicator of the group, so a group that fails this bound is skipped, as it would fail
 // after its build. The bound comes from the text's runs, which every group's build starts from:
 // they are classified once, and again only after a build has merged them. The last group is always
-// built, so that a text that fits nowhere leaves that group's attempt behind.
+// built, so that a text that fits nowhere leaves that group's attempt behind. A designator before
+// the first segment comes on top of every bound.
 std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
                                  SegmentTable& table, DataBitBuffer& data) {
+    return FindSmallestVersion(version, level, text, length, SHIFT_JIS_READING, table, data);
+}
+
+std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
+                                 const TextReading& reading, SegmentTable& table, DataBitBuffer& data) {
     assert(version >= 0 && version <= VERSION_MAX && level >= 0 && level < LEVEL_COUNT);
     assert(text != nullptr && length >= 1 && length <= TEXT_LENGTH_LIMIT);
+    const std::int32_t designatorBits = DesignatorBits(reading);
     bool runsInTable = false;
     std::int32_t payloadBits = -1;  // from the runs, once they are classified
     for (VersionGroup group = StartingGroup(version); group < VERSION_GROUP_COUNT; ++group) {
         const bool lastGroup = group == VERSION_GROUP_COUNT - 1;
-        if (!lastGroup && !LengthMayFit(group, level, length)) continue;
-        if (!runsInTable) ClassifyRuns(text, length, table);
+        if (!lastGroup && !LengthMayFit(group, level, length, designatorBits)) continue;
+        if (!runsInTable) ClassifyRuns(text, length, reading, table);
         runsInTable = true;
         if (!lastGroup && payloadBits < 0) payloadBits = ShortestPayloadBits(table);
-        if (!lastGroup && ShortestHeaderBits(group) + payloadBits > GroupCapacityBits(group, level)) continue;
+        const std::int32_t fewestBits = designatorBits + ShortestHeaderBits(group) + payloadBits;
+        if (!lastGroup && fewestBits > GroupCapacityBits(group, level)) continue;
         runsInTable = false;
-        if (!BuildDataStreamFromRuns(text, group, table, data)) continue;
+        if (!BuildDataStreamFromRuns(text, group, reading, table, data)) continue;
         const std::int32_t needed = (data.bitCount + 7) / 8;
         const std::int32_t found = FirstFittingVersion(group, level, needed);
         if (found != 0) return found;

@@ -4,6 +4,7 @@
 
 #include "data/bit_stream.h"
 #include "data/segmentation.h"
+#include "data/text_reading.h"
 
 namespace zel {
 
@@ -12,5 +13,10 @@ namespace zel {
 // text fits no version. The text holds 1 to TEXT_LENGTH_LIMIT bytes.
 std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
                                  SegmentTable& table, DataBitBuffer& data);
+
+// FindSmallestVersion for the text as `reading` reads it: its runs, and its designator counted
+// against every capacity.
+std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
+                                 const TextReading& reading, SegmentTable& table, DataBitBuffer& data);
 
 }  // namespace zel

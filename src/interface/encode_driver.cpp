@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "QrEncoderDll.h"
+
 #include "data/bit_stream.h"
+#include "data/text_reading.h"
 #include "data/version_search.h"
 #include "ecc/codeword_sequence.h"
 #include "ecc/version_table.h"
@@ -29,27 +32,21 @@ void ClearOutsideSquare(ModuleMatrix& matrix, int previousSize, int size) {
     }
 }
 
-}  // namespace
+// Every option bit the extension knows; any other fails the call.
+constexpr std::int32_t EXTENSION_OPTIONS = ZELQR_NO_KANJI | ZELQR_UTF8_ECI;
 
-std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int32_t allowGrowth) {
-    if (requested == 0) return found;
-    if (found <= requested) return requested;
-    return allowGrowth != 0 ? found : 0;
+// The text as the extension's options ask it to be read; the designator implies no Kanji.
+TextReading ReadingOf(std::int32_t options) {
+    return {(options & EXTENSION_OPTIONS) == 0, (options & ZELQR_UTF8_ECI) != 0};
 }
 
-// The level and the requested mask are stored before any check, so a failed call reports them.
+// From the version search on, for arguments in range and a text of 1 to TEXT_LENGTH_LIMIT bytes.
 // Every failure comes before the version is stored; from there on the call cannot fail.
-bool EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
-                  const char* text) {
+bool BuildSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
+                 const char* text, std::int32_t length, const TextReading& reading) {
     EncoderState& state = encoderState;
-    state.level = level;
-    state.mask = mask;
-    if (!ArgumentsInRange(level, version, mask)) return false;
-
-    const std::int32_t length = TextLength(text, TEXT_LENGTH_LIMIT + 1);
-    if (length == 0 || length > TEXT_LENGTH_LIMIT) return false;
-
-    const std::int32_t found = FindSmallestVersion(version, level, text, length, state.segments, state.dataBits);
+    const std::int32_t found =
+        FindSmallestVersion(version, level, text, length, reading, state.segments, state.dataBits);
     if (found == 0) return false;
     const std::int32_t used = DecideVersion(version, found, allowGrowth);
     if (used == 0) return false;
@@ -65,6 +62,34 @@ bool EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGr
     state.symbolSize = SymbolSize(used);
     state.mask = BuildMatrix(state.matrix, state.codewords, used, level, mask);
     return true;
+}
+
+}  // namespace
+
+std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int32_t allowGrowth) {
+    if (requested == 0) return found;
+    if (found <= requested) return requested;
+    return allowGrowth != 0 ? found : 0;
+}
+
+// The level and the requested mask are stored before any check, so a failed call reports them.
+bool EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
+                  const char* text) {
+    encoderState.level = level;
+    encoderState.mask = mask;
+    if (!ArgumentsInRange(level, version, mask)) return false;
+    const std::int32_t length = TextLength(text, TEXT_LENGTH_LIMIT + 1);
+    if (length == 0 || length > TEXT_LENGTH_LIMIT) return false;
+    return BuildSymbol(level, version, allowGrowth, mask, text, length, SHIFT_JIS_READING);
+}
+
+bool EncodeBytesSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
+                       const char* bytes, std::int32_t length, std::int32_t options) {
+    encoderState.level = level;
+    encoderState.mask = mask;
+    if (!ArgumentsInRange(level, version, mask) || (options & ~EXTENSION_OPTIONS) != 0) return false;
+    if (bytes == nullptr || length < 1 || length > TEXT_LENGTH_LIMIT) return false;
+    return BuildSymbol(level, version, allowGrowth, mask, bytes, length, ReadingOf(options));
 }
 
 }  // namespace zel

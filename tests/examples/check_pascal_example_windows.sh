@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPascal.dpr for 32-bit and 64-bit Windows with Free Pascal, checks
-# that it imports from QrEncoderDll.dll exactly the names that DLL exports (decorated in
-# 32 bits), and runs it under Wine beside the DLL: it must print what the Linux zelqr -t ascii
-# prints for the same arguments.
+# that it imports from QrEncoderDll.dll each of the six functions and only names that DLL exports
+# (decorated in 32 bits), and runs it under Wine beside the DLL: it must print what the Linux
+# zelqr -t ascii prints for the same arguments.
 #
 # Debian's compilers can target Windows, the i386 ppc386 Win32 and the amd64 ppcx64 Win64, but
 # Debian ships no Windows units for them, so the four units a console program needs are compiled
@@ -72,7 +72,12 @@ for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64-$version win64 x86
   exports=$(llvm-readobj --coff-exports "$dir/QrEncoderDll.dll" | awk '$1 == "Name:" { print $2 }' | sort)
   imports=$(llvm-readobj --coff-imports "$dir/EncodeWithPascal.exe" |
     awk '$1 == "Name:" { on = ($2 == "QrEncoderDll.dll") } on && $1 == "Symbol:" { print $2 }' | sort)
-  if [[ $(wc -l <<<"$exports") != 6 || $imports != "$exports" ]]; then
+  # The DLL exports the six functions and the extension's two; the example calls the six, so it
+  # imports each of them, and nothing that the DLL does not export.
+  six=$(grep -Ev 'EncodeBytes|CopyPixels' <<<"$exports")
+  unexported=$(comm -23 <(echo "$imports") <(echo "$exports"))
+  missing=$(comm -13 <(echo "$imports") <(echo "$six"))
+  if [[ $(wc -l <<<"$exports") != 8 || $(wc -l <<<"$six") != 6 || -n $unexported || -n $missing ]]; then
     fail "the $target Pascal example imports" $imports "from QrEncoderDll.dll, which exports" $exports
     continue
   fi

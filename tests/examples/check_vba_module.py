@@ -3,7 +3,8 @@
 
 For each way Office compiles it (64-bit VBA7, 32-bit VBA7, VBA6 and VB6) the module must
 declare each function of the C header once, under its own name, with PtrSafe exactly in VBA7,
-with parameters of the header's kinds and widths, and with an entry point that the DLL of that
+with parameters of the header's kinds and widths (a pointer to bytes passed as the first element
+of a Byte array, ByRef), and with an entry point that the DLL of that
 bitness exports: the plain name in 64 bits, the decorated _name@N in 32 bits, N being the bytes
 its parameters take on the stack. The module must be one the VBA editor imports (ASCII, CR LF
 line ends, its name attribute first) and parse as far as a small checker tells: balanced #If
@@ -24,7 +25,7 @@ CONFIGURATIONS = [
 ]
 
 # (kind, width) of the header's types and of VBA's types passed ByVal; None is a pointer.
-C_TYPES = {"int32_t": ("integer", 4), "const char*": ("text", None)}
+C_TYPES = {"int32_t": ("integer", 4), "const char*": ("text", None), "uint8_t*": ("bytes", None)}
 VBA_TYPES = {"byte": ("integer", 1), "integer": ("integer", 2), "long": ("integer", 4),
              "longlong": ("integer", 8), "longptr": ("integer", None), "string": ("text", None),
              "single": ("float", 4), "double": ("float", 8)}
@@ -238,7 +239,12 @@ def check_declare(configuration, number, statement, header, dll, problems):
             return name, None
         passing, pname, vtype = parameter.groups()
         if (passing or "ByRef").lower() == "byref":
-            problems.append(f"{where}: {name} passes {pname} ByRef, a pointer the header does not take")
+            # The first element of a Byte array ByRef is a pointer to its bytes; any other ByRef is
+            # a pointer the header does not take.
+            if vtype.lower() != "byte":
+                problems.append(f"{where}: {name} passes {pname} ByRef, a pointer the header does not take")
+            parameters.append((pname, ("bytes", None)))
+            continue
         parameters.append((pname, VBA_TYPES[vtype.lower()]))
     c_result, c_parameters = header[function]
     if kind.lower() != "function" or (result or "").lower() != "long" or c_result != "int32_t":
@@ -248,6 +254,9 @@ def check_declare(configuration, number, statement, header, dll, problems):
     vba = parameter_widths([p[1] for p in parameters], pointer)
     c = parameter_widths([C_TYPES[ctype] for ctype, _ in c_parameters], pointer)
     for (pname, _), (vkind, vwidth), (ctype, cname), (ckind, cwidth) in zip(parameters, vba, c_parameters, c):
+        # Bytes ByRef reach a const char* as well as a String ByVal does.
+        if vkind == "bytes" and ckind == "text":
+            ckind = "bytes"
         if pname.lower() != cname.lower() or (vkind, vwidth) != (ckind, cwidth):
             problems.append(f"{where}: {name} parameter {pname}, {vkind} of {vwidth} bytes, stands for the "
                             f"header's {ctype} {cname}, {ckind} of {cwidth} bytes")
@@ -337,6 +346,11 @@ FAULTS = [
     ("End Function left out", "End Function\r\n", "", "Function without End Function"),
     ("a Next left out", "        Next X\r\n", "", "For without Next"),
     ("a call with an argument too few", "zelQrEncoder_Pixel(X, Y)", "zelQrEncoder_Pixel(X)", "with 1 arguments"),
+    ("the pixel buffer passed ByVal", "ByRef Buffer As Byte", "ByVal Buffer As Byte",
+     "stands for the header's uint8_t* buffer"),
+    ("the bytes passed as a Long ByRef", "ByRef Bytes As Byte", "ByRef Bytes As Long", "passes Bytes ByRef"),
+    ("the extension's decorated size of the six", '"_zelQrEncoder_EncodeBytes@28"', '"_zelQrEncoder_EncodeBytes@20"',
+     "exports no _zelQrEncoder_EncodeBytes@20"),
 ]
 
 
@@ -345,8 +359,8 @@ def main(arguments):
         sys.exit(__doc__.strip())
     module, header_path, dll32, dll64 = arguments[1:]
     header = read_header(header_path)
-    if len(header) != 6:
-        sys.exit(f"{header_path}: found {len(header)} functions, expected 6")
+    if len(header) != 8:
+        sys.exit(f"{header_path}: found {len(header)} functions, expected the six and the extension's two")
     dlls = {32: read_exports(dll32, 0x14C) + (32,), 64: read_exports(dll64, 0x8664) + (64,)}
     with open(module, "rb") as source:
         data = source.read()

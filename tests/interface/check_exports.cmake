@@ -1,4 +1,5 @@
-# Lists the dynamic symbols the library defines and compares them with the six exports.
+# Lists the dynamic symbols the library defines and compares them with the six exports and the
+# extension's two.
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -13,8 +14,8 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT found)
-set(expected zelQrEncoder_Encode zelQrEncoder_ErrorCorrectionLevel zelQrEncoder_Masking
-             zelQrEncoder_Pixel zelQrEncoder_SymbolSize zelQrEncoder_Version)
+set(expected zelQrEncoder_CopyPixels zelQrEncoder_Encode zelQrEncoder_EncodeBytes zelQrEncoder_ErrorCorrectionLevel
+             zelQrEncoder_Masking zelQrEncoder_Pixel zelQrEncoder_SymbolSize zelQrEncoder_Version)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")
 endif()

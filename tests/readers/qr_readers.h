@@ -28,6 +28,8 @@ struct ReadBack {
     std::string content;
     std::string level;
     double sidePixels = 0;
+    // Whether the symbol's stream holds an ECI designator; zxing-cpp reports it, ZBar does not.
+    bool eci = false;
 };
 
 ReadBack ReadWithZxing(const GreyImage& image, const ReadOptions& options = {});

@@ -19,6 +19,7 @@ void Take(const ZXing::Result& result, const ReadOptions& options, ReadBack& rea
         read.content.assign(result.bytes().begin(), result.bytes().end());
     }
     read.level = result.ecLevel();
+    read.eci = result.hasECI();
     const ZXing::Position& corners = result.position();
     read.sidePixels =
         std::hypot(corners.topRight().x - corners.topLeft().x, corners.topRight().y - corners.topLeft().y);

@@ -62,9 +62,18 @@ std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bit
 }
 
 bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data) {
+    return reference::WriteDataStream(text, group, TextReading{true, false}, table, data);
+}
+
+bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
+                     DataBitBuffer& data) {
     assert(text != nullptr && group >= 0 && group < VERSION_GROUP_COUNT);
     assert(table.count >= 1 && table.count <= SEGMENT_TABLE_SIZE);
     std::memset(&data, 0, sizeof data);
+    if (reading.utf8Designator) {
+        Append(data, 0b0111, 4);  // ECI
+        Append(data, 26, 8);      // UTF-8
+    }
     const auto* c = reinterpret_cast<const std::uint8_t*>(text);
     for (std::int32_t e = 0; e < table.count; ++e) {
         if (data.bitCount == -1) break;

@@ -14,17 +14,18 @@ import sys
 ALLOWED_HEADERS = {
     "data/bit_stream.h",
     "data/segmentation.h",
+    "data/text_reading.h",
     "ecc/codeword_sequence.h",
     "ecc/version_table.h",
     "symbol/module_matrix.h",
 }
 
-# What the plain forms may take from them: the types and their members, the limits that size
-# them, the cell flags and mask numbering, and the version table, the one shared table.
+# What the plain forms may take from them: the types and their members (how a text is read among
+# them, but not the designator's bits), the limits that size them, the cell flags and mask numbering, and the version table, the one shared table.
 INTERFACE_NAMES = {
     "DataBitBuffer", "SegmentMode", "ModeNumeric", "ModeAlphanumeric", "ModeByte", "ModeKanji",
     "VersionGroup", "VERSION_GROUP_COUNT", "DATA_BIT_LIMIT", "DATA_BYTE_LIMIT",
-    "SegmentTable", "SEGMENT_TABLE_SIZE",
+    "SegmentTable", "SEGMENT_TABLE_SIZE", "TextReading",
     "CodewordSequence",
     "VERSION_MIN", "VERSION_MAX", "LEVEL_COUNT", "ALIGNMENT_COORDINATE_LIMIT", "CODEWORD_LIMIT",
     "BLOCK_LIMIT", "BlockGroup", "VersionRecord", "VersionTable",

@@ -34,12 +34,19 @@ std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int3
 
 bool EncodeSymbol(EncoderState& state, std::int32_t level, std::int32_t version, std::int32_t allowGrowth,
                   std::int32_t mask, const char* text) {
+    return EncodeBytes(state, level, version, allowGrowth, mask, text, Measure(text), 0);
+}
+
+bool EncodeBytes(EncoderState& state, std::int32_t level, std::int32_t version, std::int32_t allowGrowth,
+                 std::int32_t mask, const char* bytes, std::int32_t length, std::int32_t options) {
     state.level = level;
     state.mask = mask;
     if (level < 0 || level > 3 || version < 0 || version > 40 || mask < -1 || mask > 7) return false;
-    const std::int32_t length = Measure(text);
-    if (length == 0 || length > LONGEST_TEXT) return false;
-    const std::int32_t found = FindSmallestVersion(version, level, text, length, state.segments, state.dataBits);
+    if (options < 0 || options > 3) return false;
+    if (bytes == nullptr || length < 1 || length > LONGEST_TEXT) return false;
+    const TextReading reading = {options == 0, options >= 2};
+    const std::int32_t found =
+        FindSmallestVersion(version, level, bytes, length, reading, state.segments, state.dataBits);
     if (found == 0) return false;
     const std::int32_t used = reference::DecideVersion(version, found, allowGrowth);
     if (used == 0) return false;

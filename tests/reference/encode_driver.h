@@ -31,4 +31,10 @@ std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int3
 bool EncodeSymbol(EncoderState& state, std::int32_t level, std::int32_t version, std::int32_t allowGrowth,
                   std::int32_t mask, const char* text);
 
+// Same contract as zel::EncodeBytesSymbol: `length` bytes, NUL bytes among them, and the options
+// 1 (no Kanji) and 2 (the UTF-8 designator, no Kanji); any other bit, a null pointer or a length
+// outside 1 to the longest text fails after the level and mask are stored.
+bool EncodeBytes(EncoderState& state, std::int32_t level, std::int32_t version, std::int32_t allowGrowth,
+                 std::int32_t mask, const char* bytes, std::int32_t length, std::int32_t options);
+
 }  // namespace zel::reference

@@ -40,8 +40,8 @@ void Join(SegmentTable& table, std::int32_t into, std::int32_t from) {
     RemoveEntry(table, from);
 }
 
-std::uint8_t ClassOf(const std::uint8_t* bytes, std::int32_t i, std::int32_t length) {
-    if (i <= length - 2) {
+std::uint8_t ClassOf(const std::uint8_t* bytes, std::int32_t i, std::int32_t length, bool kanji) {
+    if (kanji && i <= length - 2) {
         const std::uint8_t c = bytes[i], d = bytes[i + 1];
         const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEB);
         if (lead && d >= 0x40 && !(c == 0x9F && d > 0xFC) && !(c == 0xEB && d > 0xBF)) return ModeKanji;
@@ -74,6 +74,10 @@ void ReworkPair(SegmentTable& table, std::int32_t j, VersionGroup group, std::in
 }  // namespace
 
 void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
+    reference::ClassifyRuns(text, length, TextReading{true, false}, table);
+}
+
+void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table) {
     assert(length <= SEGMENT_TABLE_SIZE);
     std::memset(table.lengths, 0, sizeof table.lengths);
     table.count = 0;
@@ -81,7 +85,7 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     std::int32_t e = 0;
     for (std::int32_t i = 0; i < length;) {
-        const std::uint8_t mode = ClassOf(bytes, i, length);
+        const std::uint8_t mode = ClassOf(bytes, i, length, reading.kanji);
         const std::int32_t used = mode == ModeKanji ? 2 : 1;
         if (i > 0 && mode != table.modes[e]) ++e;
         table.modes[e] = mode;
@@ -136,7 +140,12 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
 }
 
 void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table) {
-    reference::ClassifyRuns(text, length, table);
+    reference::SegmentText(text, length, group, TextReading{true, false}, table);
+}
+
+void SegmentText(const char* text, std::int32_t length, VersionGroup group, const TextReading& reading,
+                 SegmentTable& table) {
+    reference::ClassifyRuns(text, length, reading, table);
     reference::MergeAlphanumericPass(group, table);
     reference::MergeBytePass(group, table);
 }

@@ -4,6 +4,7 @@
 
 #include "data/bit_stream.h"
 #include "data/segmentation.h"
+#include "data/text_reading.h"
 
 // The segmentation written step by step as the rules state it, every removal a block move of
 // the rest of the table: slow, and kept only to check the library's segmentation against it. It
@@ -15,5 +16,11 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table);
 void MergeAlphanumericPass(VersionGroup group, SegmentTable& table);
 void MergeBytePass(VersionGroup group, SegmentTable& table);
 void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table);
+
+// The same, the text read as `reading` asks: without Kanji, a byte pair in the Kanji ranges is two
+// bytes of the byte class. The designator changes no segment.
+void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table);
+void SegmentText(const char* text, std::int32_t length, VersionGroup group, const TextReading& reading,
+                 SegmentTable& table);
 
 }  // namespace zel::reference

@@ -15,5 +15,8 @@ namespace zel::reference {
 // attempt behind.
 std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
                                  SegmentTable& table, DataBitBuffer& data);
+// The same for the text as `reading` reads it, on the plain segmentation and writer of that reading.
+std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const char* text, std::int32_t length,
+                                 const TextReading& reading, SegmentTable& table, DataBitBuffer& data);
 
 }  // namespace zel::reference

@@ -1,5 +1,6 @@
 #include "call_sequence.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -68,19 +69,24 @@ void TakeSnapshot(Snapshot& s) {
 
 // For a text of one class of character and arguments in range, the version the capacity model
 // gives: the smallest one from the first of the requested version's group that holds the text,
-// decided as the driver decides; 0 where the call must fail, -1 where the model says nothing.
-int32_t ModelVersion(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text) {
+// decided as the driver decides; 0 where the call must fail, -1 where the model says nothing (as
+// of a stream that opens with a designator). Read without Kanji, Kanji characters are bytes.
+int32_t ModelVersion(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text,
+                     int32_t options) {
     if (level < 0 || level > 3 || version < 0 || version > 40 || mask < -1 || mask > 7) return -1;
+    if ((options & ZELQR_UTF8_ECI) != 0 || (options & ~ZELQR_NO_KANJI) != 0) return -1;
     int characters = 0;
-    const int mode = SingleModeOf(text.data(), static_cast<int>(text.size()), characters);
+    int mode = SingleModeOf(text.data(), static_cast<int>(text.size()), characters);
     if (mode < 0) return -1;
+    if (mode == CapacityKanji && options != 0) mode = CapacityByte, characters = static_cast<int>(text.size());
     const int found = SmallestVersionHolding(mode, characters, level, version >= 27 ? 27 : version >= 10 ? 10 : 1);
     if (found == 0 || version == 0) return found;
     if (found <= version) return version;
     return growth != 0 ? found : 0;
 }
 
-std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text) {
+std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text,
+                         int32_t options) {
     std::ostringstream why;
     const int32_t v = zelQrEncoder_Version(), size = zelQrEncoder_SymbolSize();
     if (v < 1 || v > 40 || size != 4 * v + 17) why << "version " << v << " with size " << size << "; ";
@@ -112,17 +118,18 @@ std::string CheckSuccess(int32_t level, int32_t version, int32_t growth, int32_t
             return why.str();
         }
     }
-    const int32_t model = ModelVersion(level, version, growth, mask, text);
+    if ((options & ~(ZELQR_NO_KANJI | ZELQR_UTF8_ECI)) != 0) return "unknown options accepted";
+    const int32_t model = ModelVersion(level, version, growth, mask, text, options);
     if (model >= 0 && v != model) {
         why << "version " << v << " where the capacity model gives " << model;
         return why.str();
     }
-    return CheckSymbolContent(level, text);
+    return CheckSymbolContent(level, text, options);
 }
 
 std::string CheckFailure(int32_t level, int32_t version, int32_t growth, int32_t mask, const std::string& text,
-                         const Snapshot& last) {
-    const int32_t model = ModelVersion(level, version, growth, mask, text);
+                         int32_t options, const Snapshot& last) {
+    const int32_t model = ModelVersion(level, version, growth, mask, text, options);
     if (model > 0) return "failed where the capacity model gives version " + std::to_string(model);
     if (zelQrEncoder_ErrorCorrectionLevel() != level) return "failed call did not record its level";
     if (zelQrEncoder_Masking() != mask) return "failed call did not record its mask";
@@ -145,26 +152,38 @@ std::string RunCallSequence(const uint8_t* data, size_t size, int* built) {
         const int32_t version = Argument(in, -1, 41);
         const int32_t growth = Argument(in, -1, 1);
         const int32_t mask = Argument(in, -2, 8);
-        const bool nullText = in.Byte() == 0xFF;
+        // FF: a null text; 80 to FE: the extension's call, with the options in the low bits (FE a
+        // null pointer, 8 set: a length from the input, up to the text's end with its NUL).
+        const uint8_t form = in.Byte();
+        const bool nullText = form == 0xFF || form == 0xFE;
+        const bool extension = form >= 0x80 && form != 0xFF;
+        const int32_t options = extension ? (form >= 0xF0 ? in.Int32() : form & 7) : 0;
         const std::vector<char> text = Text(in);
-        const int32_t result = zelQrEncoder_Encode(level, version, growth, mask, nullText ? nullptr : text.data());
-        const std::string read = nullText ? std::string() : std::string(text.data());  // up to the first NUL
+        int32_t length = static_cast<int32_t>(text.size()) - 1;
+        if (extension && (form & 8) != 0) length = std::min(in.Int32(), static_cast<int32_t>(text.size()));
+        const char* bytes = nullText ? nullptr : text.data();
+        const int32_t result = extension
+                                   ? zelQrEncoder_EncodeBytes(level, version, growth, mask, bytes, length, options)
+                                   : zelQrEncoder_Encode(level, version, growth, mask, bytes);
+        // The six-function encode reads up to the first NUL, the extension `length` bytes.
+        std::string read;
+        if (!nullText) read = extension ? std::string(text.data(), size_t(std::max(length, 0))) : text.data();
         std::string breach;
         if (result == 0) {
-            breach = CheckSuccess(level, version, growth, mask, read);
+            breach = extension && (length < 1 || nullText) ? "built from no bytes"
+                                                           : CheckSuccess(level, version, growth, mask, read, options);
             TakeSnapshot(last);
             if (built != nullptr) ++*built;
         } else if (result == 1) {
-            breach = CheckFailure(level, version, growth, mask, read, last);
+            breach = CheckFailure(level, version, growth, mask, read, options, last);
         } else {
             breach = "result " + std::to_string(result);
         }
         if (!breach.empty()) {
             std::ostringstream why;
-            why << "call " << call << " (level " << level << ", version " << version << ", growth " << growth
-                << ", mask " << mask << ", "
-                << (nullText ? std::string("null text") : std::to_string(text.size() - 1) + " bytes")
-                << "): " << breach;
+            why << "call " << call << (extension ? " of the extension" : "") << " (level " << level << ", version "
+                << version << ", growth " << growth << ", mask " << mask << ", options " << options << ", "
+                << (nullText ? std::string("null text") : std::to_string(read.size()) + " bytes") << "): " << breach;
             return why.str();
         }
     }

@@ -136,12 +136,17 @@ bool ReadCharacters(BitReader& bits, int mode, std::int32_t count, std::string& 
 
 // The segments up to the terminator, which may be cut short at the end of the data codewords,
 // then zero bits to the byte boundary and the pad codewords.
-std::string ReadText(int version, const std::vector<std::uint8_t>& data, std::string& text) {
+std::string ReadText(int version, const std::vector<std::uint8_t>& data, std::int32_t options, std::string& text) {
     const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
     BitReader bits{data};
+    if ((options & ZELQR_UTF8_ECI) != 0) {
+        // 0111, then the assignment number 26 in eight bits.
+        if (bits.Left() < 12 || bits.Read(4) != 7 || bits.Read(8) != 26) return "no UTF-8 designator first";
+    }
     while (bits.Left() >= 4) {
         const std::int32_t indicator = bits.Read(4);
         if (indicator == 0) break;
+        if (indicator == 8 && options != 0) return "a Kanji segment in a symbol without Kanji";
         const int mode = indicator == 1 ? 0 : indicator == 2 ? 1 : indicator == 4 ? 2 : indicator == 8 ? 3 : -1;
         if (mode < 0)
             return "mode indicator " + std::to_string(indicator) + " at bit " + std::to_string(bits.position - 4);
@@ -166,7 +171,7 @@ std::string ReadText(int version, const std::vector<std::uint8_t>& data, std::st
 
 }  // namespace
 
-std::string CheckSymbolContent(std::int32_t level, const std::string& text) {
+std::string CheckSymbolContent(std::int32_t level, const std::string& text, std::int32_t options) {
     const int version = zelQrEncoder_Version();
     const std::int32_t mask = zelQrEncoder_Masking();
     std::string why = CheckFunctionModules(version, level, mask);
@@ -174,7 +179,7 @@ std::string CheckSymbolContent(std::int32_t level, const std::string& text) {
     if (why.empty()) why = ReadCodewords(version, mask, sequence);
     if (why.empty()) why = TakeBlocksApart(version, level, sequence, data);
     std::string decoded;
-    if (why.empty()) why = ReadText(version, data, decoded);
+    if (why.empty()) why = ReadText(version, data, options, decoded);
     if (why.empty() && decoded != text) {
         std::size_t same = 0;
         while (same < decoded.size() && same < text.size() && decoded[same] == text[same]) ++same;

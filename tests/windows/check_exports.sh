@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Reads a built QrEncoderDll.dll with objdump and checks what a Windows host relies on: the
-# export table (library name, names, ordinals), the import table (system DLLs only), that no
-# part of the C++ runtime is linked in, and the entry point reaching the library's own DllMain.
+# export table (library name, the six functions at ordinals 1 to 6 and the extension's two at 7
+# and 8), the import table (system DLLs only), that no part of the C++ runtime is linked in, and
+# the entry point reaching the library's own DllMain.
 # Usage: check_exports.sh OBJDUMP DLL LINK_MAP 32|64
 set -euo pipefail
 objdump=$1 dll=$2 map=$3 bits=$4
 
 if [[ $bits == 32 ]]; then
-  expected=$'1 _zelQrEncoder_Encode@20\n2 _zelQrEncoder_ErrorCorrectionLevel@0\n3 _zelQrEncoder_Masking@0\n4 _zelQrEncoder_Pixel@8\n5 _zelQrEncoder_SymbolSize@0\n6 _zelQrEncoder_Version@0'
+  expected=$'1 _zelQrEncoder_Encode@20\n2 _zelQrEncoder_ErrorCorrectionLevel@0\n3 _zelQrEncoder_Masking@0\n4 _zelQrEncoder_Pixel@8\n5 _zelQrEncoder_SymbolSize@0\n6 _zelQrEncoder_Version@0\n7 _zelQrEncoder_EncodeBytes@28\n8 _zelQrEncoder_CopyPixels@8'
   dllmain='DllMain@12'
 else
-  expected=$'1 zelQrEncoder_Encode\n2 zelQrEncoder_ErrorCorrectionLevel\n3 zelQrEncoder_Masking\n4 zelQrEncoder_Pixel\n5 zelQrEncoder_SymbolSize\n6 zelQrEncoder_Version'
+  expected=$'1 zelQrEncoder_Encode\n2 zelQrEncoder_ErrorCorrectionLevel\n3 zelQrEncoder_Masking\n4 zelQrEncoder_Pixel\n5 zelQrEncoder_SymbolSize\n6 zelQrEncoder_Version\n7 zelQrEncoder_EncodeBytes\n8 zelQrEncoder_CopyPixels'
   dllmain='DllMain'
 fi
 
@@ -32,7 +33,7 @@ named=$(awk -v base="$base" '
 [[ $named == "$expected" ]] || fail $'exported names and ordinals:\n'"$named"$'\nexpected:\n'"$expected"
 
 addresses=$(awk '/^\t\[ *[0-9]+\] \+base\[/ { n++ } END { print n + 0 }' <<<"$exports")
-[[ $base == 1 && $addresses == 6 ]] || fail "export address table has $addresses entries from ordinal $base"
+[[ $base == 1 && $addresses == 8 ]] || fail "export address table has $addresses entries from ordinal $base"
 
 imports=$(awk '$1 == "DLL" && $2 == "Name:" { print $3 }' <<<"$listing")
 while read -r name; do

@@ -1,7 +1,7 @@
 /* A host program written the way a Windows application uses QrEncoderDll: it loads the library
- * at run time, finds the six functions by their exported names (and by ordinal, where the
- * platform has ordinals), calls them through pointers of the declared convention and prints
- * every result and every symbol. Built natively against the shared library it prints the same
+ * at run time, finds the six functions and the extension's two by their exported names (and by
+ * ordinal, where the platform has ordinals), calls them through pointers of the declared
+ * convention and prints every result and every symbol. Built natively against the shared library it prints the same
  * bytes, which is what the Wine comparison checks. Load and lookup problems go to stderr and
  * end the program with a non-zero status. */
 #include <stdint.h>
@@ -29,18 +29,22 @@ typedef int32_t(HOST_CALL* EncodeFn)(int32_t level, int32_t version, int32_t all
                                      const char* text);
 typedef int32_t(HOST_CALL* QueryFn)(void);
 typedef int32_t(HOST_CALL* PixelFn)(int32_t x, int32_t y);
+typedef int32_t(HOST_CALL* EncodeBytesFn)(int32_t level, int32_t version, int32_t allowGrowth, int32_t mask,
+                                          const char* bytes, int32_t length, int32_t options);
+typedef int32_t(HOST_CALL* CopyPixelsFn)(uint8_t* buffer, int32_t capacity);
 typedef void (*AnyFn)(void);
 
 #ifndef QRENCODERDLL_PATH
 #define QRENCODERDLL_PATH "QrEncoderDll.dll"
 #endif
 
-enum { MATRIX_CELLS = 177, FUNCTION_COUNT = 6 };
+enum { MATRIX_CELLS = 177, FUNCTION_COUNT = 8 };
 
 static const char* const exportNames[FUNCTION_COUNT] = {
-    EXPORT_NAME("zelQrEncoder_Encode", 20),    EXPORT_NAME("zelQrEncoder_ErrorCorrectionLevel", 0),
-    EXPORT_NAME("zelQrEncoder_Masking", 0),    EXPORT_NAME("zelQrEncoder_Pixel", 8),
-    EXPORT_NAME("zelQrEncoder_SymbolSize", 0), EXPORT_NAME("zelQrEncoder_Version", 0),
+    EXPORT_NAME("zelQrEncoder_Encode", 20),      EXPORT_NAME("zelQrEncoder_ErrorCorrectionLevel", 0),
+    EXPORT_NAME("zelQrEncoder_Masking", 0),      EXPORT_NAME("zelQrEncoder_Pixel", 8),
+    EXPORT_NAME("zelQrEncoder_SymbolSize", 0),   EXPORT_NAME("zelQrEncoder_Version", 0),
+    EXPORT_NAME("zelQrEncoder_EncodeBytes", 28), EXPORT_NAME("zelQrEncoder_CopyPixels", 8),
 };
 
 #ifdef _WIN32
@@ -54,7 +58,7 @@ static AnyFn FindByName(Library library, const char* name) {
     return (AnyFn)(void (*)(void))GetProcAddress(library, name);
 }
 
-/* Ordinals follow the alphabetical order of the names: index 0 is ordinal 1. */
+/* Ordinals follow the order of exportNames: index 0 is ordinal 1. */
 static int OrdinalMatchesName(Library library, int index, AnyFn byName) {
     AnyFn byOrdinal = (AnyFn)(void (*)(void))GetProcAddress(library, MAKEINTRESOURCEA(index + 1));
     return byOrdinal == byName;
@@ -130,6 +134,8 @@ static struct {
     PixelFn pixel;
     QueryFn symbolSize;
     QueryFn version;
+    EncodeBytesFn encodeBytes;
+    CopyPixelsFn copyPixels;
 } qr;
 
 static int Resolve(Library library) {
@@ -151,6 +157,8 @@ static int Resolve(Library library) {
     qr.pixel = (PixelFn)found[3];
     qr.symbolSize = (QueryFn)found[4];
     qr.version = (QueryFn)found[5];
+    qr.encodeBytes = (EncodeBytesFn)found[6];
+    qr.copyPixels = (CopyPixelsFn)found[7];
     return 1;
 }
 
@@ -251,6 +259,48 @@ static void RunCase(const char* label, const Case* c) {
     PrintState();
 }
 
+/* The extension's encode: bytes with a length, NUL bytes among them, and options. */
+typedef struct {
+    int32_t level, version, allowGrowth, mask;
+    const char* bytes;
+    int32_t length, options;
+} BytesCase;
+
+/* UTF-8: こんにちは, Grüße €; bytes with NUL among them; then calls that must fail. */
+static const BytesCase bytesCases[] = {
+    {1, 0, 1, -1, "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF", 15, 1},
+    {1, 0, 1, -1, "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC", 11, 2},
+    {0, 0, 1, 3, "\0\x01\x02NUL\0BYTES\0", 14, 1},
+    {2, 0, 1, -1, "\x93\xFA\x96\x7B\x8C\xEA", 6, 0},
+    {1, 0, 1, -1, "OPTION 4", 8, 4},
+    {1, 0, 1, -1, "NEGATIVE", -1, 1},
+    {1, 0, 1, -1, "", 0, 1},
+    {1, 0, 1, -1, NULL, 4, 1},
+};
+
+/* The whole symbol through the copy, checked against the pixel query; a buffer one byte short
+ * gets nothing. */
+static void PrintCopy(void) {
+    static uint8_t rows[MATRIX_CELLS * MATRIX_CELLS];
+    const int32_t size = qr.symbolSize();
+    const int32_t copied = qr.copyPixels(rows, (int32_t)sizeof rows);
+    long differing = 0;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) differing += rows[y * size + x] != qr.pixel(x, y);
+    printf("  copy %d, differing from pixel %ld, short buffer %d, null %d\n", (int)copied, differing,
+           size > 0 ? (int)qr.copyPixels(rows, size * size - 1) : -1, (int)qr.copyPixels(NULL, (int32_t)sizeof rows));
+}
+
+static void RunBytesCase(const char* label, const BytesCase* c) {
+    const int32_t result =
+        qr.encodeBytes(c->level, c->version, c->allowGrowth, c->mask, c->bytes, c->length, c->options);
+    printf("%s: encodeBytes(level %d, version %d, growth %d, mask %d, %s%d bytes, options %d) = %d\n", label,
+           (int)c->level, (int)c->version, (int)c->allowGrowth, (int)c->mask, c->bytes == NULL ? "NULL, " : "",
+           (int)c->length, (int)c->options, (int)result);
+    PrintState();
+    PrintCopy();
+}
+
 static void EncodeInThread(void) {
     static const Case threadCase = {1, 0, 1, -1, "ENCODED IN ANOTHER THREAD"};
     RunCase("thread", &threadCase);
@@ -272,6 +322,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         snprintf(label, sizeof label, "case %u", (unsigned)i);
         RunCase(label, &cases[i]);
+    }
+    for (size_t i = 0; i < sizeof bytesCases / sizeof bytesCases[0]; ++i) {
+        snprintf(label, sizeof label, "bytes case %u", (unsigned)i);
+        RunBytesCase(label, &bytesCases[i]);
     }
     if (!RunInThread(EncodeInThread)) {
         fputs("host: cannot start a thread\n", stderr);
