@@ -10,7 +10,6 @@
 #include <string>
 
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -20,6 +19,7 @@
 #include "symbol/penalty.h"
 #include "symbol/placement.h"
 #include "symbol/symbol_builder.h"
+#include "version_table.h"
 
 namespace {
 

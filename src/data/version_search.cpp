@@ -8,7 +8,7 @@
 #include <cassert>
 
 #include "data/segmentation.h"
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
 

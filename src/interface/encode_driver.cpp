@@ -5,11 +5,11 @@
 #include "data/bit_stream.h"
 #include "data/version_search.h"
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 #include "interface/text_length.h"
 #include "symbol/module_matrix.h"
 #include "symbol/symbol_builder.h"
+#include "version_table.h"
 
 namespace zel {
 

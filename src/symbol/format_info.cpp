@@ -6,7 +6,7 @@
 #include <array>
 #include <cassert>
 
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <limits>
 
-#include "ecc/version_table.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/module_lines.h"
 #include "symbol/penalty.h"
+#include "version_table.h"
 #include "word_lanes.h"
 
 namespace zel {

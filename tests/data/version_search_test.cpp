@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data_test_support.h"
-#include "ecc/version_table.h"
 #include "support/digits_example.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

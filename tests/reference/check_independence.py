@@ -15,7 +15,7 @@ ALLOWED_HEADERS = {
     "data/bit_stream.h",
     "data/segmentation.h",
     "ecc/codeword_sequence.h",
-    "ecc/version_table.h",
+    "version_table.h",
     "symbol/module_matrix.h",
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "data/bit_stream.h"
-#include "ecc/version_table.h"
 #include "encode/encode_text.h"
 #include "explain/explain_report.h"
 #include "explain/library_stages.h"
@@ -18,6 +17,7 @@
 #include "reference/version_search.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
+#include "version_table.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "data/segmentation.h"
 #include "data/version_search.h"
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "interface/encode_driver.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -14,6 +13,7 @@
 #include "symbol/masking.h"
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
+#include "version_table.h"
 
 namespace zel::cli {
 
