@@ -13,6 +13,7 @@ import sys
 # The headers that declare the interface the plain forms are called through.
 ALLOWED_HEADERS = {
     "data/bit_stream.h",
+    "data/data_words.h",
     "data/segmentation.h",
     "ecc/codeword_sequence.h",
     "version_table.h",
