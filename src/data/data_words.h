@@ -22,6 +22,13 @@ constexpr bool IsVersionGroup(VersionGroup group) { return group >= 0 && group <
 inline constexpr std::int32_t GroupFirstVersion[VERSION_GROUP_COUNT] = {1, 10, 27};
 inline constexpr std::int32_t GroupLastVersion[VERSION_GROUP_COUNT] = {9, 26, 40};
 
+// The group that holds `version`; 0, the version left to the search, is in the first.
+constexpr VersionGroup VersionGroupOf(std::int32_t version) {
+    VersionGroup group = 0;
+    while (group + 1 < VERSION_GROUP_COUNT && version >= GroupFirstVersion[group + 1]) ++group;
+    return group;
+}
+
 // Data capacity in bits of version 40 at level L; no stream is ever longer.
 inline constexpr int DATA_BIT_LIMIT = 23648;
 inline constexpr int DATA_BYTE_LIMIT = DATA_BIT_LIMIT / 8;

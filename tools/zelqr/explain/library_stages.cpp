@@ -36,19 +36,13 @@ bool Takeable(const std::string& bytes) {
            bytes.find('\0') == std::string::npos;
 }
 
-int GroupOf(int version) {
-    int group = 0;
-    while (group + 1 < VERSION_GROUP_COUNT && version >= GroupFirstVersion[group + 1]) ++group;
-    return group;
-}
-
 std::vector<SegmentSpan> SpansOf(const SegmentTable& table, int version) {
     std::vector<SegmentSpan> spans;
     int offset = 0;
     for (int i = 0; i < table.count; ++i) {
         const int mode = table.modes[i];
         const int length = table.lengths[i];
-        spans.push_back({mode, offset, length, SegmentBitLength(mode, length, GroupOf(version))});
+        spans.push_back({mode, offset, length, SegmentBitLength(mode, length, VersionGroupOf(version))});
         offset += length;
     }
     return spans;
@@ -100,18 +94,12 @@ MaskScore ScoreByRule(const ModuleMatrix& matrix, int size) {
 
 void SearchGroups(const std::string& bytes, Explanation& explanation) {
     const auto length = static_cast<std::int32_t>(bytes.size());
-    for (int group = GroupOf(explanation.requestedVersion); group < VERSION_GROUP_COUNT; ++group) {
-        GroupAttempt attempt{GroupFirstVersion[group],
-                             GroupLastVersion[group],
-                             -1,
-                             0,
-                             8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[explanation.level],
-                             0};
+    for (int group = VersionGroupOf(explanation.requestedVersion); group < VERSION_GROUP_COUNT; ++group) {
+        GroupAttempt attempt{
+            GroupFirstVersion[group], GroupLastVersion[group], -1, 0, GroupCapacityBits(group, explanation.level), 0};
         if (BuildDataStream(bytes.data(), length, group, buffers.segments, buffers.data)) {
             attempt.streamBits = buffers.data.bitCount;
-            const int needed = (attempt.streamBits + 7) / 8;
-            for (int v = attempt.firstVersion; v <= attempt.lastVersion && attempt.smallestVersion == 0; ++v)
-                if (VersionTable[v].dataCodewordCount[explanation.level] >= needed) attempt.smallestVersion = v;
+            attempt.smallestVersion = FirstFittingVersion(group, explanation.level, (attempt.streamBits + 7) / 8);
             if (attempt.smallestVersion > attempt.firstVersion)
                 attempt.previousCapacity =
                     VersionTable[attempt.smallestVersion - 1].dataCodewordCount[explanation.level];
