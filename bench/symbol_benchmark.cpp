@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ecc/codeword_sequence.h"
+#include "reference/function_patterns.h"
 #include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -109,7 +110,7 @@ void LayMaskedVersion40() {
     zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
     zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
     zel::ApplyMask(symbol.matrix, symbol.size, 5);
-    zel::DrawFormatBits(symbol.matrix, symbol.size, symbol.level, 5);
+    zel::reference::DrawFormatBits(symbol.matrix, symbol.size, symbol.level, 5);
 }
 
 void ScorePenalty(benchmark::State& state) {

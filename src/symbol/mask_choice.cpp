@@ -143,8 +143,8 @@ void MaskLanesPortably(ModuleLines& lines, const Candidates& candidates, std::in
 }
 #endif
 
-// The dark modules after ApplyMask(mask) and DrawFormatBits(level, mask), margins included,
-// masked four words a step with `wide`. The margins of `lines` are already 0 and stay so.
+// The dark modules after ApplyMask(mask) with the format word of `level` and `mask` drawn,
+// margins included, masked four words a step with `wide`. The margins of `lines` are already 0 and stay so.
 void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t level, std::int32_t mask, int size,
                bool wide) {
 #if ZEL_WIDE_VECTOR_SCORING

@@ -133,7 +133,7 @@ TEST(ScoreMaskCandidates, IgnoresTheFormatAndMaskBitsLeftInTheMatrix) {
         LayUnmasked(symbol, v, 2, RandomCodewords(v, random));
         const auto fresh = CandidateScores(symbol);
         ApplyMask(symbol.matrix, SizeOf(symbol), 6);
-        DrawFormatBits(symbol.matrix, SizeOf(symbol), 2, 6);
+        reference::DrawFormatBits(symbol.matrix, SizeOf(symbol), 2, 6);
         EXPECT_EQ(CandidateScores(symbol), fresh);
         EXPECT_EQ(ReferenceScores(symbol), fresh);
     }

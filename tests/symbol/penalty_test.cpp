@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/function_patterns.h"
 #include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -199,7 +200,7 @@ TEST(ScorePenalty, ChangesNothingAndRepeatsItsScore) {
     test::StartSymbol(symbol, 3, 2, test::NumericCodewords("31415926535897932384626433", 3, 2));
     test::LayUnmasked(symbol);
     ApplyMask(symbol.matrix, 29, 4);
-    DrawFormatBits(symbol.matrix, 29, 2, 4);
+    reference::DrawFormatBits(symbol.matrix, 29, 2, 4);
     const auto before = test::CopyMatrix(symbol.matrix);
     const std::int32_t first = ScorePenalty(symbol.matrix, 29);
     EXPECT_EQ(ScorePenalty(symbol.matrix, 29), first);
@@ -385,7 +386,7 @@ TEST(ScorePenalty, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message() << "version " << v << " mask " << mask);
             ApplyMask(symbol.matrix, size, mask);
-            DrawFormatBits(symbol.matrix, size, level, mask);
+            reference::DrawFormatBits(symbol.matrix, size, level, mask);
             ASSERT_EQ(ScorePenalty(symbol.matrix, size), reference::ScorePenalty(symbol.matrix, size));
         }
     }
