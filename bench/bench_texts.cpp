@@ -1,6 +1,6 @@
 #include "bench_texts.h"
 
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
+#include "reference/function_patterns.h"
 #include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -20,6 +20,7 @@
 #include "symbol/penalty.h"
 #include "symbol/placement.h"
 #include "symbol/symbol_builder.h"
+#include "version_table.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void LayMaskedVersion40() {
     zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
     zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
     zel::ApplyMask(symbol.matrix, symbol.size, 5);
-    zel::DrawFormatBits(symbol.matrix, symbol.size, symbol.level, 5);
+    zel::reference::DrawFormatBits(symbol.matrix, symbol.size, symbol.level, 5);
 }
 
 void ScorePenalty(benchmark::State& state) {

@@ -8,8 +8,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "data/segmentation.h"
-
 namespace zel {
 
 namespace {

@@ -3,19 +3,10 @@
 #include <cstdint>
 
 #include "data/bit_stream.h"
+#include "data/data_words.h"
 #include "data/text_reading.h"
 
 namespace zel {
-
-// One entry per run of the longest text that can fit a symbol: a text may have more runs than
-// a symbol has data codewords and still fit.
-inline constexpr int SEGMENT_TABLE_SIZE = TEXT_LENGTH_LIMIT;
-
-struct SegmentTable {
-    std::int32_t count;
-    std::uint8_t modes[SEGMENT_TABLE_SIZE];
-    std::int32_t lengths[SEGMENT_TABLE_SIZE];
-};
 
 // Bits a segment of `mode` and `length` bytes takes in a stream for `group`.
 std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGroup group);

@@ -8,28 +8,11 @@
 #include <cassert>
 
 #include "data/segmentation.h"
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
 
 namespace {
-
-VersionGroup StartingGroup(std::int32_t version) {
-    if (version >= GroupFirstVersion[2]) return 2;
-    return version >= GroupFirstVersion[1] ? 1 : 0;
-}
-
-// First version of `group` whose data codewords at `level` hold `needed` bytes, or 0.
-std::int32_t FirstFittingVersion(VersionGroup group, std::int32_t level, std::int32_t needed) {
-    for (std::int32_t v = GroupFirstVersion[group]; v <= GroupLastVersion[group]; ++v)
-        if (VersionTable[v].dataCodewordCount[level] >= needed) return v;
-    return 0;
-}
-
-// Bits of the largest version of `group` at `level`.
-std::int32_t GroupCapacityBits(VersionGroup group, std::int32_t level) {
-    return 8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[level];
-}
 
 // The fewest mode and count indicator bits of any stream for `group`: one segment, of the mode
 // with the narrowest count indicator.
@@ -48,6 +31,16 @@ bool LengthMayFit(VersionGroup group, std::int32_t level, std::int32_t length, s
 }
 
 }  // namespace
+
+std::int32_t FirstFittingVersion(VersionGroup group, std::int32_t level, std::int32_t needed) {
+    for (std::int32_t v = GroupFirstVersion[group]; v <= GroupLastVersion[group]; ++v)
+        if (VersionTable[v].dataCodewordCount[level] >= needed) return v;
+    return 0;
+}
+
+std::int32_t GroupCapacityBits(VersionGroup group, std::int32_t level) {
+    return 8 * VersionTable[GroupLastVersion[group]].dataCodewordCount[level];
+}
 
 // A stream is only ever measured against the versions of the group it was built for. No stream
 // has fewer bits than the characters at their cheapest after one mode indicator and the narrowest
@@ -68,7 +61,7 @@ std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const
     const std::int32_t designatorBits = DesignatorBits(reading);
     bool runsInTable = false;
     std::int32_t payloadBits = -1;  // from the runs, once they are classified
-    for (VersionGroup group = StartingGroup(version); group < VERSION_GROUP_COUNT; ++group) {
+    for (VersionGroup group = VersionGroupOf(version); group < VERSION_GROUP_COUNT; ++group) {
         const bool lastGroup = group == VERSION_GROUP_COUNT - 1;
         if (!lastGroup && !LengthMayFit(group, level, length, designatorBits)) continue;
         if (!runsInTable) ClassifyRuns(text, length, reading, table);

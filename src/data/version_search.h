@@ -8,6 +8,12 @@
 
 namespace zel {
 
+// The first version of `group` whose data codewords at `level` hold `needed` bytes, or 0.
+std::int32_t FirstFittingVersion(VersionGroup group, std::int32_t level, std::int32_t needed);
+
+// Data bits of the largest version of `group` at `level`.
+std::int32_t GroupCapacityBits(VersionGroup group, std::int32_t level);
+
 // Smallest version, from the group of `version` upwards, that holds the text at `level`;
 // leaves the segments and the stream built for its group in `table` and `data`. 0 when the
 // text fits no version. The text holds 1 to TEXT_LENGTH_LIMIT bytes.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "ecc/reed_solomon.h"
-#include "ecc/version_table.h"
+#include "version_table.h"
 #include "word_lanes.h"
 
 #if defined(__SSE2__)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "ecc/reed_solomon.h"
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
 

@@ -17,8 +17,8 @@
 #define ZEL_ECC_LANES 0
 #endif
 
-#include "ecc/version_table.h"
 #include "processor_features.h"
+#include "version_table.h"
 #include "word_lanes.h"
 
 namespace zel {

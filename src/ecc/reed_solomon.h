@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
 

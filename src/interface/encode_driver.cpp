@@ -8,11 +8,11 @@
 #include "data/text_reading.h"
 #include "data/version_search.h"
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 #include "interface/text_length.h"
 #include "symbol/module_matrix.h"
 #include "symbol/symbol_builder.h"
+#include "version_table.h"
 
 namespace zel {
 

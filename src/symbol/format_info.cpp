@@ -6,22 +6,9 @@
 #include <array>
 #include <cassert>
 
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
-
-void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t mask) {
-    assert(level >= 0 && level < LEVEL_COUNT && mask >= 0 && mask < MASK_COUNT);
-    const std::int32_t word = FormatWords[level][mask];
-    for (int i = 0; i < FORMAT_BITS; ++i) {
-        const std::uint8_t cell = ((word >> i) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
-        const ModuleCell second = FormatSecondCopy(i, size);
-        matrix[FormatFirstCopy[i].x][FormatFirstCopy[i].y] = cell;
-        matrix[second.x][second.y] = cell;
-    }
-    const ModuleCell dark = FixedDarkModule(size);
-    matrix[dark.x][dark.y] = FUNCTION_DARK;
-}
 
 namespace {
 

@@ -48,11 +48,8 @@ constexpr ModuleCell FormatSecondCopy(int bit, int size) {
 
 constexpr ModuleCell FixedDarkModule(int size) { return {8, size - 8}; }
 
-// Both copies of the format word of `level` and `mask`, and the fixed dark module, in a symbol
-// of `size` modules.
-void DrawFormatBits(ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t mask);
-// The same cells in column bitmaps: both copies of the 15-bit `word`, dark where it has a 1 and
-// light where it has a 0, and the fixed dark module dark.
+// Both copies of the 15-bit format `word` of a symbol of `size` modules in column bitmaps, dark
+// where it has a 1 and light where it has a 0, and the fixed dark module dark.
 void DrawFormatColumns(BitSquare& colour, int size, std::int32_t word);
 // The dark cells of both copies of the format word of `level` and `mask` added to the lines
 // (FindModuleBits gives each cell's two bits); the light ones and the fixed dark module are

@@ -7,9 +7,9 @@
 #include <cassert>
 #include <cstring>
 
-#include "ecc/version_table.h"
 #include "symbol/format_info.h"
 #include "symbol/version_info.h"
+#include "version_table.h"
 
 namespace zel {
 

@@ -4,11 +4,11 @@
 #include <cassert>
 #include <cstdint>
 
-#include "ecc/version_table.h"
 #include "symbol/format_info.h"
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
 #include "symbol/version_info.h"
+#include "version_table.h"
 
 namespace zel {
 

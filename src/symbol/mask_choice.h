@@ -8,13 +8,16 @@
 
 namespace zel {
 
-// scores[k] is what ScorePenalty gives after ApplyMask(k) and DrawFormatBits of `level` and k,
-// for the planes of a symbol of `size` modules with its function patterns and placed codewords.
+// scores[k] is what ScorePenalty gives after ApplyMask(k) with the format word of `level` and k
+// drawn, for the planes of a symbol of `size` modules with its function patterns and placed codewords.
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The same with the chosen build of the masking and the scoring, as ScoreModuleLinesWith takes it:
 // WIDE_VECTORS masks four words a step where the processor has AVX2.
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
                              std::int32_t (&scores)[MASK_COUNT]);
+// The four rules' points of each candidate of the planes, which add up to its score.
+void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
+                               PenaltyRules (&rules)[MASK_COUNT]);
 // The same for a symbol laid in a matrix, whose format cells may hold anything.
 void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The lowest-numbered mask among those with the lowest score.

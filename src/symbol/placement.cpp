@@ -11,9 +11,9 @@
 #include <cassert>
 #include <cstring>
 
-#include "ecc/version_table.h"
 #include "processor_features.h"
 #include "symbol/function_patterns.h"
+#include "version_table.h"
 #include "word_lanes.h"
 
 #if ZEL_BIT_DEPOSIT_PLACEMENT

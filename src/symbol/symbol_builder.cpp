@@ -4,11 +4,11 @@
 
 #include <cassert>
 
-#include "ecc/version_table.h"
 #include "symbol/function_patterns.h"
 #include "symbol/mask_choice.h"
 #include "symbol/masking.h"
 #include "symbol/placement.h"
+#include "version_table.h"
 
 namespace zel {
 

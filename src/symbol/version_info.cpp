@@ -5,7 +5,7 @@
 
 #include <cassert>
 
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel {
 

@@ -3,9 +3,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "ecc/version_table.h"
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
+#include "version_table.h"
 
 namespace zel {
 

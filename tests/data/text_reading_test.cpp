@@ -12,11 +12,11 @@
 #include "data/text_reading.h"
 #include "data/version_search.h"
 #include "data_test_support.h"
-#include "ecc/version_table.h"
 #include "random_segment_texts.h"
 #include "reference/bit_stream.h"
 #include "reference/segmentation.h"
 #include "reference/version_search.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

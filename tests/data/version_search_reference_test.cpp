@@ -9,9 +9,9 @@
 #include "data/segmentation.h"
 #include "data/version_search.h"
 #include "data_test_support.h"
-#include "ecc/version_table.h"
 #include "random_segment_texts.h"
 #include "reference/version_search.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

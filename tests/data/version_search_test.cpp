@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data_test_support.h"
-#include "ecc/version_table.h"
 #include "support/digits_example.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {
@@ -77,6 +77,56 @@ TEST(FindSmallestVersion, StreamOfTheFoundGroupHasItsCountWidths) {
     const std::vector<uint8_t> stream = test::StreamBytes(data);
     const std::vector<uint8_t> start = {0x40, 0x00, 0x56, 0x86};  // 0100, then 5 in 16 bits
     EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 4), start);
+}
+
+// The group of a version fixes the count widths; 0, a version left to the search, starts in the
+// first group.
+TEST(VersionGroupOf, PutsEachVersionInTheGroupThatHoldsIt) {
+    const struct {
+        int32_t version;
+        VersionGroup group;
+    } cases[] = {{0, 0}, {1, 0}, {9, 0}, {10, 1}, {26, 1}, {27, 2}, {40, 2}};
+    for (const auto& c : cases) EXPECT_EQ(VersionGroupOf(c.version), c.group) << "version " << c.version;
+    for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
+        EXPECT_EQ(VersionGroupOf(GroupFirstVersion[group]), group);
+        EXPECT_EQ(VersionGroupOf(GroupLastVersion[group]), group);
+    }
+}
+
+// The capacity of a group is that of its largest version: version 9, 26 or 40.
+TEST(GroupCapacityBits, IsTheDataOfTheGroupsLastVersion) {
+    const struct {
+        VersionGroup group;
+        int32_t level, bits;
+    } cases[] = {{0, L, 8 * 232}, {1, L, 8 * 1370}, {2, L, DATA_BIT_LIMIT}, {2, H, 10208}, {0, H, 8 * 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupCapacityBits(c.group, c.level), c.bits) << "group " << c.group << " level " << c.level;
+}
+
+// The first fitting version holds the bytes and the one before it in the group does not; none of
+// the group holds more than its last version.
+TEST(FirstFittingVersion, IsTheSmallestOfItsGroupThatHoldsTheBytes) {
+    for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
+        for (int32_t level = 0; level < LEVEL_COUNT; ++level) {
+            const int32_t most = GroupCapacityBits(group, level) / 8;
+            for (int32_t needed : {1, most / 3, most / 2, most - 1, most, most + 1}) {
+                SCOPED_TRACE(testing::Message() << "group " << group << " level " << level << " needed " << needed);
+                const int32_t v = FirstFittingVersion(group, level, needed);
+                if (needed > most) {
+                    EXPECT_EQ(v, 0);
+                    continue;
+                }
+                ASSERT_GE(v, GroupFirstVersion[group]);
+                ASSERT_LE(v, GroupLastVersion[group]);
+                EXPECT_GE(VersionTable[v].dataCodewordCount[level], needed);
+                if (v > GroupFirstVersion[group]) {
+                    EXPECT_LT(VersionTable[v - 1].dataCodewordCount[level], needed);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(FirstFittingVersion(1, L, 1), 10);
+    EXPECT_EQ(FirstFittingVersion(0, L, 20), 2);
 }
 
 #ifndef NDEBUG

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data/bit_stream.h"
-#include "ecc/version_table.h"
 #include "reference/codeword_sequence.h"
 #include "reference/gf256.h"
 #include "support/digits_example.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

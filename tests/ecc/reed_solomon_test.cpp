@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "ecc/version_table.h"
 #include "reference/gf256.h"
 #include "reference/reed_solomon.h"
 #include "support/digits_example.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 #include <gtest/gtest.h>
 

@@ -35,8 +35,8 @@ RAW_TEXT, CAPACITY_EDGE = 0, 1
 
 
 def data_codewords():
-    """version -> the data codewords at L, M, Q, H, from src/ecc/version_table.h."""
-    table = (ROOT / "src" / "ecc" / "version_table.h").read_text()
+    """version -> the data codewords at L, M, Q, H, from src/version_table.h."""
+    table = (ROOT / "src" / "version_table.h").read_text()
     rows = re.findall(r"\{\s*(\d+),\s*(\d+),\s*\{\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\s*\}", table)
     codewords = {int(row[0]): [int(n) for n in row[2:]] for row in rows if int(row[0]) > 0}
     assert sorted(codewords) == list(range(1, 41)), "the version table has rows 1 to 40"

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "ecc/version_table.h"
 #include "fuzz_support.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
 #include "reference/encode_driver.h"
 #include "support/mode_capacity.h"
 #include "symbol/module_matrix.h"
+#include "version_table.h"
 
 namespace {
 

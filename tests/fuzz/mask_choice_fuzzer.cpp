@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "fuzz_support.h"
 #include "reference/function_patterns.h"
 #include "reference/mask_choice.h"
@@ -21,6 +20,7 @@
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
+#include "version_table.h"
 
 namespace {
 

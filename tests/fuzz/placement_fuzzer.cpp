@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "fuzz_support.h"
 #include "reference/function_patterns.h"
 #include "reference/masking.h"
@@ -19,6 +18,7 @@
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
+#include "version_table.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "ecc/codeword_sequence.h"
 #include "ecc/reed_solomon.h"
-#include "ecc/version_table.h"
 #include "fuzz_support.h"
 #include "reference/codeword_sequence.h"
 #include "reference/reed_solomon.h"
+#include "version_table.h"
 
 namespace {
 

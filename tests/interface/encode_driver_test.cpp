@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "ecc/version_table.h"
 #include "interface/encoder_state.h"
 #include "reference/encode_driver.h"
 #include "support/digits_example.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

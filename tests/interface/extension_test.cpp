@@ -10,12 +10,12 @@
 
 #include "QrEncoderDll.h"
 #include "data/bit_stream.h"
-#include "ecc/version_table.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
 #include "reference/encode_driver.h"
 #include "support/previous_symbol.h"
 #include "support/state_reset.h"
+#include "version_table.h"
 
 namespace zel {
 namespace {

@@ -13,10 +13,11 @@ import sys
 # The headers that declare the interface the plain forms are called through.
 ALLOWED_HEADERS = {
     "data/bit_stream.h",
+    "data/data_words.h",
     "data/segmentation.h",
     "data/text_reading.h",
     "ecc/codeword_sequence.h",
-    "ecc/version_table.h",
+    "version_table.h",
     "symbol/module_matrix.h",
 }
 

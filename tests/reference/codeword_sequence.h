@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ecc/version_table.h"
 #include "reference/reed_solomon.h"
+#include "version_table.h"
 
 // The block division and interleaving one block after another: its data codewords dealt to their
 // interleaved places, the longer blocks' last ones counted out after all the shared ones, and its

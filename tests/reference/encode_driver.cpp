@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "ecc/version_table.h"
 #include "reference/bit_stream.h"
 #include "reference/codeword_sequence.h"
 #include "reference/function_patterns.h"
 #include "reference/symbol_builder.h"
 #include "reference/version_search.h"
+#include "version_table.h"
 
 namespace zel::reference {
 

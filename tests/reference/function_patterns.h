@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "ecc/version_table.h"
 #include "symbol/module_matrix.h"
+#include "version_table.h"
 
 namespace zel::reference {
 

@@ -1,8 +1,8 @@
 #include "reference/version_search.h"
 
-#include "ecc/version_table.h"
 #include "reference/bit_stream.h"
 #include "reference/segmentation.h"
+#include "version_table.h"
 
 namespace zel::reference {
 

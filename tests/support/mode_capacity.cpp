@@ -1,6 +1,6 @@
 #include "mode_capacity.h"
 
-#include "ecc/version_table.h"
+#include "version_table.h"
 
 namespace zel::test {
 

@@ -6,12 +6,12 @@
 
 #include "QrEncoderDll.h"
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "reference/bit_stream.h"
 #include "reference/function_patterns.h"
 #include "reference/gf256.h"
 #include "reference/masking.h"
 #include "reference/placement.h"
+#include "version_table.h"
 
 namespace zel::test {
 namespace {

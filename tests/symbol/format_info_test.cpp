@@ -37,20 +37,20 @@ std::int32_t ReadSecondCopy(const ModuleMatrix& matrix, int size) {
     return ReadWord(matrix, [size](int bit) { return test::SecondFormatCell(bit, size); });
 }
 
-TEST(DrawFormatBits, WritesTheWordsOfTheStandard) {
+TEST(ReferenceDrawFormatBits, WritesTheWordsOfTheStandard) {
     for (const test::StandardFormatWord& c : test::StandardFormatWords) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.mask);
         EXPECT_EQ(FormatWord(c.level, c.mask), c.word);
         ModuleMatrix matrix{};
-        DrawFormatBits(matrix, 21, c.level, c.mask);
+        reference::DrawFormatBits(matrix, 21, c.level, c.mask);
         EXPECT_EQ(ReadFirstCopy(matrix), c.word);
         EXPECT_EQ(ReadSecondCopy(matrix, 21), c.word);
     }
 }
 
-TEST(DrawFormatBits, PutsTheSecondCopyOfVersion1InItsCells) {
+TEST(ReferenceDrawFormatBits, PutsTheSecondCopyOfVersion1InItsCells) {
     ModuleMatrix matrix{};
-    DrawFormatBits(matrix, 21, 1, 0);  // 0x5412: every cell written, the dark ones where the word has a 1
+    reference::DrawFormatBits(matrix, 21, 1, 0);  // 0x5412: every cell written, the dark ones where the word has a 1
     EXPECT_EQ(CountCells(matrix,
                          [](int x, int y, std::uint8_t cell) {
                              const bool row = y == 8 && x >= 13 && x <= 20;
@@ -66,7 +66,7 @@ TEST(DrawFormatBits, PutsTheSecondCopyOfVersion1InItsCells) {
     EXPECT_EQ(matrix[8][13], FUNCTION_DARK);   // the fixed dark module
 }
 
-TEST(DrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
+TEST(ReferenceDrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
     for (int version : {1, 7, 40})
         for (int level = 0; level < 4; ++level)
             for (int mask = 0; mask < 8; ++mask) {
@@ -74,7 +74,7 @@ TEST(DrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
                 ModuleMatrix matrix{};
                 PlaceFunctionPatterns(matrix, version);
                 const int size = SymbolSize(version);
-                DrawFormatBits(matrix, size, level, mask);
+                reference::DrawFormatBits(matrix, size, level, mask);
                 const std::int32_t first = ReadFirstCopy(matrix);
                 EXPECT_EQ(first, FormatWord(level, mask));
                 EXPECT_EQ(ReadSecondCopy(matrix, size), first);
@@ -85,16 +85,16 @@ TEST(DrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
             }
 }
 
-TEST(DrawFormatBits, LeavesWhatTheLastCallAloneWouldLeave) {
+TEST(ReferenceDrawFormatBits, LeavesWhatTheLastCallAloneWouldLeave) {
     for (int first = 0; first < 8; ++first)
         for (int second = 0; second < 8; ++second) {
             ModuleMatrix alone{};
             PlaceFunctionPatterns(alone, 2);
-            DrawFormatBits(alone, 25, 3, second);
+            reference::DrawFormatBits(alone, 25, 3, second);
             ModuleMatrix both{};
             PlaceFunctionPatterns(both, 2);
-            DrawFormatBits(both, 25, 3, first);
-            DrawFormatBits(both, 25, 3, second);
+            reference::DrawFormatBits(both, 25, 3, first);
+            reference::DrawFormatBits(both, 25, 3, second);
             EXPECT_EQ(CopyMatrix(both), CopyMatrix(alone)) << first << " " << second;
         }
 }
@@ -139,10 +139,10 @@ TEST(FormatWord, KeepsTheCodeDistanceOfTheStandard) {
 
 #ifndef NDEBUG
 // The driver rejects a level or mask outside 0..3 and 0..7; the word table must not be read past its end.
-TEST(DrawFormatBitsDeathTest, AssertsALevelAndAMaskInsideTheTable) {
-    ModuleMatrix matrix{};
-    EXPECT_DEATH(DrawFormatBits(matrix, 21, 1, 8), "");
-    EXPECT_DEATH(DrawFormatBits(matrix, 21, 4, 2), "");
+TEST(DrawFormatLinesDeathTest, AssertsALevelAndAMaskInsideTheTable) {
+    ModuleLines lines{};
+    EXPECT_DEATH(DrawFormatLines(lines, 21, 1, 8), "");
+    EXPECT_DEATH(DrawFormatLines(lines, 21, 4, 2), "");
 }
 #endif
 

@@ -32,22 +32,27 @@ TEST(FunctionPatternsReference, AgreesWithTheLibraryInEveryVersion) {
     }
 }
 
-// Over the function patterns of each size, as the symbol builder draws them, and over cells of
-// any content, which both forms must overwrite alike.
+// The library's format cells, drawn in column bitmaps over the planes the symbol builder starts
+// from, against the plain form's cells over its own function patterns, in each size: every cell
+// of the square has the same colour, the data cells light in both.
 TEST(FunctionPatternsReference, DrawsTheFormatBitsAsTheLibraryDoesForEveryLevelAndMask) {
     for (int version : {1, 2, 6, 7, 21, 40}) {
         const int size = SymbolSize(version);
         for (int level = 0; level < LEVEL_COUNT; ++level)
             for (int mask = 0; mask < MASK_COUNT; ++mask) {
                 SCOPED_TRACE(testing::Message() << "version " << version << " level " << level << " mask " << mask);
-                ModuleMatrix fast;
-                std::memset(fast, 0x03, sizeof fast);
-                PlaceFunctionPatterns(fast, version);
+                SymbolPlanes planes;
+                DrawFunctionPlanes(planes, version);
+                DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
                 ModuleMatrix plain;
-                std::memcpy(plain, fast, sizeof plain);
-                DrawFormatBits(fast, size, level, mask);
+                std::memset(plain, 0x03, sizeof plain);
+                reference::PlaceFunctionPatterns(plain, version);
                 reference::DrawFormatBits(plain, size, level, mask);
-                ASSERT_EQ(CopyMatrix(fast), CopyMatrix(plain));
+                for (int x = 0; x < size; ++x)
+                    for (int y = 0; y < size; ++y) {
+                        const bool dark = ((planes.colour.words[y / 64][x] >> (y % 64)) & 1) != 0;
+                        ASSERT_EQ(dark, (plain[x][y] & CELL_FUNCTION_DARK) != 0) << x << "," << y;
+                    }
             }
     }
 }
@@ -59,7 +64,7 @@ TEST(FunctionPatternsReference, DescribesEveryModuleOfEveryVersion) {
         SCOPED_TRACE(version);
         ModuleMatrix fast{};
         PlaceFunctionPatterns(fast, version);
-        DrawFormatBits(fast, SymbolSize(version), 2, 5);
+        reference::DrawFormatBits(fast, SymbolSize(version), 2, 5);
         const std::int32_t word = reference::FormatWord(2, 5);
         for (int x = 0; x < SymbolSize(version); ++x)
             for (int y = 0; y < SymbolSize(version); ++y) {

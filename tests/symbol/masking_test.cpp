@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "reference/function_patterns.h"
 #include "reference/masking.h"
 #include "symbol/format_info.h"
 #include "symbol_fixtures.h"
@@ -149,7 +150,7 @@ TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
             for (int x = 0; x < size; ++x) std::memset(plain[x], 0, static_cast<std::size_t>(size));
             PlaceFunctionPatterns(plain, version);
             PlaceDataModules(plain, symbol.codewords, size);
-            DrawFormatBits(plain, size, level, mask);
+            reference::DrawFormatBits(plain, size, level, mask);
             reference::ApplyMaskAndCollapse(plain, size, mask);
             for (WritingCode code : {WritingCode::PORTABLE, WritingCode::WIDE_VECTORS}) {
                 SCOPED_TRACE(testing::Message() << "code " << static_cast<int>(code));

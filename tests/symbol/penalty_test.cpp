@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/function_patterns.h"
 #include "reference/penalty.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
@@ -44,6 +45,18 @@ void Fill(ModuleMatrix& matrix, int size, std::uint8_t cell) {
 void Checkerboard(ModuleMatrix& matrix, int size) {
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) matrix[x][y] = (x + y) % 2 == 0 ? 0x01 : 0x00;
+}
+
+// The line form's points rule by rule against the rules applied module by module.
+void ExpectTheRulesOfTheReference(const ModuleMatrix& matrix, int size) {
+    ModuleLines lines;
+    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+    const PenaltyRules rules = ScoreModuleLinesByRule(lines, size);
+    const reference::PenaltyParts parts = reference::ScorePenaltyParts(matrix, size);
+    EXPECT_EQ(rules.runs, parts.columnRuns + parts.rowRuns);
+    EXPECT_EQ(rules.blocks, parts.blocks);
+    EXPECT_EQ(rules.finders, parts.columnFinders + parts.rowFinders);
+    EXPECT_EQ(rules.balance, parts.balance);
 }
 
 // Both scores, which must agree; the fast one is returned.
@@ -187,7 +200,7 @@ TEST(ScorePenalty, ChangesNothingAndRepeatsItsScore) {
     test::StartSymbol(symbol, 3, 2, test::NumericCodewords("31415926535897932384626433", 3, 2));
     test::LayUnmasked(symbol);
     ApplyMask(symbol.matrix, 29, 4);
-    DrawFormatBits(symbol.matrix, 29, 2, 4);
+    reference::DrawFormatBits(symbol.matrix, 29, 2, 4);
     const auto before = test::CopyMatrix(symbol.matrix);
     const std::int32_t first = ScorePenalty(symbol.matrix, 29);
     EXPECT_EQ(ScorePenalty(symbol.matrix, 29), first);
@@ -241,6 +254,7 @@ TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
             ModuleMatrix matrix;
             RandomMatrix(matrix, size, random, darkPerMille);
             ASSERT_EQ(ScorePenalty(matrix, size), reference::ScorePenalty(matrix, size));
+            ExpectTheRulesOfTheReference(matrix, size);
         }
 }
 
@@ -290,6 +304,7 @@ TEST(ScorePenalty, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
             const std::int32_t expected = reference::ScorePenalty(matrix, size);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
+            ExpectTheRulesOfTheReference(matrix, size);
         }
 }
 
@@ -371,7 +386,7 @@ TEST(ScorePenalty, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message() << "version " << v << " mask " << mask);
             ApplyMask(symbol.matrix, size, mask);
-            DrawFormatBits(symbol.matrix, size, level, mask);
+            reference::DrawFormatBits(symbol.matrix, size, level, mask);
             ASSERT_EQ(ScorePenalty(symbol.matrix, size), reference::ScorePenalty(symbol.matrix, size));
         }
     }

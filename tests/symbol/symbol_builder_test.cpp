@@ -47,7 +47,7 @@ void MaskByHand(TestSymbol& symbol, int mask) {
     const int size = SizeOf(symbol);
     test::LayUnmasked(symbol);
     ApplyMask(symbol.matrix, size, mask);
-    DrawFormatBits(symbol.matrix, size, symbol.level, mask);
+    reference::DrawFormatBits(symbol.matrix, size, symbol.level, mask);
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) symbol.matrix[x][y] = IsDark(symbol.matrix[x][y]) ? 1 : 0;
 }
@@ -60,7 +60,7 @@ TEST(BuildMatrix, ScoresTheDigitsSymbolAndChoosesMask2) {
     test::LayUnmasked(symbol);
     for (int k = 0; k < MASK_COUNT; ++k) {
         ApplyMask(symbol.matrix, size, k);
-        DrawFormatBits(symbol.matrix, size, symbol.level, k);
+        reference::DrawFormatBits(symbol.matrix, size, symbol.level, k);
         EXPECT_EQ(ScorePenalty(symbol.matrix, size), digits_example::MaskScores[static_cast<size_t>(k)]) << k;
     }
     EXPECT_EQ(Build(symbol, MASK_AUTOMATIC), digits_example::CHOSEN_MASK);

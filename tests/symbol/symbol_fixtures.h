@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "ecc/codeword_sequence.h"
-#include "ecc/version_table.h"
 #include "reference/gf256.h"
 #include "symbol/function_patterns.h"
 #include "symbol/module_matrix.h"
 #include "symbol/placement.h"
+#include "version_table.h"
 
 namespace zel::test {
 

@@ -7,17 +7,18 @@
 #include <string>
 
 #include "data/bit_stream.h"
-#include "ecc/version_table.h"
 #include "encode/encode_text.h"
 #include "explain/explain_report.h"
 #include "explain/library_stages.h"
 #include "reference/codeword_sequence.h"
+#include "reference/function_patterns.h"
 #include "reference/masking.h"
 #include "reference/penalty.h"
 #include "reference/placement.h"
 #include "reference/version_search.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
+#include "version_table.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(Explain, MatchesTheReferencesAndTheSymbol) {
         int lowest = 0;
         for (int k = 0; k < zel::MASK_COUNT; ++k) {
             zel::reference::ApplyMask(reference->matrix, size, k);
-            zel::DrawFormatBits(reference->matrix, size, c.level, k);
+            zel::reference::DrawFormatBits(reference->matrix, size, c.level, k);
             const zel::reference::PenaltyParts parts = zel::reference::ScorePenaltyParts(reference->matrix, size);
             const zel::cli::MaskScore& score = e.masks[k];
             EXPECT_EQ(score.runs, parts.columnRuns + parts.rowRuns) << c.name << " mask " << k;

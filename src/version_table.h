@@ -1,5 +1,9 @@
 #pragma once
 
+// The one table of the versions and levels that every stage reads: the data layer its capacities,
+// the error correction its blocks, the symbol its sizes and alignment patterns. It builds on
+// nothing, so it sits at the top of src/ beside the other shared words.
+
 #include <cstdint>
 
 namespace zel {
