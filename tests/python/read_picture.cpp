@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         std::cerr << "read_picture: " << path << " is neither a PNG nor a binary PBM file that decodes\n";
         return 2;
     }
-    const zeltest::ReadBack read = zbar ? zeltest::ReadWithZbar(image, options) : zeltest::ReadWithZxing(image, options);
+    const zeltest::ReadBack read =
+        zbar ? zeltest::ReadWithZbar(image, options) : zeltest::ReadWithZxing(image, options);
     if (read.symbolCount == 0) {
         std::cerr << "read_picture: no symbol found in " << path << '\n';
         return 1;
