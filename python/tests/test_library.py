@@ -110,3 +110,21 @@ def test_no_library_says_what_was_tried_and_what_to_do():
 def test_the_package_version_is_the_projects():
     cmake = (ROOT / "CMakeLists.txt").read_text()
     assert re.search(r"project\(QrEncoderDll VERSION (\S+)", cmake).group(1) == qrencoderdll.__version__
+
+
+def test_the_package_imports_without_the_library_and_says_so_on_first_use(tmp_path):
+    import os
+    import subprocess
+    import sys
+
+    script = (
+        "import qrencoderdll\n"
+        "try:\n"
+        "    qrencoderdll.make('x')\n"
+        "except OSError as error:\n"
+        "    print(error)\n"
+    )
+    environment = dict(os.environ, QRENCODERDLL_LIBRARY=str(tmp_path / "missing.so"), PYTHONPATH=str(ROOT / "python"))
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=environment)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("QrEncoderDll was not found: tried %s (" % (tmp_path / "missing.so"))
