@@ -58,6 +58,13 @@ def _content_of(content: object) -> Union[str, bytes]:
     raise TypeError("content must be str, bytes (or bytearray, memoryview) or int, not %s" % type(content).__name__)
 
 
+def _colours(dark: object, light: object) -> Tuple[_writers.Colour, Optional[_writers.Colour]]:
+    dark_colour = _writers.parse_colour(dark, "dark")
+    if dark_colour is None:
+        raise ValueError("dark=None would hide the dark modules: give a colour")
+    return dark_colour, _writers.parse_colour(light, "light")
+
+
 class QRCode:
     """One QR Code symbol: its ``size`` in modules, ``version`` (1 to 40), ``level`` ("L", "M",
     "Q" or "H"), ``mask`` (0 to 7) and ``matrix``, a tuple of rows from the top, each a bytearray
@@ -102,10 +109,7 @@ class QRCode:
             if (dark, light) != ("#000", "#fff"):
                 raise ValueError("%s is black and white and takes no colours: leave out dark and light" % kind)
             return writer(self.matrix, scale, border)
-        dark_colour = _writers.parse_colour(dark, "dark")
-        if dark_colour is None:
-            raise ValueError("dark=None would hide the dark modules: give a colour")
-        return writer(self.matrix, scale, border, dark_colour, _writers.parse_colour(light, "light"))
+        return writer(self.matrix, scale, border, *_colours(dark, light))
 
     def save(
         self,
@@ -164,10 +168,7 @@ class QRCode:
         """The SVG, without its XML declaration, as a percent-encoded data: URI."""
         _check_int(border, "border", 0, 1000)
         _check_int(scale, "scale", 1, 1000)
-        dark_colour = _writers.parse_colour(dark, "dark")
-        if dark_colour is None:
-            raise ValueError("dark=None would hide the dark modules: give a colour")
-        svg = _writers.svg(self.matrix, scale, border, dark_colour, _writers.parse_colour(light, "light"), False)
+        svg = _writers.svg(self.matrix, scale, border, *_colours(dark, light), declaration=False)
         return "data:image/svg+xml;charset=utf-8," + urllib.parse.quote(svg.decode("ascii"), safe=" =:/,;'")
 
     def terminal(self, out: Optional[IO[str]] = None, border: int = _DEFAULT_BORDER, colour: Optional[bool] = None) -> None:
@@ -190,7 +191,7 @@ class QRCode:
         from PIL import Image  # only here: the rest of the package needs no Pillow
 
         image = Image.open(io.BytesIO(self._render("png", scale, border, dark, light)))
-        colours = (_writers.parse_colour(dark, "dark"), _writers.parse_colour(light, "light"))
+        colours = _colours(dark, light)
         if colours == (_writers.BLACK, _writers.WHITE):
             return image.convert("1")
         opaque = all(colour is not None and colour[3] == 255 for colour in colours)

@@ -12,7 +12,7 @@ import os
 import struct
 import sys
 import threading
-from typing import Callable, List, NamedTuple, Optional, Sequence, Tuple
+from typing import Callable, List, Mapping, NamedTuple, Optional, Sequence, Tuple
 
 # Options of zelQrEncoder_EncodeBytes, as QrEncoderDll.h defines them.
 NO_KANJI = 1
@@ -61,7 +61,7 @@ class Candidate(NamedTuple):
 
 
 def candidates(
-    environ: "os._Environ[str] | dict[str, str]",
+    environ: Mapping[str, str],
     platform: str,
     pointer_size: int,
     package_dir: str,
@@ -89,6 +89,8 @@ def candidates(
 
 
 class Library(NamedTuple):
+    """The loaded library's functions, in FUNCTIONS' order after the path."""
+
     path: str
     encode_bytes: Callable[..., int]
     copy_pixels: Callable[..., int]
