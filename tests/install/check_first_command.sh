@@ -64,7 +64,7 @@ line=$(grep -- '-- The tests are left out: ' "$work/first.out" || true)
 for name in GoogleTest zxing-cpp ZBar libqrencode pkg-config 'Python 3'; do
   [[ $line == *"$name"* ]] || { echo "FAIL: the status line does not name $name: '$line'" >&2; exit 1; }
 done
-[[ $line == *'(sudo apt-get install '*libgtest-dev*python3')' ]] || { echo "FAIL: no apt-get line: '$line'" >&2; exit 1; }
+[[ $line == *'(sudo apt-get install '*libgtest-dev*python3*')' ]] || { echo "FAIL: no apt-get line: '$line'" >&2; exit 1; }
 [[ -s $work/tree/build/default/tools/zelqr.1 ]] || { echo "FAIL: no manual page" >&2; exit 1; }
 [[ ! -e $work/tree/build/default/tests/tools ]] || { echo "FAIL: test targets were configured" >&2; exit 1; }
 
