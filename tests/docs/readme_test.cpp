@@ -217,8 +217,14 @@ TEST(Readme, CProgramRunsFromTheBuildTree) {
     const ReadmeRoot root(blocks[0]);
     ExpectTheCProgramsSymbol(root.Run(blocks[1]));
     // Told nothing, the program does not find the library: what the section explains.
-    const zel::test::RunResult bare =
-        root.Run("cc -I include example.c -o bare -L build/default/src -lQrEncoderDll\n./bare");
+    // The loader is kept from the library that a machine may have installed in /usr or
+    // /usr/local: the program is linked with -z nodefaultlib (no default folders) and run by its
+    // loader with --inhibit-cache (no ld.so.cache). libc, which it then misses too, comes after
+    // the library; a sanitizer runtime, which comes before, is preloaded.
+    const zel::test::RunResult bare = root.Run(
+        "cc -I include example.c -o bare -L build/default/src -lQrEncoderDll -Wl,-z,nodefaultlib\n"
+        "loader=$(readelf -l bare | sed -n 's/.*interpreter: \\(.*\\)]$/\\1/p')\n"
+        "\"$loader\" --inhibit-cache --preload '" ZELQR_SANITIZER_PRELOAD "' ./bare");
     EXPECT_NE(bare.status, 0);
     EXPECT_NE(bare.err.find("libQrEncoderDll.so.1: cannot open shared object file"), std::string::npos) << bare.err;
 }

@@ -5,11 +5,14 @@
 # depends on what it needs; then the three are installed on this machine, the install consumer
 # is built against them with find_package and with pkg-config and run, zelqr draws a symbol
 # that READ_DRAWING reads back, also once the library's packages are removed, and removing them
-# all leaves nothing behind. Needs root.
-# Usage: check_deb.sh WORK_DIR READ_DRAWING
+# all leaves nothing behind. With CHROOT_DIR the packages are built as sbuild and pbuilder build
+# them, in a minimal Debian that has only the Build-Depends (build_in_chroot.sh), so that a
+# missing one fails; without it, on this machine. Needs root.
+# Usage: check_deb.sh WORK_DIR READ_DRAWING [CHROOT_DIR]
 set -euo pipefail
 work=$(mkdir -p "$1" && realpath "$1")
 reader=$(realpath "$2")
+chroot_dir=${3:-}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 fail() {
   echo "FAIL: $*" >&2
@@ -29,7 +32,15 @@ tree=$work/qrencoderdll-$version
 rm -rf "$tree" "$work"/*.deb "$work"/*.changes "$work"/*.buildinfo
 mkdir -p "$tree"
 git -C "$source_dir" ls-files -co --exclude-standard -z | (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$tree"
-if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
+# As many jobs as this machine gives the build (-jauto), which change nothing in the packages.
+build() {
+  if [[ -n $chroot_dir ]]; then
+    "$source_dir/tests/packages/build_in_chroot.sh" "$chroot_dir" "$tree" -us -uc -b -jauto
+  else
+    (cd "$tree" && dpkg-buildpackage -us -uc -b -jauto)
+  fi
+}
+if ! build >"$work/build.log" 2>&1; then
   tail -n 60 "$work/build.log" >&2
   fail "dpkg-buildpackage failed; its log is $work/build.log"
 fi

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Checks the zips that `cmake --workflow --preset package-win32` and package-win64 made: each
+# Checks the zips that `cmake --workflow --preset mingw32` and mingw64 made: each
 # holds one folder named like the zip with the DLL, zelqr.exe, both import libraries, the
 # module-definition file, the header, README and LICENSE, and both binaries carry the
 # project version in their version resource (read with Debian's python3-pefile).
-# Usage: check_zip.sh PACKAGE_BUILD_DIR...
+# Usage: check_zip.sh WINDOWS_BUILD_DIR...
 set -euo pipefail
 here=$(dirname "$0")
 work=$(mktemp -d)
