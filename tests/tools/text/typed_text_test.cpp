@@ -2,6 +2,7 @@
 // data read back byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ using zel::test::GreyImage;
 struct Phrase {
     const char* name;
     std::string text;
-    bool zbarAsTyped;  // ZBar guesses the character set of UTF-8 without the designator, not always right
+    bool zbarAsTyped;  // ZBar guesses the character set of UTF-8 without the designator, here wrongly where false
 };
 
 // Japanese, full-width forms, half-width katakana, Greek and Cyrillic have a Shift JIS form and go
@@ -32,22 +33,22 @@ std::vector<Phrase> Phrases() {
         {"greek", "ΑΒΓΔ αβγδ", true},
         {"cyrillic", "Привет, мир", true},
         {"wave dash", "10〜20 km", true},
-        {"chinese with digits", "这是我的电话号码：13800138000", false},
-        {"chinese", "学而时习之，不亦说乎？有朋自远方来，不亦乐乎？", false},
-        {"korean", "비밀번호는 다음과 같습니다", false},
+        {"chinese with digits", "这是我的电话号码：13800138000", true},
+        {"chinese", "学而时习之，不亦说乎？有朋自远方来，不亦乐乎？", true},
+        {"korean", "비밀번호는 다음과 같습니다", true},
         {"hangul", "안녕하세요", true},
-        {"japanese with emoji", "今日はいい天気ですね😀", false},
-        {"kana and a circled digit", "こんにちは①", false},
-        {"kana and hangul", "こんにちは한", false},
+        {"japanese with emoji", "今日はいい天気ですね😀", true},
+        {"kana and a circled digit", "こんにちは①", true},
+        {"kana and hangul", "こんにちは한", true},
         {"em dash before kana", "—あ", false},
-        {"emoji", "😀🎉👍🚀❤️🔥🌏✨", false},
-        {"check marks", "✓✔✗", false},
+        {"emoji", "😀🎉👍🚀❤️🔥🌏✨", true},
+        {"check marks", "✓✔✗", true},
         {"emoji after ascii", "ok 😀", true},
         {"full-width tilde", "約１０００円～", true},
-        {"arabic", "مرحبا بالعالم ١٢٣", false},
-        {"thai", "สวัสดีครับ ยินดีต้อนรับ", false},
+        {"arabic", "مرحبا بالعالم ١٢٣", true},
+        {"thai", "สวัสดีครับ ยินดีต้อนรับ", true},
         {"latin with accents", "Grüße aus Köln, señor Ñúñez", false},
-        {"mixed scripts", "Order 12345: 東京 → Paris, €99.50, Ω, 😀", false},
+        {"mixed scripts", "Order 12345: 東京 → Paris, €99.50, Ω, 😀", true},
     };
 }
 
@@ -88,6 +89,48 @@ TEST(TypedText, EveryScriptReadsBackAsTyped) {
             }
         }
     }
+}
+
+std::string Utf8(char32_t c) {
+    if (c < 0x80) return {static_cast<char>(c)};
+    if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    if (c < 0x10000)
+        return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Texts of random characters from a script's block, the kind whose UTF-8 bytes so often hold
+// Kanji-like pairs: each reads back as typed. The generator has a fixed seed, so every run tries
+// the same texts.
+TEST(TypedText, RandomTextsOfManyScriptsReadBackAsTyped) {
+    struct Block {
+        const char* name;
+        char32_t first, last;
+    };
+    const Block blocks[] = {
+        {"common Chinese", U'\u4E00', U'\u9FA5'}, {"Hangul", U'\uAC00', U'\uD7A3'},
+        {"emoji", U'\U0001F600', U'\U0001F64F'},  {"Thai", U'\u0E01', U'\u0E2E'},
+        {"Arabic", U'\u0621', U'\u064A'},
+    };
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    zel::test::ScratchDirectory scratch;
+    const std::string path = scratch.path + "/random.png";
+    for (const Block& block : blocks)
+        for (const int length : {5, 20, 60})
+            for (int sample = 0; sample < 6; ++sample) {
+                std::string text;
+                for (int i = 0; i < length; ++i)
+                    text += Utf8(block.first + (next() >> 8) % (block.last - block.first + 1));
+                const zel::test::RunResult run = zel::test::RunZelqr({"-o", path, text});
+                ASSERT_EQ(run.status, 0) << block.name << ": " << run.err;
+                GreyImage image;
+                ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image));
+                EXPECT_EQ(zel::test::ReadWithZxing(image, {.text = true, .tryHarder = true}).content, text)
+                    << block.name;
+            }
 }
 
 // With the designator both readers show UTF-8 as typed; without it ZBar takes these UTF-8 bytes
