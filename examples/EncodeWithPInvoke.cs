@@ -4,7 +4,8 @@
 // Usage: EncodeWithPInvoke.exe TEXT
 //   The library is found by name: QrEncoderDll.dll beside the program on Windows,
 //   libQrEncoderDll.so on the library path (LD_LIBRARY_PATH) on Linux with Mono.
-//   TEXT is passed to the library as UTF-8.
+//   TEXT goes to the library as UTF-8 kept out of Kanji segments (zelQrEncoder_EncodeBytes with
+//   ZELQR_NO_KANJI), so that readers show it as typed in any script.
 using System;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -25,6 +26,13 @@ static class Win32Exports {
     public static extern int SymbolSize();
     [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_Version@0", CallingConvention = CallingConvention.StdCall)]
     public static extern int Version();
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_EncodeBytes@28",
+               CallingConvention = CallingConvention.StdCall)]
+    public static extern int EncodeBytes(int level, int version, int allowGrowth, int mask, byte[] bytes, int length,
+                                         int options);
+    [DllImport("QrEncoderDll", EntryPoint = "_zelQrEncoder_CopyPixels@8",
+               CallingConvention = CallingConvention.StdCall)]
+    public static extern int CopyPixels(byte[] buffer, int capacity);
 }
 
 // 64-bit Windows and Linux: the plain C names in the platform's one calling convention.
@@ -42,6 +50,11 @@ static class PlainExports {
     public static extern int SymbolSize();
     [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_Version", CallingConvention = CallingConvention.Cdecl)]
     public static extern int Version();
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_EncodeBytes", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int EncodeBytes(int level, int version, int allowGrowth, int mask, byte[] bytes, int length,
+                                         int options);
+    [DllImport("QrEncoderDll", EntryPoint = "zelQrEncoder_CopyPixels", CallingConvention = CallingConvention.Cdecl)]
+    public static extern int CopyPixels(byte[] buffer, int capacity);
 }
 
 // A Windows console takes the colour sequences as such once asked to; where the output is not a
@@ -70,17 +83,23 @@ static class EncodeWithPInvoke {
     // readers need.
     const string Dark = "\u001b[40m  ", Light = "\u001b[47m  ", Reset = "\u001b[0m";
     const int QuietZone = 4;
+    // zelQrEncoder_EncodeBytes's option: every byte out of Kanji segments, as UTF-8 text needs.
+    const int ZELQR_NO_KANJI = 1;
+    // 177 x 177 modules, version 40, the largest symbol.
+    const int LargestSymbol = 177 * 177;
     static readonly bool Win32 = Environment.OSVersion.Platform == PlatformID.Win32NT && IntPtr.Size == 4;
 
-    static int Encode(int level, int version, int allowGrowth, int mask, byte[] text) {
-        return Win32 ? Win32Exports.Encode(level, version, allowGrowth, mask, text)
-                     : PlainExports.Encode(level, version, allowGrowth, mask, text);
+    static int EncodeBytes(int level, int version, int allowGrowth, int mask, byte[] bytes, int options) {
+        return Win32 ? Win32Exports.EncodeBytes(level, version, allowGrowth, mask, bytes, bytes.Length, options)
+                     : PlainExports.EncodeBytes(level, version, allowGrowth, mask, bytes, bytes.Length, options);
+    }
+    static int CopyPixels(byte[] buffer) {
+        return Win32 ? Win32Exports.CopyPixels(buffer, buffer.Length) : PlainExports.CopyPixels(buffer, buffer.Length);
     }
     static int ErrorCorrectionLevel() {
         return Win32 ? Win32Exports.ErrorCorrectionLevel() : PlainExports.ErrorCorrectionLevel();
     }
     static int Masking() { return Win32 ? Win32Exports.Masking() : PlainExports.Masking(); }
-    static int Pixel(int x, int y) { return Win32 ? Win32Exports.Pixel(x, y) : PlainExports.Pixel(x, y); }
     static int SymbolSize() { return Win32 ? Win32Exports.SymbolSize() : PlainExports.SymbolSize(); }
     static int Version() { return Win32 ? Win32Exports.Version() : PlainExports.Version(); }
 
@@ -89,18 +108,25 @@ static class EncodeWithPInvoke {
             Console.Error.WriteLine("Usage: EncodeWithPInvoke.exe TEXT");
             return 2;
         }
-        // The library reads bytes up to a NUL, which the array must therefore end with.
-        byte[] text = Encoding.UTF8.GetBytes(arguments[0] + "\0");
+        // A C# string is UTF-16: as UTF-8 bytes with their length, no NUL needed.
+        byte[] text = Encoding.UTF8.GetBytes(arguments[0]);
         // level M, smallest version, growth allowed, mask chosen by penalty score
-        if (Encode(1, 0, 1, -1, text) != 0) {
+        if (EncodeBytes(1, 0, 1, -1, text, ZELQR_NO_KANJI) != 0) {
             Console.Error.WriteLine("the library could not encode the text");
             return 1;
         }
         int size = SymbolSize();
-        // Pixel is 0, light, outside the symbol: the quiet zone needs no case of its own.
+        var modules = new byte[LargestSymbol];
+        if (CopyPixels(modules) != size * size) {
+            Console.Error.WriteLine("the library could not copy the symbol");
+            return 1;
+        }
         var rows = new StringBuilder();
         for (int y = -QuietZone; y < size + QuietZone; ++y) {
-            for (int x = -QuietZone; x < size + QuietZone; ++x) rows.Append(Pixel(x, y) != 0 ? Dark : Light);
+            for (int x = -QuietZone; x < size + QuietZone; ++x) {
+                bool inside = x >= 0 && y >= 0 && x < size && y < size;
+                rows.Append(inside && modules[y * size + x] != 0 ? Dark : Light);
+            }
             rows.Append(Reset + "\n");
         }
         if (Environment.OSVersion.Platform == PlatformID.Win32NT) WindowsConsole.EnableColourSequences();

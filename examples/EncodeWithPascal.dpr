@@ -4,7 +4,10 @@
   Usage: EncodeWithPascal [-l L|M|Q|H] [-v 0..40] [--mask 0..7] [--info] TEXT
     Level L (as in zelqr), the smallest version and the mask with the lowest penalty unless
     given; a version too small for the text grows. --info prints the symbol's details on
-    standard error. TEXT goes to the library in the ANSI code page (on Linux, as its bytes came).
+    standard error. TEXT reads back as typed: as UTF-8 kept out of Kanji segments (EncodeBytes
+    with ZELQR_NO_KANJI) from Delphi's UnicodeString, from Linux's command line (its bytes as they
+    came) and from a Windows ANSI code page other than 932; in code page 932, the ANSI code page
+    of a Japanese Windows, through Encode, whose Kanji segments it fits.
   Free Pascal on Linux: fpc -Fuexamples -Flbuild/default/src examples/EncodeWithPascal.dpr }
 program EncodeWithPascal;
 
@@ -21,10 +24,13 @@ uses
 const
   QuietZone = 4;
   Levels = 'LMQH';
+  { 177 x 177 modules, version 40, the largest symbol. }
+  LargestSymbol = 177 * 177;
 
 var
   level, version, mask, index: Integer;
   info: Boolean;
+  modules: array[0..LargestSymbol - 1] of Byte;
 
 procedure Usage;
 begin
@@ -80,25 +86,54 @@ begin
   if index <> ParamCount then Usage;
 end;
 
+{ The text with the call that keeps it as typed: code page 932 text through Encode, whose Kanji
+  segments are the shorter; any other text as UTF-8 through EncodeBytes, kept out of Kanji. }
+function EncodeText(const text: string): TQrInt32;
+{$IF NOT DEFINED(UNICODE) AND DEFINED(MSWINDOWS)}
+const
+  ShiftJisCodePage = 932; { the ANSI code page of a Japanese Windows }
+{$IFEND}
 var
-  textBytes: AnsiString;
+  utf8: RawByteString;
+begin
+{$IF DEFINED(UNICODE)}
+  utf8 := UTF8Encode(text);
+{$ELSEIF DEFINED(MSWINDOWS)}
+  if DefaultSystemCodePage = ShiftJisCodePage then
+    Exit(zelQrEncoder_Encode(level, version, 1, mask, PAnsiChar(text)));
+  utf8 := UTF8Encode(UnicodeString(text));
+{$ELSE}
+  utf8 := text;
+{$IFEND}
+  Result := zelQrEncoder_EncodeBytes(level, version, 1, mask, PAnsiChar(utf8), Length(utf8), ZELQR_NO_KANJI);
+end;
+
+function Dark(x, y, size: Integer): Boolean;
+begin
+  Result := (x >= 0) and (y >= 0) and (x < size) and (y < size) and (modules[y * size + x] <> 0);
+end;
+
+var
   line: string;
   size, x, y: Integer;
 begin
   ReadOptions;
-  textBytes := AnsiString(ParamStr(index));
-  if zelQrEncoder_Encode(level, version, 1, mask, PAnsiChar(textBytes)) <> 0 then
+  if EncodeText(ParamStr(index)) <> 0 then
   begin
     WriteLn(ErrOutput, 'the library could not encode the text');
     Halt(1);
   end;
-  { Pixel reads 0 outside the symbol, so the quiet zone needs no case of its own. }
   size := zelQrEncoder_SymbolSize;
+  if zelQrEncoder_CopyPixels(@modules[0], LargestSymbol) <> size * size then
+  begin
+    WriteLn(ErrOutput, 'the library could not copy the symbol');
+    Halt(1);
+  end;
   for y := -QuietZone to size + QuietZone - 1 do
   begin
     line := '';
     for x := -QuietZone to size + QuietZone - 1 do
-      if zelQrEncoder_Pixel(x, y) <> 0 then
+      if Dark(x, y, size) then
         line := line + '##'
       else
         line := line + '  ';

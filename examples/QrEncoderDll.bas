@@ -14,8 +14,10 @@ Attribute VB_Name = "QrEncoderDll"
 ' it has the other bitness.
 '
 ' A String passed ByVal reaches the DLL as 8-bit text in the system code page. On Japanese
-' Windows that is Shift JIS, whose double-byte characters the library encodes as Kanji; it
-' encodes every other byte as it is, and characters the code page lacks arrive as "?".
+' Windows that is Shift JIS, whose double-byte characters zelQrEncoder_Encode encodes as Kanji;
+' it encodes every other byte as it is, and characters the code page lacks arrive as "?".
+' DrawQrCode therefore passes the text as UTF-8 bytes to zelQrEncoder_EncodeBytes, which reads
+' back as typed in any script.
 Option Explicit
 
 ' Encode's arguments: Level 0 to 3 (L, M, Q, H); Version 1 to 40, or 0 for the smallest that
@@ -99,25 +101,71 @@ Public Const ZELQR_UTF8_ECI As Long = 2
         Alias "_zelQrEncoder_CopyPixels@8" (ByRef Buffer As Byte, ByVal Capacity As Long) As Long
 #End If
 
+' Text, VBA's UTF-16, as UTF-8 bytes, which EncodeBytes keeps out of Kanji segments so that
+' readers show them as typed whatever the system code page: ByVal String would pass the code
+' page's bytes, "?" for what it lacks. A high and a low surrogate are one character, four bytes.
+Private Function Utf8Bytes(ByVal Text As String) As Byte()
+    Dim Bytes() As Byte, Count As Long, I As Long, Code As Long, Low As Long
+    ReDim Bytes(0 To 4 * Len(Text) - 1)
+    I = 1
+    Do While I <= Len(Text)
+        Code = AscW(Mid$(Text, I, 1)) And &HFFFF&
+        If Code >= &HD800& And Code <= &HDBFF& And I < Len(Text) Then
+            Low = AscW(Mid$(Text, I + 1, 1)) And &HFFFF&
+            If Low >= &HDC00& And Low <= &HDFFF& Then
+                Code = &H10000 + (Code - &HD800&) * &H400& + (Low - &HDC00&)
+                I = I + 1
+            End If
+        End If
+        If Code < &H80& Then
+            Bytes(Count) = Code
+            Count = Count + 1
+        ElseIf Code < &H800& Then
+            Bytes(Count) = &HC0& Or (Code \ &H40&)
+            Bytes(Count + 1) = &H80& Or (Code And &H3F&)
+            Count = Count + 2
+        ElseIf Code < &H10000 Then
+            Bytes(Count) = &HE0& Or (Code \ &H1000&)
+            Bytes(Count + 1) = &H80& Or ((Code \ &H40&) And &H3F&)
+            Bytes(Count + 2) = &H80& Or (Code And &H3F&)
+            Count = Count + 3
+        Else
+            Bytes(Count) = &HF0& Or (Code \ &H40000)
+            Bytes(Count + 1) = &H80& Or ((Code \ &H1000&) And &H3F&)
+            Bytes(Count + 2) = &H80& Or ((Code \ &H40&) And &H3F&)
+            Bytes(Count + 3) = &H80& Or (Code And &H3F&)
+            Count = Count + 4
+        End If
+        I = I + 1
+    Loop
+    ReDim Preserve Bytes(0 To Count - 1)
+    Utf8Bytes = Bytes
+End Function
+
 ' Draws Text as a QR Code symbol in an Excel worksheet from the cell TopLeft: one square cell
 ' per module, the dark ones black, inside the quiet zone of four light modules that readers
-' need. Level is 0 to 3 (L, M, Q, H). Returns False, drawing nothing, when the text cannot be
-' encoded. The rows and columns of the symbol's cells are resized.
+' need. Level is 0 to 3 (L, M, Q, H). The text goes as UTF-8, so that it reads as typed in any
+' script. Returns False, drawing nothing, when the text cannot be encoded. The rows and columns
+' of the symbol's cells are resized.
 Public Function DrawQrCode(ByVal Text As String, ByVal TopLeft As Object, _
                            Optional ByVal Level As Long = 1) As Boolean
     Const QUIET_ZONE As Long = 4
-    Dim Side As Long, X As Long, Y As Long, Area As Object
+    Dim Side As Long, X As Long, Y As Long, Area As Object, Bytes() As Byte, Modules() As Byte
 
+    If Len(Text) = 0 Then Exit Function
+    Bytes = Utf8Bytes(Text)
     ' smallest version, growth allowed, mask chosen by penalty score
-    If zelQrEncoder_Encode(Level, 0, 1, -1, Text) <> 0 Then Exit Function
+    If zelQrEncoder_EncodeBytes(Level, 0, 1, -1, Bytes(0), UBound(Bytes) + 1, ZELQR_NO_KANJI) <> 0 Then Exit Function
     Side = zelQrEncoder_SymbolSize()
+    ReDim Modules(0 To Side * Side - 1)
+    If zelQrEncoder_CopyPixels(Modules(0), Side * Side) <> Side * Side Then Exit Function
     Set Area = TopLeft.Cells(1, 1).Resize(Side + 2 * QUIET_ZONE, Side + 2 * QUIET_ZONE)
     Area.ColumnWidth = 1
     Area.RowHeight = Area.Cells(1, 1).Width
     Area.Interior.Color = vbWhite
     For Y = 0 To Side - 1
         For X = 0 To Side - 1
-            If zelQrEncoder_Pixel(X, Y) <> 0 Then
+            If Modules(Y * Side + X) <> 0 Then
                 Area.Cells(QUIET_ZONE + Y + 1, QUIET_ZONE + X + 1).Interior.Color = vbBlack
             End If
         Next X

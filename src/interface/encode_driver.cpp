@@ -35,11 +35,6 @@ void ClearOutsideSquare(ModuleMatrix& matrix, int previousSize, int size) {
 // Every option bit the extension knows; any other fails the call.
 constexpr std::int32_t EXTENSION_OPTIONS = ZELQR_NO_KANJI | ZELQR_UTF8_ECI;
 
-// The text as the extension's options ask it to be read; the designator implies no Kanji.
-TextReading ReadingOf(std::int32_t options) {
-    return {(options & EXTENSION_OPTIONS) == 0, (options & ZELQR_UTF8_ECI) != 0};
-}
-
 // From the version search on, for arguments in range and a text of 1 to TEXT_LENGTH_LIMIT bytes.
 // Every failure comes before the version is stored; from there on the call cannot fail.
 bool BuildSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
@@ -66,6 +61,10 @@ bool BuildSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGro
 
 }  // namespace
 
+TextReading ReadingOfOptions(std::int32_t options) {
+    return {(options & EXTENSION_OPTIONS) == 0, (options & ZELQR_UTF8_ECI) != 0};
+}
+
 std::int32_t DecideVersion(std::int32_t requested, std::int32_t found, std::int32_t allowGrowth) {
     if (requested == 0) return found;
     if (found <= requested) return requested;
@@ -89,7 +88,7 @@ bool EncodeBytesSymbol(std::int32_t level, std::int32_t version, std::int32_t al
     encoderState.mask = mask;
     if (!ArgumentsInRange(level, version, mask) || (options & ~EXTENSION_OPTIONS) != 0) return false;
     if (bytes == nullptr || length < 1 || length > TEXT_LENGTH_LIMIT) return false;
-    return BuildSymbol(level, version, allowGrowth, mask, bytes, length, ReadingOf(options));
+    return BuildSymbol(level, version, allowGrowth, mask, bytes, length, ReadingOfOptions(options));
 }
 
 }  // namespace zel

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "data/text_reading.h"
+
 namespace zel {
 
 // Runs one encoding from text to finished matrix in the encoder state; true when a symbol was
@@ -13,6 +15,10 @@ bool EncodeSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGr
 // option bits fail the call as an argument out of range does.
 bool EncodeBytesSymbol(std::int32_t level, std::int32_t version, std::int32_t allowGrowth, std::int32_t mask,
                        const char* bytes, std::int32_t length, std::int32_t options);
+
+// How the extension's ZELQR_ options read a text; the designator implies no Kanji. Bits beyond
+// the options are the caller's to refuse.
+TextReading ReadingOfOptions(std::int32_t options);
 
 // The version the symbol gets from the requested and the found one; 0 when the
 // requested version is too small and may not grow.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPInvoke.cs with Mono's compiler and runs it against the Linux
-# library: for each text its drawing, in coloured cells, must hold the modules of what
-# `zelqr -l M -t ascii --info` prints (the example encodes at level M), quiet zone included, with the same details, and READ_DRAWING
-# must read it as the text; and it must report a text the library cannot encode.
+# library: for each text, Japanese, Chinese and emoji among them, its drawing, in coloured cells,
+# must hold the modules of what `zelqr -8 -l M -t ascii --info` prints (the example encodes UTF-8
+# kept out of Kanji segments, as -8 does, at level M), quiet zone included, with the same details,
+# and READ_DRAWING must read it as the text's bytes; and it must report a text the library cannot
+# encode.
 # Usage: check_csharp_example.sh LINUX_BUILD_DIR READ_DRAWING
 set -euo pipefail
 build=$1
@@ -13,9 +15,10 @@ trap 'rm -rf "$work"' EXIT
 
 mcs -warn:4 -warnaserror -out:"$work/EncodeWithPInvoke.exe" "$here/../../examples/EncodeWithPInvoke.cs"
 export LD_LIBRARY_PATH=$build/src
-for text in 'Hello from C#' 0123456789 'HTTPS://EXAMPLE.COM/QR'; do
+for text in 'Hello from C#' 0123456789 'HTTPS://EXAMPLE.COM/QR' 'こんにちは、世界' '这是我的电话号码：13800138000' \
+  '😀🎉👍 ✓✔✗'; do
   mono "$work/EncodeWithPInvoke.exe" "$text" >"$work/example.txt"
-  "$build/tools/zelqr" -l M -t ascii --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
+  "$build/tools/zelqr" -8 -l M -t ascii --info "$text" >"$work/zelqr.txt" 2>"$work/zelqr.err"
   cat "$work/zelqr.err" >>"$work/zelqr.txt"
   # A dark cell as zelqr's "##", a light one as its two spaces.
   sed -e 's/\x1b\[40m  /##/g; s/\x1b\[47m  /  /g; s/\x1b\[0m$//' "$work/example.txt" >"$work/example-ascii.txt"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPascal.dpr with Free Pascal against the Linux library, warnings and
 # hints as errors, and runs it: for each set of arguments it must print on standard output and
-# on standard error what `zelqr -t ascii` prints for the same arguments, and it must report a
-# text the library cannot encode and a wrong command line.
-# Usage: check_pascal_example.sh LINUX_BUILD_DIR
+# on standard error what `zelqr -8 -t ascii` prints for the same arguments (on Linux the example
+# takes the command line's bytes as they are, out of Kanji segments, as -8 does), and its
+# Japanese, Chinese and emoji texts must read back as typed; it must report a text the library
+# cannot encode and a wrong command line.
+# Usage: check_pascal_example.sh LINUX_BUILD_DIR [READ_DRAWING]
 set -euo pipefail
 build=$1
+reader=${2:-$build/tests/tools/support/read_drawing}
 examples=$(dirname "$0")/../../examples
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,7 +21,7 @@ fi
 program=$work/EncodeWithPascal
 export LD_LIBRARY_PATH=$build/src
 
-# One case a line: the arguments before the text, then the text (Shift JIS bytes in the last).
+# One case a line: the arguments before the text, then the text (Shift JIS bytes in the sixth).
 cases=(
   $'--info\tHello from Pascal'
   $'-l H --mask 3 --info\t0123456789'
@@ -26,12 +29,15 @@ cases=(
   $'-v 1 -l H --info\ta text longer than version 1 holds at level H'
   $'-v 40 -l L --mask 7 --info\tv40'
   $'--info\t\x93\xfa\x96\x7b\x8c\xea'
+  $'-l M --info\tこんにちは、世界'
+  $'--info\t这是我的电话号码：13800138000'
+  $'-l Q\t😀🎉👍 ✓✔✗'
 )
 for entry in "${cases[@]}"; do
   options=${entry%%$'\t'*} text=${entry#*$'\t'}
   read -ra arguments <<<"$options"
   "$program" "${arguments[@]}" "$text" >"$work/pascal.out" 2>"$work/pascal.err"
-  "$build/tools/zelqr" -t ascii "${arguments[@]}" "$text" >"$work/zelqr.out" 2>"$work/zelqr.err"
+  "$build/tools/zelqr" -8 -t ascii "${arguments[@]}" "$text" >"$work/zelqr.out" 2>"$work/zelqr.err"
   if ! grep -q '##' "$work/zelqr.out" || ! cmp -s "$work/zelqr.out" "$work/pascal.out" ||
     ! cmp -s "$work/zelqr.err" "$work/pascal.err"; then
     echo "FAIL: the Pascal example and zelqr differ for $options '$text':" >&2
@@ -39,6 +45,8 @@ for entry in "${cases[@]}"; do
     diff -a "$work/zelqr.err" "$work/pascal.err" >&2
     exit 1
   fi
+  read_back=$("$reader" <"$work/pascal.out")
+  [[ $read_back == "$text" ]] || { echo "FAIL: the Pascal example's drawing of '$text' reads as '$read_back'" >&2; exit 1; }
 done
 
 expect_failure() {  # STATUS MESSAGE ARGUMENT...

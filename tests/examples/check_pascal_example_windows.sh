@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds examples/EncodeWithPascal.dpr for 32-bit and 64-bit Windows with Free Pascal, checks
-# that it imports from QrEncoderDll.dll each of the six functions and only names that DLL exports
+# that it imports from QrEncoderDll.dll the functions it calls, and only names that DLL exports
 # (decorated in 32 bits), and runs it under Wine beside the DLL: it must print what the Linux
-# zelqr -t ascii prints for the same arguments.
+# zelqr -t ascii prints for the same arguments, and its drawing of accented text must read back as
+# typed (the ANSI code page of Wine's locale, not 932, goes as UTF-8 through EncodeBytes).
+# Usage: check_pascal_example_windows.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
 #
 # Debian's compilers can target Windows, the i386 ppc386 Win32 and the amd64 ppcx64 Win64, but
 # Debian ships no Windows units for them, so the four units a console program needs are compiled
 # here from fpc-source's RTL, in well under a second. ppc386, a static program, is unpacked
 # from its package rather than installed, which would replace the amd64 binutils. The first
 # Wine run creates the prefix, which takes a while on a fresh machine.
-# Usage: check_pascal_example_windows.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
 set -euo pipefail
 here=$(dirname "$0")
 linux=$1 mingw32=$2 mingw64=$3
@@ -57,6 +58,7 @@ cases=(
   $'--info\tPascal under Wine'
   $'-l H --mask 3 --info\t0123456789'
   $'-l q -v 7\tHTTPS://EXAMPLE.COM/WINE'
+  $'--info\tGrüße aus Köln, señor'
 )
 for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64-$version win64 x86_64 sysinit $mingw64"; do
   read -r compiler target cpu sysinit build <<<"$entry"
@@ -72,12 +74,13 @@ for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64-$version win64 x86
   exports=$(llvm-readobj --coff-exports "$dir/QrEncoderDll.dll" | awk '$1 == "Name:" { print $2 }' | sort)
   imports=$(llvm-readobj --coff-imports "$dir/EncodeWithPascal.exe" |
     awk '$1 == "Name:" { on = ($2 == "QrEncoderDll.dll") } on && $1 == "Symbol:" { print $2 }' | sort)
-  # The DLL exports the six functions and the extension's two; the example calls the six, so it
-  # imports each of them, and nothing that the DLL does not export.
-  six=$(grep -Ev 'EncodeBytes|CopyPixels' <<<"$exports")
+  # The DLL exports the six functions and the extension's two; the example calls all but Pixel,
+  # whose modules it reads with CopyPixels, so it imports each of those seven, and nothing that the
+  # DLL does not export.
+  called=$(grep -v 'zelQrEncoder_Pixel' <<<"$exports")
   unexported=$(comm -23 <(echo "$imports") <(echo "$exports"))
-  missing=$(comm -13 <(echo "$imports") <(echo "$six"))
-  if [[ $(wc -l <<<"$exports") != 8 || $(wc -l <<<"$six") != 6 || -n $unexported || -n $missing ]]; then
+  missing=$(comm -13 <(echo "$imports") <(echo "$called"))
+  if [[ $(wc -l <<<"$exports") != 8 || $(wc -l <<<"$called") != 7 || -n $unexported || -n $missing ]]; then
     fail "the $target Pascal example imports" $imports "from QrEncoderDll.dll, which exports" $exports
     continue
   fi
@@ -92,6 +95,8 @@ for entry in "$ppc386 win32 i386 sysinitpas $mingw32" "ppcx64-$version win64 x86
       fail "the $target Pascal example (exit $status) and zelqr differ for $options '$text':"
       diff -a "$dir/zelqr.out" "$dir/pascal.out" | head -20 >&2
       diff -a "$dir/zelqr.err" "$dir/pascal.err" >&2
+    elif [[ $("$linux/tests/tools/support/read_drawing" <"$dir/pascal.out") != "$text" ]]; then
+      fail "the $target Pascal example's drawing of '$text' does not read back as typed"
     fi
   done
   run_under_wine "$dir" ''

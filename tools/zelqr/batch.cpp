@@ -156,7 +156,8 @@ LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long n
     std::string name, text = line, error;
     if (tooLong)
         error = "the line has more than " + std::to_string(STDIN_LIMIT) + " bytes; no QR Code symbol holds even 8000";
-    else if (line.find('\0') != std::string::npos) error = "the line has a NUL byte; the text cannot contain NUL bytes";
+    else if (batch.options.encoding != TextEncoding::Bytes && line.find('\0') != std::string::npos)
+        error = "the line has a NUL byte; the text cannot contain NUL bytes (-8 takes the bytes as they are)";
     else if (batch.pattern.byName) error = SplitNamedLine(line, name, text);
     if (!error.empty()) {
         ReportLine(batch, where, error);

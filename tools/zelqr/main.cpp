@@ -31,6 +31,9 @@ std::string PrintInfo(const Options& options, const Symbol& symbol, bool symbolO
     return {};
 }
 
+// -8 and -e bytes take the input's bytes as they are: NUL bytes and the final line break too.
+bool IsBinary(const Options& options) { return options.encoding == TextEncoding::Bytes; }
+
 // The text, and the file it was read from when that is a regular file.
 int ReadText(const Options& options, std::string& text, FileIdentity& source) {
     if (options.textGiven) {
@@ -38,7 +41,7 @@ int ReadText(const Options& options, std::string& text, FileIdentity& source) {
         return 0;
     }
     if (!options.inputPath.empty()) {
-        TextInput input = ReadTextFile(options.inputPath, options.keepNewline);
+        TextInput input = ReadTextFile(options.inputPath, options.keepNewline, IsBinary(options));
         if (!input.error.empty()) return ReportError(EXIT_IO, input.error);
         text = std::move(input.text);
         source = input.source;
@@ -49,7 +52,7 @@ int ReadText(const Options& options, std::string& text, FileIdentity& source) {
             "zelqr: reading the text from standard input (end it with Ctrl-D; zelqr --help "
             "shows the options)\n",
             stderr);
-    TextInput input = ReadTextStream(stdin, options.keepNewline);
+    TextInput input = ReadTextStream(stdin, options.keepNewline, "standard input", IsBinary(options));
     if (!input.error.empty()) return ReportError(EXIT_IO, input.error);
     text = std::move(input.text);
     source = input.source;
@@ -87,8 +90,8 @@ void PrintNotes(const Options& options) {
 
 // What the library's stages make of the text in the form the library is given it.
 std::string Explain(const Options& options, const std::string& text) {
-    const Explanation explanation = ExplainEncoding(PrepareForLibrary(options, text).bytes, options.level,
-                                                    options.version, options.strict, options.mask);
+    const Explanation explanation =
+        ExplainEncoding(PrepareForLibrary(options, text), options.level, options.version, options.strict, options.mask);
     return options.explain == ExplainForm::Json ? ExplanationJson(explanation) : ExplanationText(explanation);
 }
 

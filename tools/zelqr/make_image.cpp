@@ -4,25 +4,24 @@
 #include "command/diagnostics.h"
 #include "command/option_checks.h"
 #include "encode/encode_text.h"
-#include "encode/library_kanji.h"
 #include "text/text_conversion.h"
 
 namespace zel::cli {
 
 PreparedText PrepareForLibrary(const Options& options, const std::string& text) {
-    PreparedText prepared = PrepareText(text, options.encoding);
-    if (options.ignoreCase) UpperCaseOutsideKanji(prepared.bytes);
+    PreparedText prepared = PrepareText(text, options.encoding, options.eci);
+    if (options.ignoreCase) UpperCaseOutsideKanji(prepared.bytes, prepared.reading);
     return prepared;
 }
 
 MadeImage MakeImage(const Options& options, const std::string& text) {
     MadeImage made;
     const PreparedText prepared = PrepareForLibrary(options, text);
-    const EncodeRequest request{options.level, options.version, options.strict, options.mask};
-    // Typed text kept as UTF-8 reads as typed unless the library takes some of its bytes as Kanji.
-    if (prepared.unconvertible != 0 && MakesKanjiSegment(prepared.bytes, options.level, options.version)) {
+    const EncodeRequest request{options.level, options.version, options.strict, options.mask, prepared.reading};
+    // The designator would tell readers to show bytes as UTF-8 that are not.
+    if (options.eci && prepared.reading != ByteReading::Utf8Designator) {
         made.status = EXIT_ENCODE_FAILED;
-        made.error = DescribeKanjiInUtf8(prepared.unconvertible);
+        made.error = "the text is not UTF-8, which --eci says it is: leave out --eci to take its bytes as they are";
         return made;
     }
     EncodeOutcome outcome = EncodeText(prepared.bytes, request);

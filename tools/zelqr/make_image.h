@@ -15,12 +15,13 @@ struct MadeImage {
     std::string image;  // the rendered file or text
 };
 
-// The text in the form the library is given it: typed UTF-8 turned into Shift JIS where it can
-// be, and upper-cased for -i.
+// The text in the form the library is given it, and how the library is to read it: typed UTF-8
+// turned into Shift JIS where it can be, other UTF-8 kept out of Kanji (after the designator with
+// --eci), and upper-cased for -i.
 PreparedText PrepareForLibrary(const Options& options, const std::string& text);
 
-// One text to one image as the options ask: the text in the form the library reads Kanji in
-// (typed UTF-8 becomes Shift JIS), encoded by the library, rendered in the options' type.
+// One text to one image as the options ask: the text prepared for the library, encoded by it as
+// its reading asks, rendered in the options' type.
 MadeImage MakeImage(const Options& options, const std::string& text);
 
 }  // namespace zel::cli

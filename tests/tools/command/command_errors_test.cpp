@@ -35,12 +35,10 @@ TEST(CommandErrors, ABadCommandLineExitsWithTwo) {
         {{"-l", "X", "text"}, "", 2, "bad value 'X' for -l: give L, M, Q or H"},
         {{"-v", "41", "text"}, "", 2, "bad value '41' for -v: give 0 (the smallest that fits) or 1 to 40"},
         {{"--mask", "9", "text"}, "", 2, "bad value '9' for --mask: give auto or 0 to 7"},
-        {{"-8", "text"},
+        {{"--eci", "-k", "text"},
          "",
          2,
-         "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
-         "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
-         "ranges)"},
+         "--eci marks the text as UTF-8, and -e sjis or -k says it is Shift JIS: give one of them"},
         {{"-d", "100000", "text"}, "", 2, "bad value '100000' for -d: give dots per inch, 0 to 99999"},
         {{"--invert", "-t", "ansi", "text"},
          "",
@@ -79,10 +77,12 @@ TEST(CommandErrors, AnEmptyTextExitsWithOne) {
 }
 
 TEST(CommandErrors, ANulByteOnStandardInputExitsWithThree) {
-    ExpectRefusal({{},
-                   std::string("AB\0CD", 5),
-                   3,
-                   "standard input has a NUL byte at offset 2; the text cannot contain NUL bytes"});
+    ExpectRefusal(
+        {{},
+         std::string("AB\0CD", 5),
+         3,
+         "standard input has a NUL byte at offset 2; the text cannot contain NUL bytes (-8 takes the bytes as they "
+         "are)"});
 }
 
 // 7089 digits are the most that any symbol holds; the tool finds that edge by asking the library.

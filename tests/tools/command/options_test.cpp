@@ -253,10 +253,10 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
          "bad value 'llo' for -e: give auto, sjis or bytes (a text that starts with - goes after --: zelqr -- "
          "'-hello')"},
         {{"-5", "t"}, "unknown option '-5' (a text that starts with - goes after --: zelqr -- '-5')"},
-        {{"-8", "t"},
-         "unknown option '-8': zelqr cannot put the whole text in one byte segment: the library chooses the segments "
-         "that make the stream shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji "
-         "ranges)"},
+        {{"--eci", "-k", "t"},
+         "--eci marks the text as UTF-8, and -e sjis or -k says it is Shift JIS: give one of them"},
+        {{"-e", "sjis", "--eci", "t"},
+         "--eci marks the text as UTF-8, and -e sjis or -k says it is Shift JIS: give one of them"},
         {{"--micro", "t"}, "unknown option '--micro': zelqr makes QR Code symbols, not Micro QR"},
         {{"one", "two"}, "give the text as one argument (quote it if it has spaces); got 2"},
         {{"--keep-newline", "t"}, "--keep-newline applies only to text read from standard input or with -r"},

@@ -79,6 +79,8 @@ std::vector<CommandLine> CommandLines() {
         {{"-d", "0", "-o", "FILE"}, "x.png", Kind::Png, ""},
         {{"--strict-version", "-t", "UTF8"}, "", Kind::Utf8, ""},
         {{"--strict-version", "-o", "FILE"}, "x.png", Kind::Png, ""},
+        {{"-8", "-o", "FILE"}, "x.png", Kind::Png, ""},
+        {{"--8bit", "-t", "UTF8"}, "", Kind::Utf8, ""},
     };
 }
 
@@ -127,6 +129,27 @@ TEST(QrencodeLines, MakeTheKindOfFileThatQrencodeMakes) {
         EXPECT_EQ(ours.status, 0) << ours.err;
         EXPECT_EQ(KindName(KindOf(ourOutput)), KindName(KindOf(theirOutput)));
         EXPECT_EQ(ReadBack(theirOutput, KindOf(theirOutput), scratch.path), TEXT);
+    }
+}
+
+// qrencode -8 -r FILE takes binary data, NUL bytes and its last line break included; zelqr's
+// symbol of the same line holds the same bytes, which both readers return.
+TEST(QrencodeLines, EightBitFilesReadBackAsQrencodesDo) {
+    const std::string qrencode = ZELQR_QRENCODE;
+    if (qrencode.empty() || qrencode.find("NOTFOUND") != std::string::npos)
+        GTEST_SKIP() << "qrencode is not installed (apt-get install qrencode)";
+    zel::test::ScratchDirectory scratch;
+    const std::string data = scratch.path + "/data.bin";
+    const std::string blob("\x88\x9f\0BINARY\0\x82\xa0 data\n", 18);
+    ASSERT_EQ(zel::test::RunProgram({"/bin/sh", "-c", "cat > '" + data + "'"}, blob).status, 0);
+    for (const std::string& program : {qrencode, std::string(zel::test::ZelqrPath())}) {
+        const std::string path = scratch.path + "/symbol.png";
+        const zel::test::RunResult run = zel::test::RunProgram({program, "-8", "-r", data, "-o", path});
+        ASSERT_EQ(run.status, 0) << program << ": " << run.err;
+        zel::test::GreyImage image;
+        ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image)) << program;
+        EXPECT_EQ(zel::test::ReadWithZxing(image, {.tryHarder = true}).content, blob) << program;
+        EXPECT_EQ(zel::test::ReadWithZbar(image).content, blob) << program;
     }
 }
 

@@ -50,7 +50,10 @@ TEST(ExplainCommand, GoesWhereTheSymbolDoesNot) {
     const zel::test::RunResult alone = zel::test::RunZelqr({"--explain", "Hello"});
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_EQ(alone.err, "");
-    EXPECT_EQ(alone.out.rfind("segments for versions 1 to 9:\n  byte          bytes 0 to 4 (5): 52 bits\n", 0), 0u)
+    EXPECT_EQ(
+        alone.out.rfind(
+            "text: ASCII as it is\nsegments for versions 1 to 9:\n  byte          bytes 0 to 4 (5): 52 bits\n", 0),
+        0u)
         << alone.out;
     EXPECT_NE(alone.out.find("<- chosen: the first lowest total"), std::string::npos);
     const zel::test::RunResult drawn = zel::test::RunZelqr({"--explain", "-t", "ascii", "-o", "-", "Hello"});
@@ -66,7 +69,9 @@ TEST(ExplainCommand, ExplainsATextThatMakesNoSymbol) {
         std::string error;      // the start of the message on standard error
     };
     const Failing cases[] = {
-        {{"--explain", "今日はいい天気ですね😀"}, "\n  kanji ", "zelqr: no symbol made: '😀'"},
+        {{"--explain", "-l", "H", std::string(3000, 'x') + "😀"},
+         "no version holds the text at this level",
+         "zelqr: the text (3001 characters, 3004 bytes of UTF-8) is too long for level H"},
         {{"--explain", "-v", "1", "--strict-version", "https://example.com/a/long/path"},
          "version 1 is too small and may not grow",
          "zelqr: "},
@@ -76,6 +81,56 @@ TEST(ExplainCommand, ExplainsATextThatMakesNoSymbol) {
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.out.find(c.explained), std::string::npos) << run.out;
         EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+    }
+}
+
+// The explanation opens with the way the text went to the library, so that its segments can be
+// told from what was typed.
+TEST(ExplainCommand, SaysWhichWayTheTextWent) {
+    struct WayCase {
+        std::vector<std::string> arguments;
+        std::string opening;  // the explanation's first lines
+        std::string json;     // the JSON's "text" object: reading, converted, characters
+    };
+    const WayCase cases[] = {
+        {{"aあ"},
+         "text: UTF-8 converted to Shift JIS, each character to the bytes that readers show as it:\n"
+         "  'a' U+0061: 61\n  'あ' U+3042: 82 A0\nsegments for versions 1 to 9:\n  byte ",
+         "shift jis True U+0061:61 U+3042:82A0\n"},
+        {{"日本😀"},
+         "text: UTF-8 as it is, without Kanji segments: '😀' U+1F600 has no Shift JIS form that readers show as "
+         "typed\nsegments for versions 1 to 9:\n  byte          bytes 0 to 9 (10): 92 bits\n",
+         "no kanji False\n"},
+        {{"--eci", "é"},
+         "text: UTF-8 as it is, without Kanji segments, after the ECI designator of UTF-8 (assignment 26)\n"
+         "segments for versions 1 to 9:\n  designator    ECI 26 (UTF-8): 12 bits\n"
+         "  byte          bytes 0 to 1 (2): 28 bits\n  stream: 40 bits, 5 codewords\n",
+         "utf-8 designator False\n"},
+        {{"-8", "\x88\x9f"},
+         "text: the bytes as they are, without Kanji segments\nsegments for versions 1 to 9:\n"
+         "  byte          bytes 0 to 1 (2): 28 bits\n",
+         "no kanji False\n"},
+        {{"-k", "\x88\x9f"},
+         "text: the bytes as they are, read as Shift JIS: byte pairs in the Kanji ranges are Kanji characters\n"
+         "segments for versions 1 to 9:\n  kanji         bytes 0 to 1 (2): 25 bits\n",
+         "shift jis False\n"},
+    };
+    for (const WayCase& c : cases) {
+        std::vector<std::string> arguments = {"--explain"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const zel::test::RunResult run = zel::test::RunZelqr(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, c.opening.size()), c.opening);
+        arguments[0] = "--explain=json";
+        const zel::test::RunResult json = zel::test::RunZelqr(arguments);
+        const zel::test::RunResult read = zel::test::RunProgram(
+            {ZELQR_PYTHON, "-c",
+             "import json, sys\n"
+             "t = json.load(sys.stdin)['text']\n"
+             "print(t['reading'], t['converted'], *(c['character'] + ':' + c['bytes'] for c in t['characters']))\n"},
+            json.out);
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, c.json) << json.out;
     }
 }
 

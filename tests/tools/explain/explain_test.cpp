@@ -24,13 +24,22 @@ namespace {
 
 using zel::cli::Explanation;
 
+using zel::cli::ByteReading;
+
 struct Case {
     const char* name;
     std::string text;
     int level, version;
     bool strict;
     int mask;
+    ByteReading reading = ByteReading::ShiftJis;
 };
+
+// The core's reading for each of the tool's: only the Shift JIS one makes Kanji, only the
+// designator's opens the stream with it.
+zel::TextReading CoreReading(ByteReading reading) {
+    return {reading == ByteReading::ShiftJis, reading == ByteReading::Utf8Designator};
+}
 
 std::string Repeated(const std::string& piece, int count) {
     std::string text;
@@ -48,6 +57,10 @@ const Case Cases[] = {
     {"larger version asked", "abc", 1, 7, false, -1},
     {"grown from the version asked", Repeated("x", 60), 1, 2, false, -1},
     {"mask asked", "mask five", 1, 0, false, 5},
+    {"utf-8 without kanji", "今日はいい天気ですね😀 1234567", 1, 0, false, -1, ByteReading::NoKanji},
+    {"binary data", std::string("\x88\x9f\0ABC\0\x82\xa0", 9), 2, 0, false, -1, ByteReading::NoKanji},
+    {"designator", "Grüße aus Köln 12345", 1, 0, false, -1, ByteReading::Utf8Designator},
+    {"designator, second group", Repeated("学而时习之 ", 20), 0, 0, false, -1, ByteReading::Utf8Designator},
 };
 
 // The references' stages, separately: search, codewords, placement, every mask by rule.
@@ -61,15 +74,17 @@ struct ReferenceSymbol {
 TEST(Explain, MatchesTheReferencesAndTheSymbol) {
     const auto reference = std::make_unique<ReferenceSymbol>();
     for (const Case& c : Cases) {
-        const Explanation e = zel::cli::ExplainEncoding(c.text, c.level, c.version, c.strict, c.mask);
+        const Explanation e = zel::cli::ExplainEncoding({c.text, c.reading}, c.level, c.version, c.strict, c.mask);
         const auto length = static_cast<std::int32_t>(c.text.size());
-        const int found = zel::reference::FindSmallestVersion(c.version, c.level, c.text.data(), length,
+        const zel::TextReading reading = CoreReading(c.reading);
+        const int found = zel::reference::FindSmallestVersion(c.version, c.level, c.text.data(), length, reading,
                                                               reference->segments, reference->data);
         ASSERT_NE(found, 0) << c.name;
         EXPECT_EQ(e.foundVersion, found) << c.name;
         ASSERT_EQ(e.segments.size(), static_cast<std::size_t>(reference->segments.count)) << c.name;
         int offset = 0;
-        int bits = 0;
+        int bits = e.designatorBits;
+        EXPECT_EQ(e.designatorBits, reading.utf8Designator ? 12 : 0) << c.name;
         for (int i = 0; i < reference->segments.count; ++i) {
             EXPECT_EQ(e.segments[i].mode, reference->segments.modes[i]) << c.name << " segment " << i;
             EXPECT_EQ(e.segments[i].offset, offset) << c.name << " segment " << i;
@@ -85,8 +100,8 @@ TEST(Explain, MatchesTheReferencesAndTheSymbol) {
         for (const zel::cli::GroupAttempt& group : e.groups) {
             zel::SegmentTable& table = reference->segments;
             zel::DataBitBuffer& data = reference->data;
-            const int fromGroup =
-                zel::reference::FindSmallestVersion(group.firstVersion, c.level, c.text.data(), length, table, data);
+            const int fromGroup = zel::reference::FindSmallestVersion(group.firstVersion, c.level, c.text.data(),
+                                                                      length, reading, table, data);
             if (group.smallestVersion != 0) EXPECT_EQ(group.smallestVersion, fromGroup) << c.name;
             else EXPECT_TRUE(fromGroup == 0 || fromGroup > group.lastVersion) << c.name;
         }
@@ -95,7 +110,8 @@ TEST(Explain, MatchesTheReferencesAndTheSymbol) {
             if (firstFit == 0) firstFit = group.smallestVersion;
         EXPECT_EQ(firstFit, e.foundVersion) << c.name << ": the first group that holds the stream";
 
-        const zel::cli::EncodeOutcome outcome = zel::cli::EncodeText(c.text, {c.level, c.version, c.strict, c.mask});
+        const zel::cli::EncodeOutcome outcome =
+            zel::cli::EncodeText(c.text, {c.level, c.version, c.strict, c.mask, c.reading});
         ASSERT_EQ(outcome.failure, zel::cli::EncodeFailure::None) << c.name;
         EXPECT_EQ(e.version, outcome.symbol.version) << c.name;
         EXPECT_EQ(e.mask, outcome.symbol.mask) << c.name << ": the mask zelQrEncoder_Masking reports";
@@ -113,7 +129,7 @@ TEST(Explain, MatchesTheReferencesAndTheSymbol) {
         EXPECT_EQ(allInBlocks, e.codewords) << c.name;
 
         // The symbol's version laid by the plain forms, then each mask scored rule by rule.
-        zel::reference::FindSmallestVersion(c.version, c.level, c.text.data(), length, reference->segments,
+        zel::reference::FindSmallestVersion(c.version, c.level, c.text.data(), length, reading, reference->segments,
                                             reference->data);
         zel::CompleteDataCodewords(reference->data, e.dataCodewords);
         reference->codewords.count = e.codewords;
@@ -141,19 +157,21 @@ TEST(Explain, MatchesTheReferencesAndTheSymbol) {
 
 // What is explained when no symbol can be made: the search, and why it stops.
 TEST(Explain, SaysWhyNoSymbolIsMade) {
-    const Explanation strict = zel::cli::ExplainEncoding(Repeated("x", 60), 1, 2, true, -1);
+    const Explanation strict = zel::cli::ExplainEncoding({Repeated("x", 60)}, 1, 2, true, -1);
     EXPECT_EQ(strict.version, 0);
     EXPECT_EQ(strict.foundVersion, 4);
     EXPECT_NE(zel::cli::ExplanationText(strict).find(
                   "version 2 is too small and may not grow (--strict-version): the text needs version 4"),
               std::string::npos)
         << zel::cli::ExplanationText(strict);
-    const Explanation tooLong = zel::cli::ExplainEncoding(Repeated("x", 3000), 3, 0, false, -1);
+    const Explanation tooLong = zel::cli::ExplainEncoding({Repeated("x", 3000)}, 3, 0, false, -1);
     EXPECT_EQ(tooLong.foundVersion, 0);
     ASSERT_EQ(tooLong.groups.size(), 3u);
     EXPECT_EQ(tooLong.groups[2].smallestVersion, 0);
     EXPECT_NE(zel::cli::ExplanationText(tooLong).find("no version holds the text at this level"), std::string::npos);
-    EXPECT_TRUE(zel::cli::ExplainEncoding("", 1, 0, false, -1).groups.empty());
+    EXPECT_TRUE(zel::cli::ExplainEncoding({""}, 1, 0, false, -1).groups.empty());
+    EXPECT_TRUE(zel::cli::ExplainEncoding({std::string("A\0B", 3)}, 1, 0, false, -1).groups.empty())
+        << "the six functions' reading stops at the NUL";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reads a symbol drawn as text on standard input and prints the bytes that zxing-cpp reads from
 // it, for the scripts that check what a program prints: the examples' coloured cells when the
-// input holds ANSI colours, zelqr's default drawing (half blocks for the light modules) else.
+// input holds ANSI colours, "##" for a dark module as zelqr -t ascii and the Pascal example draw,
+// zelqr's default drawing (half blocks for the light modules) else.
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -11,8 +12,10 @@
 int main() {
     const std::string drawing{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     const bool coloured = drawing.find("\x1b[") != std::string::npos;
-    const std::vector<std::string> rows =
-        coloured ? zel::test::ModulesFromColouredCells(drawing) : zel::test::ModulesFromHalfBlocks(drawing, false);
+    const bool ascii = !coloured && drawing.find("##") != std::string::npos;
+    const std::vector<std::string> rows = coloured ? zel::test::ModulesFromColouredCells(drawing)
+                                          : ascii  ? zel::test::ModulesFromAscii(drawing)
+                                                   : zel::test::ModulesFromHalfBlocks(drawing, false);
     const zel::test::ReadBack read =
         zel::test::ReadWithZxing(zel::test::RenderModuleRows(rows, 4), {.tryHarder = true});
     if (read.symbolCount == 0) {

@@ -46,7 +46,10 @@ TEST(TextInput, DropsOneFinalLineBreakUnlessAskedToKeepIt) {
 
 TEST(TextInput, RefusesANulByteAndSaysWhere) {
     const zel::cli::TextInput input = ReadFrom(std::string("AB\0C\n", 5), false);
-    EXPECT_EQ(input.error, "standard input has a NUL byte at offset 2; the text cannot contain NUL bytes");
+    EXPECT_EQ(
+        input.error,
+        "standard input has a NUL byte at offset 2; the text cannot contain NUL bytes (-8 takes the bytes as they "
+        "are)");
 }
 
 TEST(TextInput, StopsReadingFarBeyondAnySymbolsCapacity) {

@@ -1,6 +1,8 @@
-// Text typed in a UTF-8 terminal reads back in both readers as the characters that were typed.
+// Text typed in a UTF-8 terminal, in any script, reads back as the characters that were typed; -8
+// data read back byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,30 +17,44 @@ using zel::test::GreyImage;
 struct Phrase {
     const char* name;
     std::string text;
+    bool zbarAsTyped;  // ZBar guesses the character set of UTF-8 without the designator, here wrongly where false
 };
 
-// The first eight have a Shift JIS form; the others stay UTF-8, and the library's segments of
-// them hold no Kanji segment, although their bytes hold Kanji-like pairs.
+// Japanese, full-width forms, half-width katakana, Greek and Cyrillic have a Shift JIS form and go
+// as Kanji; the others stay UTF-8, without Kanji segments, although their bytes hold many pairs in
+// the Kanji ranges (the first ones were refused once for that).
 std::vector<Phrase> Phrases() {
     return {
-        {"kana", "こんにちは"},
-        {"kanji", "日本語の文字"},
-        {"mixed", "ABC 東京タワー 333m"},
-        {"full-width digits", "０１２３４５６７８９"},
-        {"half-width katakana", "ｺﾝﾆﾁﾊ"},
-        {"greek", "ΑΒΓΔ αβγδ"},
-        {"cyrillic", "Привет, мир"},
-        {"wave dash", "10〜20 km"},
-        {"hangul", "안녕하세요"},
-        {"hangul with a space", "한국어 텍스트"},
-        {"emoji", "ok 😀"},
-        {"emoji alone", "😀"},
-        {"full-width tilde", "約１０００円～"},
+        {"kana", "こんにちは", true},
+        {"kanji", "日本語の文字", true},
+        {"mixed", "ABC 東京タワー 333m", true},
+        {"full-width digits", "０１２３４５６７８９", true},
+        {"half-width katakana", "ｺﾝﾆﾁﾊ", true},
+        {"greek", "ΑΒΓΔ αβγδ", true},
+        {"cyrillic", "Привет, мир", true},
+        {"wave dash", "10〜20 km", true},
+        {"chinese with digits", "这是我的电话号码：13800138000", true},
+        {"chinese", "学而时习之，不亦说乎？有朋自远方来，不亦乐乎？", true},
+        {"korean", "비밀번호는 다음과 같습니다", true},
+        {"hangul", "안녕하세요", true},
+        {"japanese with emoji", "今日はいい天気ですね😀", true},
+        {"kana and a circled digit", "こんにちは①", true},
+        {"kana and hangul", "こんにちは한", true},
+        {"em dash before kana", "—あ", false},
+        {"emoji", "😀🎉👍🚀❤️🔥🌏✨", true},
+        {"check marks", "✓✔✗", true},
+        {"emoji after ascii", "ok 😀", true},
+        {"full-width tilde", "約１０００円～", true},
+        {"arabic", "مرحبا بالعالم ١٢٣", true},
+        {"thai", "สวัสดีครับ ยินดีต้อนรับ", true},
+        {"latin with accents", "Grüße aus Köln, señor Ñúñez", false},
+        {"mixed scripts", "Order 12345: 東京 → Paris, €99.50, Ω, 😀", true},
     };
 }
 
 struct Reading {
     std::string zxing, zbar, err;
+    bool eci;  // zxing-cpp found the designator
 };
 
 // One run with the phrase as the argument, one with it on standard input.
@@ -57,72 +73,181 @@ std::vector<Reading> ReadBack(const std::string& text, const std::vector<std::st
         const zel::test::ReadBack zbar = zel::test::ReadWithZbar(image, {.text = true});
         EXPECT_NE(zxing.symbolCount, 0);
         EXPECT_NE(zbar.symbolCount, 0);
-        readings.push_back({zxing.content, zbar.content, run.err});
+        readings.push_back({zxing.content, zbar.content, run.err, zxing.eci});
     }
     return readings;
 }
 
-TEST(TypedText, ReadsBackAsTyped) {
+TEST(TypedText, EveryScriptReadsBackAsTyped) {
     for (const Phrase& phrase : Phrases()) {
         for (const Reading& reading : ReadBack(phrase.text)) {
             EXPECT_EQ(reading.err, "") << phrase.name;
             EXPECT_EQ(reading.zxing, phrase.text) << phrase.name << " (zxing)";
-            EXPECT_EQ(reading.zbar, phrase.text) << phrase.name << " (zbar)";
+            EXPECT_FALSE(reading.eci) << phrase.name;
+            if (phrase.zbarAsTyped) {
+                EXPECT_EQ(reading.zbar, phrase.text) << phrase.name << " (zbar)";
+            }
         }
     }
 }
 
-// ZBar guesses the character set of a byte segment and takes these UTF-8 bytes for Shift JIS
-// half-width katakana; zxing-cpp reads UTF-8 byte segments as UTF-8. No Kanji segment, no warning.
-TEST(TypedText, AccentedLatinGoesAsUtf8WithoutAWarning) {
-    for (const Reading& reading : ReadBack("Grüße aus Köln")) {
-        EXPECT_EQ(reading.err, "");
-        EXPECT_EQ(reading.zxing, "Grüße aus Köln");
-    }
+std::string Utf8(char32_t c) {
+    if (c < 0x80) return {static_cast<char>(c)};
+    if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    if (c < 0x10000)
+        return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
 }
 
-// UTF-8 kept for want of one character's Shift JIS form, where the library would take some of
-// its bytes as Kanji: readers would show other characters, so no symbol is made unless the bytes
-// are asked for as they are.
-TEST(TypedText, Utf8ThatWouldGetAKanjiSegmentIsRefused) {
-    struct Refusal {
+// Texts of random characters from a script's block, the kind whose UTF-8 bytes so often hold
+// Kanji-like pairs: each reads back as typed. The generator has a fixed seed, so every run tries
+// the same texts.
+TEST(TypedText, RandomTextsOfManyScriptsReadBackAsTyped) {
+    struct Block {
         const char* name;
-        std::string text;
-        std::string character;  // as the message names it
+        char32_t first, last;
     };
-    const Refusal refusals[] = {
-        {"kanji and an emoji", "今日はいい天気ですね😀", "'😀' (U+1F600)"},
-        {"em dash before kana", "—あ", "'—' (U+2014)"},
-        {"kana and a circled digit", "こんにちは①", "'①' (U+2460)"},
-        {"kana and hangul", "こんにちは한", "'한' (U+D55C)"},
+    const Block blocks[] = {
+        {"common Chinese", U'\u4E00', U'\u9FA5'}, {"Hangul", U'\uAC00', U'\uD7A3'},
+        {"emoji", U'\U0001F600', U'\U0001F64F'},  {"Thai", U'\u0E01', U'\u0E2E'},
+        {"Arabic", U'\u0621', U'\u064A'},
     };
-    for (const Refusal& refusal : refusals) {
-        zel::test::ScratchDirectory scratch;
-        const std::string path = scratch.path + "/m.png";
-        for (const bool fromStdin : {false, true}) {
-            const zel::test::RunResult run =
-                zel::test::RunZelqr({"-o", path, fromStdin ? "-" : refusal.text}, fromStdin ? refusal.text : "");
-            EXPECT_EQ(run.status, 1) << refusal.name;
-            EXPECT_EQ(run.err.rfind("zelqr: no symbol made: " + refusal.character + " has no Shift JIS form", 0), 0u)
-                << run.err;
-            EXPECT_NE(run.err.find("readers would show as other characters"), std::string::npos) << run.err;
-            EXPECT_NE(run.err.find("--encoding bytes"), std::string::npos) << run.err;
-            EXPECT_TRUE(scratch.Entries().empty()) << refusal.name;
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    zel::test::ScratchDirectory scratch;
+    const std::string path = scratch.path + "/random.png";
+    for (const Block& block : blocks)
+        for (const int length : {5, 20, 60})
+            for (int sample = 0; sample < 6; ++sample) {
+                std::string text;
+                for (int i = 0; i < length; ++i)
+                    text += Utf8(block.first + (next() >> 8) % (block.last - block.first + 1));
+                const zel::test::RunResult run = zel::test::RunZelqr({"-o", path, text});
+                ASSERT_EQ(run.status, 0) << block.name << ": " << run.err;
+                GreyImage image;
+                ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image));
+                EXPECT_EQ(zel::test::ReadWithZxing(image, {.text = true, .tryHarder = true}).content, text)
+                    << block.name;
+            }
+}
+
+// With the designator both readers show UTF-8 as typed; without it ZBar takes these UTF-8 bytes
+// for Shift JIS half-width katakana, as --help warns.
+TEST(TypedText, TheDesignatorMakesZbarReadUtf8AsTyped) {
+    const std::string phrases[] = {"Grüße aus Köln",     "Καλημέρα κόσμε",  "Preis: 12,50 €",
+                                   "Ábaco, señor Ñúñez", "こんにちは 世界", "学而时习之"};
+    for (const std::string& phrase : phrases) {
+        for (const Reading& reading : ReadBack(phrase, {"--eci"})) {
+            EXPECT_EQ(reading.err, "") << phrase;
+            EXPECT_TRUE(reading.eci) << phrase;
+            EXPECT_EQ(reading.zxing, phrase) << phrase << " (zxing)";
+            EXPECT_EQ(reading.zbar, phrase) << phrase << " (zbar)";
         }
-        const zel::test::RunResult bytes = zel::test::RunZelqr({"-e", "bytes", "-o", path, refusal.text});
-        EXPECT_EQ(bytes.status, 0) << bytes.err;
-        EXPECT_EQ(bytes.err, "");
-        GreyImage image;
-        EXPECT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image)) << refusal.name;
+    }
+    for (const Reading& reading : ReadBack("Grüße aus Köln")) {
+        EXPECT_EQ(reading.zbar, "Grﾃｼﾃ歹 aus Kﾃｶln");
     }
 }
 
-// The failure this option exists for: the UTF-8 bytes of kana, taken as Kanji, read as other characters.
-TEST(TypedText, BytesEncodingPassesUtf8AsItIsWithoutAWarning) {
-    for (const Reading& reading : ReadBack("こんにちは", {"-e", "bytes"})) {
-        EXPECT_EQ(reading.err, "");
-        EXPECT_EQ(reading.zxing, "縺薙ｓ縺ｫ縺｡縺ｯ");
-        EXPECT_EQ(reading.zbar, "縺薙ｓ縺ｫ縺｡縺ｯ");
+// -i upper-cases a to z everywhere but inside the Kanji of Shift JIS text: an accented letter's
+// second UTF-8 byte no longer pairs with the letter after it.
+TEST(TypedText, IgnoringCaseUpperCasesEveryLetterAToZ) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ábaco", "ÁBACO"},
+        {"Grüße aus Köln", "GRüßE AUS KöLN"},
+        {"日本語 abc", "日本語 ABC"},
+        {"今日はabc😀", "今日はABC😀"},
+    };
+    for (const auto& [typed, upper] : cases) {
+        for (const std::vector<std::string>& options : {std::vector<std::string>{"-i"}, {"-i", "--eci"}})
+            for (const Reading& reading : ReadBack(typed, options)) {
+                EXPECT_EQ(reading.zxing, upper) << typed;
+            }
+    }
+}
+
+// -8 and -e bytes: the bytes as they are, NUL bytes and the final line break included, from
+// standard input and from -r FILE; both readers return them byte for byte.
+TEST(TypedText, EightBitDataReadsBackByteForByte) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    const std::string blobs[] = {
+        std::string("\0", 1),
+        std::string("AB\0CD\n", 6),
+        std::string("\x88\x9f\0\x82\xa0 HELLO 123\r\n", 15),
+        "こんにちは",
+        everyByte,
+    };
+    zel::test::ScratchDirectory scratch;
+    const std::string input = scratch.path + "/data.bin";
+    const std::string path = scratch.path + "/symbol.png";
+    for (const std::string& blob : blobs) {
+        ASSERT_EQ(zel::test::RunProgram({"/bin/sh", "-c", "cat > '" + input + "'"}, blob).status, 0);
+        const std::vector<std::string> runs[] = {
+            {"-8", "-o", path}, {"--8bit", "-o", path, "-"}, {"-e", "bytes", "-o", path, "-r", input}};
+        for (const std::vector<std::string>& arguments : runs) {
+            const bool fromFile = arguments.back() == input;
+            const zel::test::RunResult run = zel::test::RunZelqr(arguments, fromFile ? "" : blob);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            GreyImage image;
+            ASSERT_TRUE(zel::test::DecodePngGrey(zel::test::ReadFile(path), image));
+            EXPECT_EQ(zel::test::ReadWithZxing(image, {.tryHarder = true}).content, blob) << arguments[0];
+            EXPECT_EQ(zel::test::ReadWithZbar(image).content, blob) << arguments[0];
+        }
+    }
+    // The argument cannot hold a NUL, and its UTF-8 stays out of Kanji too.
+    for (const Reading& reading : ReadBack("こんにちは", {"-8"})) {
+        EXPECT_EQ(reading.zxing, "こんにちは");
+    }
+}
+
+// Bytes that are not UTF-8 cannot carry the UTF-8 designator.
+TEST(TypedText, TheDesignatorIsRefusedForBytesThatAreNotUtf8) {
+    zel::test::ScratchDirectory scratch;
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--eci"}, {"--eci", "-8"}}) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"-o", scratch.path + "/s.png"});
+        const zel::test::RunResult run = zel::test::RunZelqr(arguments, "\x82\xb1\x82\xf1");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "zelqr: the text is not UTF-8, which --eci says it is: leave out --eci to take its bytes as they "
+                  "are\n");
+        EXPECT_TRUE(scratch.Entries().empty());
+    }
+}
+
+// A batch takes each line the way the same text takes alone.
+TEST(TypedText, BatchLinesTakeTheSamePaths) {
+    struct BatchCase {
+        std::vector<std::string> options;
+        std::string lines;
+        std::vector<std::string> read;  // by zxing-cpp, one for each line
+        bool eci;
+        bool raw = false;  // read as the bytes the symbol carries
+    };
+    const BatchCase cases[] = {
+        {{}, "こんにちは\n这是我的电话号码\n😀🎉\n", {"こんにちは", "这是我的电话号码", "😀🎉"}, false},
+        {{"--eci"}, "Grüße\nΚαλημέρα\n", {"Grüße", "Καλημέρα"}, true},
+        {{"-i"}, "Ábaco\n", {"ÁBACO"}, false},
+        {{"-8"}, std::string("A\0B\n\x88\x9f\n", 7), {std::string("A\0B", 3), "\x88\x9f"}, false, true},
+    };
+    for (const BatchCase& c : cases) {
+        zel::test::ScratchDirectory scratch;
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--batch", "-", "-o", scratch.path + "/%d.png"});
+        const zel::test::RunResult run = zel::test::RunZelqr(arguments, c.lines);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (std::size_t i = 0; i < c.read.size(); ++i) {
+            GreyImage image;
+            ASSERT_TRUE(zel::test::DecodePngGrey(
+                zel::test::ReadFile(scratch.path + "/" + std::to_string(i + 1) + ".png"), image));
+            const zel::test::ReadBack read = zel::test::ReadWithZxing(image, {.text = !c.raw, .tryHarder = true});
+            EXPECT_EQ(read.content, c.read[i]) << "line " << i + 1;
+            EXPECT_EQ(read.eci, c.eci) << "line " << i + 1;
+        }
     }
 }
 

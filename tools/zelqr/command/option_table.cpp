@@ -152,7 +152,7 @@ constexpr OptionRow OPTION_ROWS[] = {
      .valueHint = "a file name",
      .section = "Text",
      .helpValue = "FILE",
-     .help = "read the text from FILE, dropping one final line break"},
+     .help = "read the text from FILE, dropping one final line break (with -8, keeping it)"},
     {.shortName = 'e',
      .longName = "encoding",
      .read = ReadEncoding,
@@ -160,23 +160,36 @@ constexpr OptionRow OPTION_ROWS[] = {
      .section = "Text",
      .helpValue = "auto|sjis|bytes",
      .help = "how the text is taken (default auto): auto turns UTF-8 text beyond ASCII into Shift JIS when every "
-             "character has a form there that readers show as typed, so that Japanese becomes Kanji segments; "
-             "otherwise it goes as UTF-8, but no symbol is made where the library would take some of its bytes as "
-             "Kanji, which readers show as other characters; other text, such as Shift JIS, goes as it is. sjis: the "
-             "text is Shift JIS already; bytes: take the bytes as they are, even such UTF-8"},
+             "character has a form there that readers show as typed, so that Japanese becomes the shorter Kanji "
+             "segments; other UTF-8 text (Chinese, Korean, emoji, accents) goes as it is, without Kanji segments, "
+             "and reads as typed; text that is not UTF-8, such as Shift JIS, goes as it is, its Kanji pairs as "
+             "Kanji. sjis: the text is Shift JIS already; bytes: the same as -8"},
     {.shortName = 'k',
      .longName = "kanji",
      .read = ReadEncoding,
      .impliedValue = "sjis",
      .section = "Text",
      .help = "the same as --encoding=sjis"},
+    {.shortName = '8',
+     .longName = "8bit",
+     .read = ReadEncoding,
+     .impliedValue = "bytes",
+     .section = "Text",
+     .help = "take the bytes as they are, as qrencode's -8 does: no Kanji segments, and from standard input or -r "
+             "FILE every byte, NUL bytes and the final line break included, so that readers return the same bytes"},
+    {.longName = "eci",
+     .given = &Options::eci,
+     .section = "Text",
+     .help = "put the ECI designator of UTF-8 (12 bits) before UTF-8 text, which then goes as it is, never as Shift "
+             "JIS: ZBar, and the scanners built on it, show accented letters, Greek and the euro sign of UTF-8 text "
+             "as other characters without it; zxing-cpp shows UTF-8 text as typed either way"},
     {.shortName = 'i',
      .longName = "ignorecase",
      .read = ReadCase,
      .impliedValue = "ignore",
      .section = "Text",
      .help = "upper-case the letters a to z, as qrencode does, so that more of the text fits alphanumeric "
-             "segments; Kanji characters and other bytes stay as they are"},
+             "segments; only the Kanji characters of Shift JIS text and bytes other than a to z stay as they are"},
     {.shortName = 'c',
      .longName = "casesensitive",
      .read = ReadCase,
@@ -313,9 +326,6 @@ struct MissingOption {
     const char* reason;
 };
 constexpr MissingOption MissingOptions[] = {
-    {"-8", "--8bit",
-     "zelqr cannot put the whole text in one byte segment: the library chooses the segments that make the stream "
-     "shortest, numeric, alphanumeric, byte or Kanji (for byte pairs in the Shift JIS Kanji ranges)"},
     {"-M", "--micro", "zelqr makes QR Code symbols, not Micro QR"},
     {"-S", "--structured", "zelqr makes one symbol per text; --batch makes one per line"},
 };

@@ -31,7 +31,7 @@ struct OptionRow {
 // In the order of --help. Hints and help may name lists of output types: see ExpandTypeLists.
 std::span<const OptionRow> OptionRows();
 
-// Why zelqr has no counterpart of a qrencode option such as -8 or --8bit, or nullptr.
+// Why zelqr has no counterpart of a qrencode option such as -M or --micro, or nullptr.
 const char* MissingOptionReason(std::string_view spelling);
 
 }  // namespace zel::cli

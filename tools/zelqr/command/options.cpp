@@ -144,6 +144,8 @@ std::string CheckCombination(const Options& options) {
         return "give the text as an argument or with -r FILE, not both";
     if (options.explain != ExplainForm::None && !options.batchPath.empty())
         return "--explain explains one text: give it without --batch";
+    if (options.eci && options.encoding == TextEncoding::Sjis)
+        return "--eci marks the text as UTF-8, and -e sjis or -k says it is Shift JIS: give one of them";
     if (options.keepNewline && (options.textGiven || !options.batchPath.empty()))
         return "--keep-newline applies only to text read from standard input or with -r";
     return {};

@@ -24,13 +24,14 @@ struct Options {
     int version = 0;
     bool strict = false;
     int mask = -1;
-    const OutputType* type = nullptr;  // -t, or else settled by ResolveType
-    TextEncoding encoding = TextEncoding::Auto;
-    std::string outputPath;   // empty or "-" for standard output; with --batch, a name pattern
-    std::string inputPath;    // -r FILE: the text is that file's bytes
-    std::string batchPath;    // --batch FILE: one symbol per line ("-" for standard input)
-    int jobs = 1;             // -j N: the batch's lines spread over N worker processes
-    int size = DEFAULT_SIZE;  // pixels per module
+    const OutputType* type = nullptr;            // -t, or else settled by ResolveType
+    TextEncoding encoding = TextEncoding::Auto;  // -8 is -e bytes
+    bool eci = false;                            // UTF-8 text after the ECI designator of UTF-8
+    std::string outputPath;                      // empty or "-" for standard output; with --batch, a name pattern
+    std::string inputPath;                       // -r FILE: the text is that file's bytes
+    std::string batchPath;                       // --batch FILE: one symbol per line ("-" for standard input)
+    int jobs = 1;                                // -j N: the batch's lines spread over N worker processes
+    int size = DEFAULT_SIZE;                     // pixels per module
     int margin = DEFAULT_MARGIN;
     int dpi = DEFAULT_DPI;  // -d; 0 records no resolution
     Colour foreground{0, 0, 0};

@@ -1,5 +1,6 @@
 #include "encode/encode_text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "QrEncoderDll.h"
@@ -8,29 +9,36 @@ namespace zel::cli {
 
 namespace {
 
-// The library reads up to the NUL, so a prefix needs its own terminated copy.
-bool PrefixFits(const std::string& text, std::size_t length, int level) {
-    const std::string prefix = text.substr(0, length);
-    return zelQrEncoder_Encode(level, 0, 1, 0, prefix.c_str()) == 0;
+// Shift JIS text goes to the six functions' encode, whose reading it is (text read for it never
+// holds a NUL, where that encode would stop); UTF-8 and binary data go to the extension, with a
+// length and the options that keep them out of Kanji.
+bool Encodes(std::string_view bytes, int level, int version, int allowGrowth, int mask, ByteReading reading) {
+    if (reading == ByteReading::ShiftJis)
+        return zelQrEncoder_Encode(level, version, allowGrowth, mask, std::string(bytes).c_str()) == 0;
+    return zelQrEncoder_EncodeBytes(level, version, allowGrowth, mask, bytes.data(),
+                                    static_cast<std::int32_t>(bytes.size()), LibraryOptions(reading)) == 0;
+}
+
+bool PrefixFits(const std::string& text, std::size_t length, int level, ByteReading reading) {
+    return length > 0 && Encodes(std::string_view(text).substr(0, length), level, 0, 1, 0, reading);
 }
 
 // Bisection keeps "prefix `low` fits, prefix `high` does not", so the answer is a true edge.
-std::size_t LongestFittingPrefix(const std::string& text, int level) {
+std::size_t LongestFittingPrefix(const std::string& text, int level, ByteReading reading) {
     std::size_t low = 0;
     std::size_t high = text.size();
     while (high - low > 1) {
         const std::size_t middle = low + (high - low) / 2;
-        (PrefixFits(text, middle, level) ? low : high) = middle;
+        (PrefixFits(text, middle, level, reading) ? low : high) = middle;
     }
     return low;
 }
 
 // The strongest level below the requested one that still holds the whole text, in `version`
 // (0 for any).
-int LowerLevelThatFits(const std::string& text, int level, int version) {
+int LowerLevelThatFits(const std::string& text, int level, int version, ByteReading reading) {
     for (int lower = level - 1; lower >= 0; --lower)
-        if (zelQrEncoder_Encode(lower, version, 0, 0, text.c_str()) == 0 &&
-            (version == 0 || zelQrEncoder_Version() == version))
+        if (Encodes(text, lower, version, 0, 0, reading) && (version == 0 || zelQrEncoder_Version() == version))
             return lower;
     return -1;
 }
@@ -42,30 +50,32 @@ Symbol CopySymbol() {
     symbol.level = zelQrEncoder_ErrorCorrectionLevel();
     symbol.mask = zelQrEncoder_Masking();
     symbol.modules.resize(static_cast<std::size_t>(symbol.size * symbol.size));
-    for (int y = 0; y < symbol.size; ++y)
-        for (int x = 0; x < symbol.size; ++x)
-            symbol.modules[static_cast<std::size_t>(y * symbol.size + x)] = zelQrEncoder_Pixel(x, y) != 0;
+    zelQrEncoder_CopyPixels(symbol.modules.data(), static_cast<std::int32_t>(symbol.modules.size()));
     return symbol;
 }
 
 EncodeOutcome Diagnose(const std::string& text, const EncodeRequest& request) {
     EncodeOutcome outcome;
+    const ByteReading reading = request.reading;
     if (text.empty()) {
         outcome.failure = EncodeFailure::EmptyText;
-    } else if (zelQrEncoder_Encode(request.level, 0, 1, 0, text.c_str()) != 0) {
-        outcome.longestFit = LongestFittingPrefix(text, request.level);
-        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level, 0);
+    } else if (!Encodes(text, request.level, 0, 1, 0, reading)) {
+        outcome.longestFit = LongestFittingPrefix(text, request.level, reading);
+        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level, 0, reading);
         // Not even one byte fitting would be the library's fault, not the text's length.
         outcome.failure = outcome.longestFit > 0 ? EncodeFailure::TooLong : EncodeFailure::Unexplained;
-    } else if (request.strict && request.version > 0 &&
-               zelQrEncoder_Encode(request.level, request.version, 1, 0, text.c_str()) == 0 &&
+    } else if (request.strict && request.version > 0 && Encodes(text, request.level, request.version, 1, 0, reading) &&
                zelQrEncoder_Version() > request.version) {
         outcome.failure = EncodeFailure::VersionTooSmall;
         outcome.neededVersion = zelQrEncoder_Version();
-        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level, request.version);
+        outcome.lowerLevelThatFits = LowerLevelThatFits(text, request.level, request.version, reading);
     } else {
         outcome.failure = EncodeFailure::Unexplained;
     }
+    if (reading == ByteReading::Utf8Designator && outcome.failure != EncodeFailure::Unexplained &&
+        outcome.failure != EncodeFailure::EmptyText)
+        outcome.fitsWithoutDesignator =
+            Encodes(text, request.level, request.version, request.strict ? 0 : 1, 0, ByteReading::NoKanji);
     return outcome;
 }
 
@@ -130,6 +140,11 @@ std::string DescribeLength(const std::string& bytes, const TextForm& form) {
     return KindOf(bytes) == TextKind::Utf8 ? length + ", " + std::to_string(bytes.size()) + " bytes of UTF-8" : length;
 }
 
+// The designator's 12 bits can be all that a text lacks.
+std::string DesignatorAdvice(const EncodeOutcome& outcome) {
+    return outcome.fitsWithoutDesignator ? "; without --eci, whose designator takes 12 bits, it fits" : "";
+}
+
 std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& request, const std::string& bytes,
                             const TextForm& form) {
     const char level = LevelLetter(request.level);
@@ -139,7 +154,7 @@ std::string DescribeTooLong(const EncodeOutcome& outcome, const EncodeRequest& r
     if (outcome.lowerLevelThatFits >= 0)
         message += std::string(" (level ") + LevelLetter(outcome.lowerLevelThatFits) + " holds all of it: -l " +
                    LevelLetter(outcome.lowerLevelThatFits) + ")";
-    return message;
+    return message + DesignatorAdvice(outcome);
 }
 
 std::string DescribeVersionTooSmall(const EncodeOutcome& outcome, const EncodeRequest& request) {
@@ -150,15 +165,25 @@ std::string DescribeVersionTooSmall(const EncodeOutcome& outcome, const EncodeRe
     if (outcome.lowerLevelThatFits >= 0)
         message += std::string(", or -l ") + LevelLetter(outcome.lowerLevelThatFits) + ", which holds it in version " +
                    version;
-    return message + ", or leave out --strict-version to let it grow)";
+    return message + ", or leave out --strict-version to let it grow)" + DesignatorAdvice(outcome);
 }
 
 }  // namespace
 
+int LibraryOptions(ByteReading reading) {
+    switch (reading) {
+        case ByteReading::NoKanji:
+            return ZELQR_NO_KANJI;
+        case ByteReading::Utf8Designator:
+            return ZELQR_UTF8_ECI;
+        default:
+            return 0;
+    }
+}
+
 EncodeOutcome EncodeText(const std::string& text, const EncodeRequest& request) {
-    const int allowGrowth = request.strict ? 0 : 1;
     if (!text.empty() &&
-        zelQrEncoder_Encode(request.level, request.version, allowGrowth, request.mask, text.c_str()) == 0) {
+        Encodes(text, request.level, request.version, request.strict ? 0 : 1, request.mask, request.reading)) {
         EncodeOutcome outcome;
         outcome.symbol = CopySymbol();
         return outcome;

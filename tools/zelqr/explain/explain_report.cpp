@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/text_reading.h"
 #include "symbol.h"
 
 namespace zel::cli {
@@ -25,6 +26,63 @@ const GroupAttempt* GroupOfVersion(const Explanation& explanation, int version) 
 }
 
 int CodewordsOf(int bits) { return (bits + 7) / 8; }
+
+bool IsAscii(const std::string& bytes) {
+    for (char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    return true;
+}
+
+// "82 B1", as a dump shows bytes.
+std::string HexBytes(const std::string& bytes, const char* separator) {
+    std::string hex;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        Add(hex, "%s%02X", i == 0 ? "" : separator, static_cast<unsigned char>(bytes[i]));
+    return hex;
+}
+
+// Which way the text went to the library, so that its segments can be told from what was typed.
+void TextWayText(const PreparedText& text, std::string& out) {
+    if (text.converted) {
+        out += "text: UTF-8 converted to Shift JIS, each character to the bytes that readers show as it:\n";
+        for (const CharacterForm& form : text.forms)
+            Add(out, "  %s: %s\n", NameCharacter(form.character).c_str(), HexBytes(form.bytes, " ").c_str());
+    } else if (text.reading == ByteReading::Utf8Designator) {
+        Add(out, "text: UTF-8 as it is, without Kanji segments, after the ECI designator of UTF-8 (assignment %d)\n",
+            UTF8_ASSIGNMENT);
+    } else if (text.reading == ByteReading::NoKanji && text.unconvertible != 0) {
+        Add(out, "text: UTF-8 as it is, without Kanji segments: %s has no Shift JIS form that readers show as typed\n",
+            NameCharacter(text.unconvertible).c_str());
+    } else if (text.reading == ByteReading::NoKanji) {
+        out += "text: the bytes as they are, without Kanji segments\n";
+    } else if (IsAscii(text.bytes)) {
+        out += "text: ASCII as it is\n";
+    } else {
+        out += "text: the bytes as they are, read as Shift JIS: byte pairs in the Kanji ranges are Kanji characters\n";
+    }
+}
+
+const char* ReadingName(ByteReading reading) {
+    switch (reading) {
+        case ByteReading::NoKanji:
+            return "no kanji";
+        case ByteReading::Utf8Designator:
+            return "utf-8 designator";
+        default:
+            return "shift jis";
+    }
+}
+
+void TextWayJson(const PreparedText& text, std::string& out) {
+    Add(out, "\"text\":{\"reading\":\"%s\",\"converted\":%s,\"characters\":[", ReadingName(text.reading),
+        text.converted ? "true" : "false");
+    for (std::size_t i = 0; i < text.forms.size(); ++i)
+        Add(out, "%s{\"character\":\"U+%04X\",\"bytes\":\"%s\"}", i == 0 ? "" : ",",
+            static_cast<unsigned>(text.forms[i].character), HexBytes(text.forms[i].bytes, "").c_str());
+    out += "]";
+    if (text.unconvertible != 0) Add(out, ",\"keptBy\":\"U+%04X\"", static_cast<unsigned>(text.unconvertible));
+    out += "},";
+}
 
 void SearchText(const Explanation& e, std::string& out) {
     Add(out, "version search at level %c:\n", LevelLetter(e.level));
@@ -76,9 +134,12 @@ void MasksText(const Explanation& e, std::string& out) {
 std::string ExplanationText(const Explanation& e) {
     std::string out;
     if (e.groups.empty()) return "nothing to explain: the text is empty or longer than the library takes\n";
+    TextWayText(e.text, out);
     if (!e.segments.empty()) {
         const GroupAttempt* group = GroupOfVersion(e, e.foundVersion);
         Add(out, "segments for versions %d to %d:\n", group->firstVersion, group->lastVersion);
+        if (e.designatorBits != 0)
+            Add(out, "  %-13s ECI %d (UTF-8): %d bits\n", "designator", UTF8_ASSIGNMENT, e.designatorBits);
         for (const SegmentSpan& segment : e.segments)
             Add(out, "  %-13s bytes %d to %d (%d): %d bits\n", ModeNames[segment.mode], segment.offset,
                 segment.offset + segment.length - 1, segment.length, segment.bits);
@@ -96,8 +157,10 @@ std::string ExplanationText(const Explanation& e) {
 }
 
 std::string ExplanationJson(const Explanation& e) {
-    std::string out;
-    Add(out, "{\"level\":\"%c\",\"requestedVersion\":%d,\"segments\":[", LevelLetter(e.level), e.requestedVersion);
+    std::string out = "{";
+    TextWayJson(e.text, out);
+    Add(out, "\"level\":\"%c\",\"requestedVersion\":%d,\"designatorBits\":%d,\"segments\":[", LevelLetter(e.level),
+        e.requestedVersion, e.designatorBits);
     for (std::size_t i = 0; i < e.segments.size(); ++i)
         Add(out, "%s{\"mode\":\"%s\",\"offset\":%d,\"length\":%d,\"bits\":%d}", i == 0 ? "" : ",",
             ModeNames[e.segments[i].mode], e.segments[i].offset, e.segments[i].length, e.segments[i].bits);

@@ -13,6 +13,7 @@
 #include "symbol/placement.h"
 #include "version_table.h"
 
+#include "encode/encode_text.h"
 #include "encode/library_kanji.h"
 
 namespace zel::cli {
@@ -42,12 +43,13 @@ std::vector<SegmentSpan> SpansOf(const SegmentTable& table, int version) {
     return spans;
 }
 
-void SearchGroups(const std::string& bytes, Explanation& explanation) {
+void SearchGroups(const std::string& bytes, const TextReading& reading, Explanation& explanation) {
     const auto length = static_cast<std::int32_t>(bytes.size());
     for (int group = VersionGroupOf(explanation.requestedVersion); group < VERSION_GROUP_COUNT; ++group) {
         GroupAttempt attempt{
             GroupFirstVersion[group], GroupLastVersion[group], -1, 0, GroupCapacityBits(group, explanation.level), 0};
-        if (BuildDataStream(bytes.data(), length, group, buffers.segments, buffers.data)) {
+        ClassifyRuns(bytes.data(), length, reading, buffers.segments);
+        if (BuildDataStreamFromRuns(bytes.data(), group, reading, buffers.segments, buffers.data)) {
             attempt.streamBits = buffers.data.bitCount;
             attempt.smallestVersion = FirstFittingVersion(group, explanation.level, (attempt.streamBits + 7) / 8);
             if (attempt.smallestVersion > attempt.firstVersion)
@@ -82,15 +84,20 @@ void ScoreMasks(Explanation& explanation) {
 }  // namespace
 
 // The version search runs last, so that its segments and stream are the ones the symbol holds.
-Explanation ExplainEncoding(const std::string& bytes, int level, int version, bool strict, int mask) {
+Explanation ExplainEncoding(const PreparedText& text, int level, int version, bool strict, int mask) {
     Explanation explanation;
+    explanation.text = text;
     explanation.level = level;
     explanation.requestedVersion = version;
     explanation.requestedMask = mask;
-    if (!TakesWhole(bytes)) return explanation;
-    SearchGroups(bytes, explanation);
+    const std::string& bytes = text.bytes;
+    if (!TakesWhole(bytes, text.reading)) return explanation;
+    // The reading the encode is given, through the same options.
+    const TextReading reading = ReadingOfOptions(LibraryOptions(text.reading));
+    explanation.designatorBits = DesignatorBits(reading);
+    SearchGroups(bytes, reading, explanation);
     explanation.foundVersion = FindSmallestVersion(
-        version, level, bytes.data(), static_cast<std::int32_t>(bytes.size()), buffers.segments, buffers.data);
+        version, level, bytes.data(), static_cast<std::int32_t>(bytes.size()), reading, buffers.segments, buffers.data);
     if (explanation.foundVersion == 0) return explanation;
     explanation.segments = SpansOf(buffers.segments, explanation.foundVersion);
     explanation.dataBits = buffers.data.bitCount;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text_conversion.h"
+
 namespace zel::cli {
 
 // What the library's own stages make of a text, run on the tool's buffers: the same segments,
@@ -36,6 +38,8 @@ struct MaskScore {
 };
 
 struct Explanation {
+    PreparedText text;       // the bytes as the library is given them, and how it reads them
+    int designatorBits = 0;  // before the first segment: the ECI designator of UTF-8, or none
     int level = 0;
     int requestedVersion = 0;
     int requestedMask = -1;
@@ -43,14 +47,15 @@ struct Explanation {
     int foundVersion = 0;              // the library's search; 0 when the text fits nowhere
     int version = 0;                   // the symbol's, after -v and --strict-version; 0 for none
     std::vector<SegmentSpan> segments;
-    int dataBits = 0;  // the stream before its terminator and padding
+    int dataBits = 0;  // the stream before its terminator and padding, the designator included
     int codewords = 0, dataCodewords = 0;
     std::vector<BlockRun> blocks;
     MaskScore masks[8] = {};
     int mask = -1;  // the one applied
 };
 
-// Runs the stages for `bytes` (1 to the library's limit of bytes, no NUL) as the encode would.
-Explanation ExplainEncoding(const std::string& bytes, int level, int version, bool strict, int mask);
+// Runs the stages for the prepared text (1 to the library's limit of bytes, no NUL where it is read
+// as Shift JIS), read as the encode reads it.
+Explanation ExplainEncoding(const PreparedText& text, int level, int version, bool strict, int mask);
 
 }  // namespace zel::cli

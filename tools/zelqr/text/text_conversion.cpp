@@ -97,50 +97,64 @@ std::string Utf8(char32_t character) {
 
 }  // namespace
 
-void UpperCaseOutsideKanji(std::string& bytes) {
+void UpperCaseOutsideKanji(std::string& bytes, ByteReading reading) {
+    const bool kanji = reading == ByteReading::ShiftJis;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i + 1 < bytes.size() &&
+        if (kanji && i + 1 < bytes.size() &&
             IsKanjiPair(static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(bytes[i + 1])))
             ++i;
         else if (bytes[i] >= 'a' && bytes[i] <= 'z') bytes[i] = static_cast<char>(bytes[i] - 'a' + 'A');
     }
 }
 
-PreparedText PrepareText(const std::string& text, TextEncoding encoding) {
-    PreparedText prepared{text};
+bool IsUtf8(const std::string& text) {
     std::vector<char32_t> characters;
-    if (encoding != TextEncoding::Auto || !DecodeUtf8(text, characters) || characters.size() == text.size())
+    return DecodeUtf8(text, characters);
+}
+
+PreparedText PrepareText(const std::string& text, TextEncoding encoding, bool eci) {
+    PreparedText prepared{text};
+    if (encoding == TextEncoding::Sjis) return prepared;
+    std::vector<char32_t> characters;
+    const bool utf8 = DecodeUtf8(text, characters);
+    if (eci) {
+        if (utf8) prepared.reading = ByteReading::Utf8Designator;
         return prepared;
+    }
+    if (encoding == TextEncoding::Bytes) {
+        prepared.reading = ByteReading::NoKanji;
+        return prepared;
+    }
+    if (!utf8 || characters.size() == text.size()) return prepared;
     std::string converted;
+    std::vector<CharacterForm> forms;
     std::string form;
     for (char32_t character : characters) {
         if (character < 0x80) {
-            converted += static_cast<char>(character);
-        } else if (ReadableForm(character, form)) {
-            converted += form;
-        } else {
+            form.assign(1, static_cast<char>(character));
+        } else if (!ReadableForm(character, form)) {
+            prepared.reading = ByteReading::NoKanji;
             prepared.unconvertible = character;
             return prepared;
         }
+        converted += form;
+        forms.push_back({character, form});
     }
     prepared.bytes = std::move(converted);
     prepared.converted = true;
+    prepared.forms = std::move(forms);
     return prepared;
 }
 
-std::string DescribeKanjiInUtf8(char32_t unconvertible) {
+std::string NameCharacter(char32_t character) {
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unconvertible));
-    const std::string character = "'" + Utf8(unconvertible) + "' (" + code + ")";
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
     // Appended in place: GCC 12 at -O2 and above sees false overlaps in a chain of + on short strings.
-    std::string message = "no symbol made: ";
-    message += character;
-    message +=
-        " has no Shift JIS form that QR readers show as typed, so the text stays UTF-8, and the library would "
-        "take some of its UTF-8 bytes as Kanji, which readers would show as other characters. Remove or replace '";
-    message += Utf8(unconvertible);
-    message += "', or give --encoding bytes to make the symbol anyway with the bytes as they are";
-    return message;
+    std::string name = "'";
+    name += Utf8(character);
+    name += "' ";
+    name += code;
+    return name;
 }
 
 }  // namespace zel::cli

@@ -25,7 +25,7 @@ std::string ReadStream(std::FILE* stream, const std::string& source, std::size_t
     return {};
 }
 
-TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source) {
+TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source, bool binary) {
     TextInput input;
     input.source = IdentityOfStream(stream);
     input.error = ReadStream(stream, source, STDIN_LIMIT, input.text);
@@ -35,18 +35,19 @@ TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string&
             source + " has more than " + std::to_string(STDIN_LIMIT) + " bytes; no QR Code symbol holds even 8000";
         return input;
     }
+    if (binary) return input;
     if (!keepNewline) DropFinalLineBreak(input.text);
     const std::size_t nul = input.text.find('\0');
     if (nul != std::string::npos)
-        input.error =
-            source + " has a NUL byte at offset " + std::to_string(nul) + "; the text cannot contain NUL bytes";
+        input.error = source + " has a NUL byte at offset " + std::to_string(nul) +
+                      "; the text cannot contain NUL bytes (-8 takes the bytes as they are)";
     return input;
 }
 
-TextInput ReadTextFile(const std::string& path, bool keepNewline) {
+TextInput ReadTextFile(const std::string& path, bool keepNewline, bool binary) {
     std::FILE* file = OpenForReading(path);
     if (file == nullptr) return {{}, "cannot open '" + path + "': " + std::strerror(errno), {}};
-    TextInput input = ReadTextStream(file, keepNewline, "'" + path + "'");
+    TextInput input = ReadTextStream(file, keepNewline, "'" + path + "'", binary);
     std::fclose(file);
     return input;
 }

@@ -21,12 +21,14 @@ struct TextInput {
 std::string ReadStream(std::FILE* stream, const std::string& source, std::size_t limit, std::string& bytes);
 
 // Reads all of `stream` as bytes; drops one final line break (LF or CR LF) unless asked
-// to keep it. A NUL byte is an error: the library would stop the text there. `source` names
-// the stream in messages.
-TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source = "standard input");
+// to keep it. A NUL byte is an error: text that the library reads as Shift JIS ends there.
+// `binary` data (-8) are taken as they are, NUL bytes and the final line break included.
+// `source` names the stream in messages.
+TextInput ReadTextStream(std::FILE* stream, bool keepNewline, const std::string& source = "standard input",
+                         bool binary = false);
 
 // The same for the file at `path` (-r FILE).
-TextInput ReadTextFile(const std::string& path, bool keepNewline);
+TextInput ReadTextFile(const std::string& path, bool keepNewline, bool binary = false);
 
 // A batch's lines, read one at a time through a fixed buffer, so that memory stays bounded by
 // the longest line whatever the input's size, each taken as soon as it has come. A line ends at LF or CR LF; a last
