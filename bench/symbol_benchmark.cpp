@@ -121,12 +121,12 @@ void LayMaskedVersion40() {
                                     maskedLines);
 }
 
-void ScoreModuleLines(benchmark::State& state) {
+void ScoreLinesOfVersion40(benchmark::State& state) {
     LayMaskedVersion40();
     for (auto _ : state)
         benchmark::DoNotOptimize(zel::ScoreModuleLinesWith(zel::ScoringCode::WIDE_VECTORS, maskedLines, symbol.size));
 }
-BENCHMARK(ScoreModuleLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScoreLinesOfVersion40)->Unit(benchmark::kMicrosecond);
 
 void ScorePenaltyRuleByRule(benchmark::State& state) {
     LayMaskedVersion40();
