@@ -11,7 +11,10 @@
 
 #include "ecc/codeword_sequence.h"
 #include "reference/function_patterns.h"
+#include "reference/masking.h"
+#include "reference/module_lines.h"
 #include "reference/penalty.h"
+#include "reference/placement.h"
 #include "symbol/format_info.h"
 #include "symbol/function_patterns.h"
 #include "symbol/mask_choice.h"
@@ -104,37 +107,32 @@ void WriteMaskedSymbol(benchmark::State& state) {
 }
 BENCHMARK(WriteMaskedSymbol)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// A masked version 40 symbol before the collapse, as the mask choice scores it.
+// A masked version 40 symbol before the collapse, laid by the plain forms, and its dark modules
+// in lines, as the mask choice scores a candidate.
+zel::ModuleLines maskedLines;
+
 void LayMaskedVersion40() {
     PrepareVersion(40);
-    zel::PlaceFunctionPatterns(symbol.matrix, symbol.version);
-    zel::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
-    zel::ApplyMask(symbol.matrix, symbol.size, 5);
+    zel::reference::PlaceFunctionPatterns(symbol.matrix, symbol.version);
+    zel::reference::PlaceDataModules(symbol.matrix, symbol.codewords, symbol.size);
+    zel::reference::ApplyMask(symbol.matrix, symbol.size, 5);
     zel::reference::DrawFormatBits(symbol.matrix, symbol.size, symbol.level, 5);
+    zel::reference::PackModuleLines(symbol.matrix, symbol.size, zel::CELL_FUNCTION_DARK | zel::CELL_MASKED_DARK,
+                                    maskedLines);
 }
 
-void ScorePenalty(benchmark::State& state) {
+void ScoreLinesOfVersion40(benchmark::State& state) {
     LayMaskedVersion40();
-    for (auto _ : state) benchmark::DoNotOptimize(zel::ScorePenalty(symbol.matrix, symbol.size));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zel::ScoreModuleLinesWith(zel::ScoringCode::WIDE_VECTORS, maskedLines, symbol.size));
 }
-BENCHMARK(ScorePenalty)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScoreLinesOfVersion40)->Unit(benchmark::kMicrosecond);
 
 void ScorePenaltyRuleByRule(benchmark::State& state) {
     LayMaskedVersion40();
     for (auto _ : state) benchmark::DoNotOptimize(zel::reference::ScorePenalty(symbol.matrix, symbol.size));
 }
 BENCHMARK(ScorePenaltyRuleByRule)->Unit(benchmark::kMicrosecond);
-
-void ApplyMask(benchmark::State& state) {
-    LayMaskedVersion40();
-    int mask = 0;
-    for (auto _ : state) {
-        zel::ApplyMask(symbol.matrix, symbol.size, mask);
-        mask = (mask + 1) % zel::MASK_COUNT;
-        benchmark::DoNotOptimize(symbol.matrix);
-    }
-}
-BENCHMARK(ApplyMask)->Unit(benchmark::kMicrosecond);
 
 void LayPatternsAndCodewords(benchmark::State& state) {
     PrepareVersion(40);

@@ -28,7 +28,9 @@ struct ProcessorFeatures {
     bool fastBitDeposit;
 };
 // Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps
-// no record of its own, kept after the first call.
+// no record of its own (the Windows DLLs among them), kept after the first call. Builds on glibc
+// read the loader's record instead and call this only from the tests, which check the reader the
+// other builds run against the compiler runtime's.
 ProcessorFeatures AskProcessor();
 #endif
 

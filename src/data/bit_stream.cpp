@@ -179,16 +179,10 @@ std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bit
     return bitCount + width;
 }
 
-std::int32_t AlphanumericValue(std::uint8_t byte) { return AlphanumericValues[byte]; }
-
 std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail) {
     std::int32_t w = 256 * lead + trail;
     w -= (w >= 0x8140 && w <= 0x9FFC) ? 0x8140 : 0xC140;
     return (w / 256) * 192 + w % 256;
-}
-
-bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data) {
-    return WriteDataStream(text, group, SHIFT_JIS_READING, table, data);
 }
 
 bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,

@@ -18,19 +18,15 @@ struct DataBitBuffer {
 std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
                         std::int32_t width);
 
-// Clears `data` and writes the stream of `table`'s segments of `text` for `group`; true when it
-// fitted, false (with a bit count of -1) when not. The table holds at least one segment.
-bool WriteDataStream(const char* text, VersionGroup group, const SegmentTable& table, DataBitBuffer& data);
-// WriteDataStream with the UTF-8 designator before the first segment where `reading` asks for it.
+// Clears `data` and writes the stream of `table`'s segments of `text` for `group`, read as `reading`
+// says, the UTF-8 designator before the first segment where it asks for it; true when it fitted,
+// false (with a bit count of -1) when not. The table holds at least one segment.
 bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
                      DataBitBuffer& data);
 
 // Adds the terminator and the pad codewords that fill `capacity` data codewords, which hold
 // the stream already written.
 void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity);
-
-// Value of one of the 45 alphanumeric-mode characters, -1 for any other byte.
-std::int32_t AlphanumericValue(std::uint8_t byte);
 
 // 13-bit value of the two-byte Kanji character `lead` `trail`.
 std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail);

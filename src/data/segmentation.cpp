@@ -291,12 +291,6 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
     table.count = done;
 }
 
-void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table) {
-    ClassifyRuns(text, length, table);
-    MergeAlphanumericPass(group, table);
-    MergeBytePass(group, table);
-}
-
 std::int32_t ShortestPayloadBits(const SegmentTable& runs) {
     // Six times the bits, so that the thirds and halves stay whole: 10/3, 11/2, 8 and 13/2 bits a
     // byte. The runs of the longest text cost at most 48 * 7089 sixths.

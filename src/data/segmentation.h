@@ -14,7 +14,7 @@ std::int32_t SegmentBitLength(std::int32_t mode, std::int32_t length, VersionGro
 // Whether the bytes `lead` `trail` form one Kanji character (8140 to 9FFC or E040 to EBBF).
 bool IsKanjiPair(std::uint8_t lead, std::uint8_t trail);
 
-// The three steps of SegmentText, in their order: one entry per run of one class of character
+// The three steps of the segmentation, in their order: one entry per run of one class of character
 // (none for an empty text; at most SEGMENT_TABLE_SIZE bytes); numeric and alphanumeric
 // neighbours joined where one alphanumeric segment is shorter; any two neighbours turned into
 // one byte segment where that shortens the stream.
@@ -22,16 +22,13 @@ void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table);
 void MergeAlphanumericPass(VersionGroup group, SegmentTable& table);
 void MergeBytePass(VersionGroup group, SegmentTable& table);
 
-// Cuts the text into runs and merges them for the shortest stream in `group`.
-void SegmentText(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table);
-
 // No segmentation spends fewer bits on the characters themselves than this, for the runs that
 // ClassifyRuns left in `runs` of a text of at most TEXT_LENGTH_LIMIT bytes: each character costs at
 // least what its cheapest mode charges (a digit 10/3 bits, an alphanumeric character 11/2, a Kanji
 // character 13, any other byte 8). Mode and count indicators come on top.
 std::int32_t ShortestPayloadBits(const SegmentTable& runs);
 
-// SegmentText then WriteDataStream; true when the stream fitted.
+// The three steps of the segmentation, then WriteDataStream; true when the stream fitted.
 bool BuildDataStream(const char* text, std::int32_t length, VersionGroup group, SegmentTable& table,
                      DataBitBuffer& data);
 

@@ -73,58 +73,14 @@ static_assert(GeneratorsVanishAtTheirRoots(59, 64));
 static_assert(GeneratorsVanishAtTheirRoots(65, GENERATOR_LIMIT));
 static_assert(GeneratorSevenIsTheKnownOne());
 
-[[maybe_unused]] bool IsComputableBlock(std::int32_t dataCount, std::int32_t eccCount) {
-    if (dataCount <= 0 || eccCount <= 0 || eccCount > GENERATOR_LIMIT) return false;
-    return GeneratorTable[eccCount].degree == eccCount && dataCount <= BLOCK_LIMIT - eccCount;
-}
-
-// Every byte of the word times alpha: doubled, and reduced where its top bit falls out.
-constexpr std::uint64_t TimesAlpha(std::uint64_t word) {
-    const std::uint64_t overflow = (word >> 7) & BYTE_LOW_BITS;
-    return ((word & ~(overflow << 7)) << 1) ^ (overflow * (FIELD_POLYNOMIAL & 0xFF));
-}
-
-static_assert(TimesAlpha(0x80) == 0x1D && TimesAlpha(0x8040201008040201u) == 0x1D80402010080402u);
-
 constexpr std::uint8_t Coefficient(int n, int j) { return AlphaPowers[GeneratorTable[n].exponents[j]]; }
-
-// Generator coefficients 8w to 8w + 7, 0 past the degree.
-std::uint64_t CoefficientWord(const GeneratorPolynomial& generator, int w) {
-    std::uint64_t word = 0;
-    for (int k = 7; k >= 0; --k) {
-        const int j = 8 * w + k;
-        word = word << 8 | (j < generator.degree ? AlphaPowers[generator.exponents[j]] : 0u);
-    }
-    return word;
-}
-
-// Word w of all 32 rows. The coefficients times 1, 2, 4, ..., 128 come by repeated doubling;
-// every other row is the row of its value's lowest set bit plus the row of the rest, built before it.
-void FillProductWords(GeneratorProducts& products, const GeneratorPolynomial& generator, int w) {
-    std::uint64_t singleBit[8];
-    singleBit[0] = CoefficientWord(generator, w);
-    for (int bit = 1; bit < 8; ++bit) singleBit[bit] = TimesAlpha(singleBit[bit - 1]);
-    std::uint64_t low[16], high[16];
-    low[0] = 0;
-    high[0] = 0;
-    for (int bit = 0; bit < 4; ++bit) {
-        const int value = 1 << bit;
-        for (int rest = 0; rest < value; ++rest) {
-            low[value + rest] = singleBit[bit] ^ low[rest];
-            high[value + rest] = singleBit[4 + bit] ^ high[rest];
-        }
-    }
-    for (int k = 0; k < 16; ++k) {
-        products.low[k][w] = low[k];
-        products.high[k][w] = high[k];
-    }
-}
 
 constexpr int WordsOf(int eccCount) { return (eccCount + 7) / 8; }
 
 // The block counts' word products, one generator after another: for generator n, 16 rows of
-// WordsOf(n) words times the low nibble values, then 16 times the high ones, laid out as one row
-// of GeneratorProducts.
+// WordsOf(n) words times the low nibble values, then 16 times the high ones, so that a leading
+// coefficient c gives c * g = low[c & 15] ^ high[c >> 4] (products distribute over exclusive or);
+// byte 8w + k of a row lies in bits 8k to 8k + 7 of its word w.
 constexpr int WordProductOffset(int n) {
     int offset = 0;
     for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? 32 * WordsOf(m) : 0;
@@ -188,13 +144,6 @@ void StoreRemainder(const std::uint64_t (&r)[W], int count, std::uint8_t* out, s
     if (stride == 1)
         for (; j + 8 <= count; j += 8) StoreCells(out + j, r[j / 8]);
     for (; j < count; ++j) out[j * stride] = static_cast<std::uint8_t>(r[j / 8] >> (8 * (j % 8)));
-}
-
-template <int W>
-void DivideBufferInWords(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
-    std::uint64_t r[W] = {};
-    DivideInWords<W>(products.low[0], products.high[0], PRODUCT_WORDS, buffer, dataCount, 1, r);
-    StoreRemainder<W>(r, products.eccCount, buffer, 1);
 }
 
 // Each block read down its column of the interleaved rows, its one codeword more after them.
@@ -520,57 +469,6 @@ void DivideInLanes(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* 
 #endif
 
 }  // namespace
-
-void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount) {
-    assert(IsComputableBlock(1, eccCount));
-    // All 0 to begin with: the division reads whole words past a generator's last coefficient.
-    products = {};
-    products.eccCount = eccCount;
-    products.wordCount = WordsOf(eccCount);
-    for (int w = 0; w < products.wordCount; ++w) FillProductWords(products, GeneratorTable[eccCount], w);
-}
-
-void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount) {
-    assert(IsComputableBlock(dataCount, products.eccCount));
-    static_assert(PRODUCT_WORDS == 9);
-    switch (products.wordCount) {
-        case 1:
-            DivideBufferInWords<1>(products, buffer, dataCount);
-            break;
-        case 2:
-            DivideBufferInWords<2>(products, buffer, dataCount);
-            break;
-        case 3:
-            DivideBufferInWords<3>(products, buffer, dataCount);
-            break;
-        case 4:
-            DivideBufferInWords<4>(products, buffer, dataCount);
-            break;
-        case 5:
-            DivideBufferInWords<5>(products, buffer, dataCount);
-            break;
-        case 6:
-            DivideBufferInWords<6>(products, buffer, dataCount);
-            break;
-        case 7:
-            DivideBufferInWords<7>(products, buffer, dataCount);
-            break;
-        case 8:
-            DivideBufferInWords<8>(products, buffer, dataCount);
-            break;
-        default:
-            DivideBufferInWords<9>(products, buffer, dataCount);
-            break;
-    }
-    std::memset(buffer + products.eccCount, 0, static_cast<std::size_t>(dataCount - 1));
-}
-
-void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount) {
-    assert(IsComputableBlock(dataCount, eccCount));
-    GeneratorProducts products;
-    BuildGeneratorProducts(products, eccCount);
-    ComputeEccBytesWith(products, buffer, dataCount);
-}
 
 bool EccCodeAvailable(EccCode code) {
 #if ZEL_ECC_LANES

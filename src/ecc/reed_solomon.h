@@ -77,31 +77,6 @@ constexpr std::array<GeneratorPolynomial, GENERATOR_LIMIT + 1> BuildGeneratorTab
 // Indexed by the number of error correction codewords.
 inline constexpr std::array<GeneratorPolynomial, GENERATOR_LIMIT + 1> GeneratorTable = BuildGeneratorTable();
 
-// Replaces the dataCount data codewords at the start of `buffer` (followed by at least
-// eccCount zero bytes) by their eccCount error correction codewords, zeroing the rest. The
-// generator table has a polynomial for eccCount, and the block holds at most 153 codewords.
-void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount);
-
-// Words of eight remainder bytes that hold the longest generator; byte 8w + k of a row or of
-// the remainder lies in bits 8k to 8k + 7 of word w.
-inline constexpr int PRODUCT_WORDS = (GENERATOR_LIMIT + 7) / 8;
-
-// One generator's coefficients times every value of one nibble of a leading coefficient c,
-// so that c * g = low[c & 15] ^ high[c >> 4] (products distribute over exclusive or).
-// Bytes past eccCount are 0. All blocks of a symbol share one generator and so one table.
-struct GeneratorProducts {
-    std::int32_t eccCount;   // of every block, a count that has a generator polynomial
-    std::int32_t wordCount;  // leading words of each row that are filled: those eccCount needs
-    std::uint64_t low[16][PRODUCT_WORDS];
-    std::uint64_t high[16][PRODUCT_WORDS];
-};
-
-void BuildGeneratorProducts(GeneratorProducts& products, std::int32_t eccCount);
-
-// ComputeEccBytes with the products of its generator already built: the same contract,
-// with eccCount that of the products.
-void ComputeEccBytesWith(const GeneratorProducts& products, std::uint8_t* buffer, std::int32_t dataCount);
-
 // Every block of the version table has one of the counts with a generator up to this one, and
 // a symbol has at most BLOCK_COUNT_LIMIT blocks; their products are built at compile time.
 inline constexpr int BLOCK_ECC_LIMIT = 30;

@@ -121,12 +121,5 @@ constexpr void DrawFunctionPatterns(SymbolPlanes& planes, std::int32_t version) 
 }
 // The same, copied for the small versions from their planes drawn at compile time.
 void DrawFunctionPlanes(SymbolPlanes& planes, std::int32_t version);
-// The same patterns on a cleared matrix, the fixed dark module still light: the cells of the
-// function plane, dark where the colour plane is.
-void PlaceFunctionPatterns(ModuleMatrix& matrix, std::int32_t version);
-// The finder whose top-left module is (x, y).
-void DrawFinder(ModuleMatrix& matrix, int x, int y);
-// The alignment pattern centred on (x, y), unless that centre is already a function cell.
-void DrawAlignment(ModuleMatrix& matrix, int x, int y);
 
 }  // namespace zel

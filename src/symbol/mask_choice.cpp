@@ -143,7 +143,7 @@ void MaskLanesPortably(ModuleLines& lines, const Candidates& candidates, std::in
 }
 #endif
 
-// The dark modules after ApplyMask(mask) with the format word of `level` and `mask` drawn,
+// The dark modules with mask `mask` applied and the format word of `level` and `mask` drawn,
 // margins included, masked four words a step with `wide`. The margins of `lines` are already 0 and stay so.
 void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t level, std::int32_t mask, int size,
                bool wide) {
@@ -155,15 +155,6 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t le
     MaskLanesPortably(lines, candidates, mask, size);
 #endif
     DrawFormatLines(lines, size, level, mask);
-}
-
-// The lines of both planes of any mix of cells: each plane's rows are its transposed columns.
-void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
-    BitSquare rows;
-    TransposeSquare(rows, planes.colour, size);
-    JoinPlane(candidates.colour, rows, planes.colour, size);
-    TransposeSquare(rows, planes.function, size);
-    JoinPlane(candidates.function, rows, planes.function, size);
 }
 
 // Each mask costs two word operations per 64 modules before score(k, lines) takes the lines of
@@ -263,17 +254,6 @@ void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int s
     ScorePlaneCandidates(code, planes, size, level, scores, true);
 }
 
-// Any mix of function and data cells, whose format cells may hold a format word already; the
-// candidates start from light ones.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    SymbolPlanes planes;
-    PackSymbolPlanes(matrix, size, planes);
-    DrawFormatColumns(planes.colour, size, 0);
-    Candidates candidates;
-    JoinPlanes(candidates, planes, size);
-    ScoreCandidates(ScoringCode::WIDE_VECTORS, candidates, size, level, scores, true);
-}
-
 // Every size through the lanes' masking, which the small versions' tables only shortcut.
 void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
                                PenaltyRules (&rules)[MASK_COUNT]) {
@@ -286,12 +266,6 @@ void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
     ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, false);
-    return FirstLowest(scores);
-}
-
-std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level) {
-    std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(matrix, size, level, scores);
     return FirstLowest(scores);
 }
 

@@ -8,20 +8,20 @@
 
 namespace zel {
 
-// scores[k] is what ScorePenalty gives after ApplyMask(k) with the format word of `level` and k
-// drawn, for the planes of a symbol of `size` modules with its function patterns and placed codewords.
+// scores[k] is the penalty score of the symbol with mask k applied and the format word of `level`
+// and k drawn, for the planes of a symbol of `size` modules with its function patterns and placed
+// codewords.
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The same with the chosen build of the masking and the scoring, as ScoreModuleLinesWith takes it:
-// WIDE_VECTORS masks four words a step where the processor has AVX2.
+// WIDE_VECTORS masks four words a step where the processor has AVX2. The library always asks for
+// WIDE_VECTORS, which runs the portable build on processors without AVX2; the tests and the mask
+// choice fuzzer ask for PORTABLE to run that build on processors with AVX2 too.
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
                              std::int32_t (&scores)[MASK_COUNT]);
 // The four rules' points of each candidate of the planes, which add up to its score.
 void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
                                PenaltyRules (&rules)[MASK_COUNT]);
-// The same for a symbol laid in a matrix, whose format cells may hold anything.
-void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The lowest-numbered mask among those with the lowest score.
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level);
-std::int32_t ChooseMask(const ModuleMatrix& matrix, int size, std::int32_t level);
 
 }  // namespace zel

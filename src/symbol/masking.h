@@ -68,10 +68,5 @@ bool WideVectorWritingAvailable();
 // available.
 void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level,
                            std::int32_t mask);
-// Sets CELL_MASKED_DARK of every data cell of a symbol of `size` modules from its CELL_DATA_DARK
-// bit and the mask (0 to 7) alone.
-void ApplyMask(ModuleMatrix& matrix, int size, std::int32_t mask);
-// ApplyMask, after which every cell becomes 1 if dark and 0 if light.
-void ApplyMaskAndCollapse(ModuleMatrix& matrix, int size, std::int32_t mask);
 
 }  // namespace zel

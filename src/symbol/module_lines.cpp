@@ -1,6 +1,6 @@
-// Packing the matrix into bit lines: eight cells per load, then a word-wise transpose for the
-// rows; tests/symbol/module_lines_test.cpp reads every module back from both of its lines, and
-// the mask choice fuzzer scores the lines of both builds (the AVX2 one four words a step).
+// The symbol's planes into bit lines: a word-wise transpose of the column bitmaps for the rows,
+// joined with the columns; tests/symbol/module_lines_test.cpp reads every module back from both
+// of its lines in both builds (the AVX2 one four words a step).
 #include "symbol/module_lines.h"
 
 #include <cstring>
@@ -19,41 +19,6 @@ namespace {
 
 constexpr int COLUMN_LANES = SQUARE_LANES;
 constexpr int BLOCK_BITS = 64;
-constexpr std::uint64_t GATHER_HIGH_BITS = 0x0002040810204081;  // bit 7 of byte i to bit 56 + i
-
-// Bit i set where cell i of the eight has one of `flags` (replicated, all below bit 7): adding
-// 0x7F to a byte of at most 0x7F carries into its bit 7 exactly when the byte is not 0, and
-// the product moves bit 7 of byte i to bit 56 + i without any two partial products meeting.
-std::uint64_t FlaggedBits(std::uint64_t cells, std::uint64_t flags) {
-    const std::uint64_t flagged = ((cells & flags) + 0x7F * BYTE_LOW_BITS) & BYTE_HIGH_BITS;
-    return (flagged * GATHER_HIGH_BITS) >> 56;
-}
-
-// Lane w of column x into each of the PLANES squares, by that square's flags, eight cells per
-// load; the last load ends at the square's edge (or starts at row 0) and keeps only the rows
-// that the others left.
-template <int PLANES>
-void PackColumnLane(BitSquare* const* columns, const ModuleMatrix& matrix, const std::uint64_t* flags, int x, int w,
-                    int size) {
-    const std::uint8_t* column = matrix[x];
-    const int first = 64 * w;
-    const int rows = size - first < 64 ? size - first : 64;
-    std::uint64_t word[PLANES] = {};
-    int s = 0;
-    for (; s + 8 <= rows; s += 8) {
-        const std::uint64_t cells = LoadCells(column + first + s);
-        for (int p = 0; p < PLANES; ++p) word[p] |= FlaggedBits(cells, flags[p]) << s;
-    }
-    if (s < rows) {
-        const int from = size >= 8 ? size - 8 : 0;
-        const std::uint64_t cells = LoadCells(column + from);
-        for (int p = 0; p < PLANES; ++p) {
-            const std::uint64_t rest = FlaggedBits(cells, flags[p]) >> (first + s - from);
-            word[p] |= (rest & ((1u << (rows - s)) - 1)) << s;
-        }
-    }
-    for (int p = 0; p < PLANES; ++p) columns[p]->words[w][x] = word[p];
-}
 
 // Bits whose index modulo 2 j is below j.
 constexpr std::uint64_t LowHalvesOfGroups(int j) { return ~std::uint64_t{0} / ((std::uint64_t{1} << j) + 1); }
@@ -300,54 +265,6 @@ void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const Symbo
 
 namespace {
 
-// The lines from the columns: the rows are the transposed columns.
-void LinesFromColumns(ModuleLines& lines, const BitSquare& columns, int size) {
-    BitSquare rows;
-    TransposeSquare(rows, columns, size);
-    JoinPlane(lines, rows, columns, size);
-}
-
-// Two planes of a symbol of up to 32 modules, side by side in the halves of one block: the stages
-// of a 32 x 32 transpose never move a bit across bit 32, so one transpose serves both.
-void LinesFromPairedColumns(ModuleLines& first, const BitSquare& firstColumns, ModuleLines& second,
-                            const BitSquare& secondColumns, int size) {
-    std::uint64_t block[32];
-    for (int x = 0; x < 32; ++x) block[x] = firstColumns.words[0][x] | secondColumns.words[0][x] << 32;
-    TransposeBlock<32>(block);
-    BitSquare rows[2];
-    for (int y = 0; y < 32; ++y) {
-        rows[0].words[0][y] = block[y] & 0xFFFFFFFF;
-        rows[1].words[0][y] = block[y] >> 32;
-    }
-    JoinPlane(first, rows[0], firstColumns, size);
-    JoinPlane(second, rows[1], secondColumns, size);
-}
-
-// The columns of the blocks past the square's last column are 0, for the transpose.
-template <int PLANES>
-void PackPlanes(const ModuleMatrix& matrix, int size, const std::uint8_t* flags, ModuleLines* const* lines) {
-    BitSquare columns[PLANES];
-    BitSquare* targets[PLANES];
-    std::uint64_t replicated[PLANES];
-    for (int p = 0; p < PLANES; ++p) {
-        replicated[p] = flags[p] * BYTE_LOW_BITS;
-        targets[p] = &columns[p];
-    }
-    for (int x = 0; x < size; ++x)
-        for (int w = 0; w < ColumnLanesInUse(size); ++w)
-            PackColumnLane<PLANES>(targets, matrix, replicated, x, w, size);
-    for (int p = 0; p < PLANES; ++p)
-        for (int w = 0; w < ColumnLanesInUse(size); ++w)
-            for (int x = size; x < BLOCK_BITS * ColumnLanesInUse(size); ++x) columns[p].words[w][x] = 0;
-    if constexpr (PLANES == 2) {
-        if (size <= 32) {
-            LinesFromPairedColumns(*lines[0], columns[0], *lines[1], columns[1], size);
-            return;
-        }
-    }
-    for (int p = 0; p < PLANES; ++p) LinesFromColumns(*lines[p], columns[p], size);
-}
-
 // Squares of up to 63 modules: lane 0 takes the rows and the low columns, lane 1, where there
 // is one, the columns that pass its top.
 void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, const std::uint64_t* columns, int count,
@@ -377,27 +294,6 @@ void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, cons
     static_cast<void>(wide);
 #endif
     JoinLanes<WordPair>(out, rows, columns, count, size);
-}
-
-void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t flags, ModuleLines& lines) {
-    ModuleLines* planes[1] = {&lines};
-    PackPlanes<1>(matrix, size, &flags, planes);
-}
-
-void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFlags, ModuleLines& first,
-                     std::uint8_t secondFlags, ModuleLines& second) {
-    ModuleLines* planes[2] = {&first, &second};
-    const std::uint8_t flags[2] = {firstFlags, secondFlags};
-    PackPlanes<2>(matrix, size, flags, planes);
-}
-
-void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes) {
-    ClearPlanes(planes, size);
-    BitSquare* targets[2] = {&planes.function, &planes.colour};
-    const std::uint64_t flags[2] = {CELL_FUNCTION * BYTE_LOW_BITS,
-                                    (CELL_FUNCTION_DARK | CELL_DATA_DARK) * BYTE_LOW_BITS};
-    for (int x = 0; x < size; ++x)
-        for (int w = 0; w < ColumnLanesInUse(size); ++w) PackColumnLane<2>(targets, matrix, flags, x, w, size);
 }
 
 }  // namespace zel

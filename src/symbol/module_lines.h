@@ -38,13 +38,6 @@ inline void ClearMargins(ModuleLines& lines, int size) {
         for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
 }
 
-// Sets every lane in use, margins included, to the modules of the symbol's square whose cell has
-// any of `flags`; reads no cell outside the square.
-void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t flags, ModuleLines& lines);
-// The same for two sets of flags at once, from one pass over the cells.
-void PackModuleLines(const ModuleMatrix& matrix, int size, std::uint8_t firstFlags, ModuleLines& first,
-                     std::uint8_t secondFlags, ModuleLines& second);
-
 // Lanes out[w][p], p < count, of every lane in use: the bits of rows[w][p] below bit `size`
 // (row p's modules) and the bits of columns[j][p] below bit `size` (column p's), moved up to
 // bit size + 64 j. rows and columns name ColumnLanesInUse(size) lanes each.
@@ -84,9 +77,6 @@ constexpr void ClearPlanes(SymbolPlanes& planes, int size) {
         for (int w = 0; w < ColumnLanesInUse(size); ++w)
             for (int x = 0; x < 64 * ColumnLanesInUse(size); ++x) plane->words[w][x] = 0;
 }
-// Both planes from a matrix: function from CELL_FUNCTION, colour from CELL_FUNCTION_DARK and
-// CELL_DATA_DARK, as the cells say (format cells and the fixed dark module included).
-void PackSymbolPlanes(const ModuleMatrix& matrix, int size, SymbolPlanes& planes);
 // The rows of a square whose bits past the symbol's `size` are 0, from its columns.
 void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool wide = false);
 // The lines of one plane from its row and column bitmaps, margins cleared.

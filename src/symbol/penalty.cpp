@@ -578,14 +578,4 @@ std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, in
     return ScoreLanes<TwoWords>(lines, size, std::numeric_limits<std::int32_t>::max());
 }
 
-std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {
-    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size, limit);
-}
-
-std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size) {
-    ModuleLines lines;
-    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
-    return ScoreModuleLines(lines, size);
-}
-
 }  // namespace zel

@@ -17,15 +17,9 @@ struct PenaltyRules {
     constexpr std::int32_t Total() const { return runs + blocks + finders + balance; }
 };
 
-// Penalty score of the symbol of `size` modules in the matrix; lower is better.
-std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size);
-// The same score for a symbol given as its dark modules in line form, `size` being a symbol's,
-// 4 v + 17; the margins and the bits past the last line must be 0. A score below `limit` is
-// exact; one that reaches it may stop there and return any value of at least `limit`.
-std::int32_t ScoreModuleLines(const ModuleLines& lines, int size,
-                              std::int32_t limit = std::numeric_limits<std::int32_t>::max());
-
-// The same symbol's points rule by rule; they add up to ScoreModuleLines.
+// The symbol's points rule by rule, for a symbol given as its dark modules in line form, `size`
+// being a symbol's, 4 v + 17; the margins and the bits past the last line must be 0. They add up
+// to the score of ScoreModuleLinesWith.
 PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size);
 
 // On x86 the scoring is also built for AVX2 and used where the processor has it; both builds
@@ -39,8 +33,10 @@ PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size);
 enum class ScoringCode { PORTABLE, WIDE_VECTORS };
 
 bool WideVectorScoringAvailable();
-// ScoreModuleLines with the chosen build; WIDE_VECTORS falls back to PORTABLE where it is not
-// available.
+// The penalty score of the symbol in line form, as ScoreModuleLinesByRule takes it; lower is
+// better. A score below `limit` is exact; one that reaches it may stop there and return any value
+// of at least `limit`. WIDE_VECTORS, what the mask choice asks for, falls back to PORTABLE where
+// it is not available.
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 

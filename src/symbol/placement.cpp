@@ -481,18 +481,4 @@ void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, 
     PlaceCodewordBitsWith(PlacementCode::BIT_DEPOSIT, planes, codewords, size);
 }
 
-void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size) {
-    SymbolPlanes planes;
-    PackSymbolPlanes(matrix, size, planes);
-    for (int w = 0; w < ColumnLanesInUse(size); ++w)
-        for (int x = 0; x < size; ++x) planes.colour.words[w][x] = 0;
-    PlaceCodewordBits(planes, codewords, size);
-    for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) {
-            const std::uint64_t bit = std::uint64_t{1} << (y % 64);
-            if ((planes.function.words[y / 64][x] & bit) != 0) continue;
-            matrix[x][y] = (planes.colour.words[y / 64][x] & bit) != 0 ? CELL_DATA_DARK : 0;
-        }
-}
-
 }  // namespace zel

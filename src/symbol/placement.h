@@ -26,8 +26,5 @@ bool BitDepositPlacementAvailable();
 // PlaceCodewordBits with the chosen build; BIT_DEPOSIT falls back to RUNS where it is not
 // available.
 void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size);
-// The same walk over a matrix whose function patterns are in place: every data cell becomes
-// CELL_DATA_DARK or 0 by its bit, 0 past the sequence's end.
-void PlaceDataModules(ModuleMatrix& matrix, const CodewordSequence& codewords, int size);
 
 }  // namespace zel

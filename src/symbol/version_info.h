@@ -19,9 +19,8 @@ constexpr std::int32_t VersionWord(std::int32_t version) {
 
 inline constexpr std::int32_t FIRST_VERSION_WITH_INFORMATION = 7;
 
-// Both copies of the version word, for versions 7 and up.
-void DrawVersionBits(ModuleMatrix& matrix, std::int32_t version);
-// The same cells into both planes: function cells, dark in colour where the word has a 1.
+// Both copies of the version word, for versions 7 and up, into both planes: function cells, dark
+// in colour where the word has a 1.
 // Column x < 6 holds bits 3 x .. 3 x + 2 down from row size - 11; column size - 11 + t holds
 // bits t, t + 3, .. t + 15 down from row 0.
 constexpr void DrawVersionColumns(SymbolPlanes& planes, std::int32_t version) {

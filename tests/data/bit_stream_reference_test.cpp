@@ -10,6 +10,7 @@
 #include "data_test_support.h"
 #include "random_segment_texts.h"
 #include "reference/bit_stream.h"
+#include "reference/segmentation.h"
 #include "support/digits_example.h"
 
 namespace zel {
@@ -61,8 +62,8 @@ struct StreamBuffers {
 
 void ExpectStreamAsReference(const std::string& text, VersionGroup group, StreamBuffers& buffers) {
     SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group);
-    SegmentText(text.data(), Length(text), group, buffers.table);
-    const bool written = WriteDataStream(text.data(), group, buffers.table, buffers.actual);
+    reference::SegmentText(text.data(), Length(text), group, buffers.table);
+    const bool written = WriteDataStream(text.data(), group, SHIFT_JIS_READING, buffers.table, buffers.actual);
     EXPECT_EQ(written, reference::WriteDataStream(text.data(), group, buffers.table, buffers.expected));
     EXPECT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
     if (written) {
@@ -117,7 +118,7 @@ TEST(BitStreamReference, SegmentsAgreeAfterEveryStartBit) {
                     table.lengths[table.count++] = Length(text) - digits;
                     SCOPED_TRACE(testing::Message() << digits << " digits, mode " << int(mode) << ", " << count
                                                     << " characters, group " << group);
-                    ASSERT_TRUE(WriteDataStream(text.data(), group, table, buffers.actual));
+                    ASSERT_TRUE(WriteDataStream(text.data(), group, SHIFT_JIS_READING, table, buffers.actual));
                     ASSERT_TRUE(reference::WriteDataStream(text.data(), group, table, buffers.expected));
                     ASSERT_TRUE(SameBuffer(buffers.actual, buffers.expected));
                 }

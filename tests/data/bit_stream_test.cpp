@@ -69,12 +69,12 @@ TEST(AppendBits, OnceFailedEveryLaterAppendFails) {
     for (int32_t width = 0; width <= 16; ++width) EXPECT_EQ(AppendBits(bytes, bitCount, 0, width), -1);
 }
 
-TEST(AlphanumericValue, GivesTheValuesOfThe45CharactersAndMinusOneElsewhere) {
+TEST(AlphanumericValues, GiveTheValuesOfThe45CharactersAndMinusOneElsewhere) {
     const std::string characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
     for (int byte = 0; byte < 256; ++byte) {
         const size_t index = characters.find(static_cast<char>(byte));
         const int32_t want = index != std::string::npos ? static_cast<int32_t>(index) : -1;
-        EXPECT_EQ(AlphanumericValue(static_cast<uint8_t>(byte)), want) << byte;
+        EXPECT_EQ(AlphanumericValues[static_cast<size_t>(byte)], want) << byte;
     }
 }
 
@@ -155,7 +155,7 @@ TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
         SCOPED_TRACE(testing::Message() << c.segments << " group " << c.group);
         std::memset(&data, 0xFF, sizeof data);  // cleared first
         LoadSegments(c.segments, table);
-        EXPECT_TRUE(WriteDataStream(c.text.c_str(), c.group, table, data));
+        EXPECT_TRUE(WriteDataStream(c.text.c_str(), c.group, SHIFT_JIS_READING, table, data));
         EXPECT_EQ(data.bitCount, c.bitCount);
         const std::vector<uint8_t> stream = StreamBytes(data);
         ASSERT_GE(stream.size(), c.leadingBytes.size());
@@ -174,7 +174,7 @@ TEST(WriteDataStream, SpendsExactlyTheSegmentBitLength) {
             for (int32_t characters = 1; characters <= 40; ++characters) {
                 const std::string text = Repeat(units[mode], characters);
                 LoadSegments(std::string(1, test::ModeLetters[mode]) + std::to_string(Length(text)), table);
-                ASSERT_TRUE(WriteDataStream(text.c_str(), group, table, data));
+                ASSERT_TRUE(WriteDataStream(text.c_str(), group, SHIFT_JIS_READING, table, data));
                 EXPECT_EQ(data.bitCount, SegmentBitLength(mode, Length(text), group))
                     << mode << " " << group << " " << characters;
             }
@@ -185,16 +185,16 @@ TEST(WriteDataStream, FillsTheBufferExactlyAndFailsOneDigitLater) {
     SegmentTable table{};
     DataBitBuffer data{};
     LoadSegments("N7089", table);
-    EXPECT_TRUE(WriteDataStream(digits.c_str(), 2, table, data));
+    EXPECT_TRUE(WriteDataStream(digits.c_str(), 2, SHIFT_JIS_READING, table, data));
     EXPECT_EQ(data.bitCount, DATA_BIT_LIMIT);
     EXPECT_EQ(data.bytes[DATA_BYTE_LIMIT - 1], 0xE7);  // low 8 bits of the last 999
 
     LoadSegments("N7090", table);
-    EXPECT_FALSE(WriteDataStream(digits.c_str(), 2, table, data));
+    EXPECT_FALSE(WriteDataStream(digits.c_str(), 2, SHIFT_JIS_READING, table, data));
     EXPECT_EQ(data.bitCount, -1);
 
     LoadSegments("N7089 B1", table);  // the next segment's mode indicator is the field that fails
-    EXPECT_FALSE(WriteDataStream(digits.c_str(), 2, table, data));
+    EXPECT_FALSE(WriteDataStream(digits.c_str(), 2, SHIFT_JIS_READING, table, data));
     EXPECT_EQ(data.bitCount, -1);
 }
 
@@ -260,9 +260,9 @@ TEST(CompleteDataCodewords, FillsTheWholeLargestCapacity) {
 TEST(WriteDataStreamDeathTest, AssertsASegmentAndAKnownGroup) {
     SegmentTable table{};
     DataBitBuffer data{};
-    EXPECT_DEATH(WriteDataStream("hello", 0, table, data), "");
+    EXPECT_DEATH(WriteDataStream("hello", 0, SHIFT_JIS_READING, table, data), "");
     LoadSegments("B5", table);
-    EXPECT_DEATH(WriteDataStream("hello", VERSION_GROUP_COUNT, table, data), "");
+    EXPECT_DEATH(WriteDataStream("hello", VERSION_GROUP_COUNT, SHIFT_JIS_READING, table, data), "");
 }
 #endif
 

@@ -74,9 +74,6 @@ void ExpectSegmentationAsReference(const std::string& text, VersionGroup group, 
     effects.alphanumericMerges += afterAlphanumericPass < runs ? 1 : 0;
     effects.byteMerges += expected.count < afterAlphanumericPass ? 1 : 0;
     actual = {};
-    SegmentText(text.data(), length, group, actual);
-    ExpectSameTable("SegmentText", actual, expected);
-    actual = {};
     BuildDataStream(text.data(), length, group, actual, buffers.data);
     ExpectSameTable("BuildDataStream", actual, expected);
 }

@@ -102,7 +102,7 @@ const SegmentationCase SegmentationCases[] = {
      0, "B1 N1", "B1 N1", "B2", 28},
 };
 
-TEST(SegmentText, FollowsEachStepOfTheWorkedExamples) {
+TEST(Segmentation, FollowsEachStepOfTheWorkedExamples) {
     SegmentTable table{};
     DataBitBuffer data{};
     for (const SegmentationCase& c : SegmentationCases) {
@@ -127,7 +127,7 @@ struct KanjiBoundaryCase {
     bool kanji;
 };
 
-TEST(SegmentText, KanjiTestKeepsToItsRanges) {
+TEST(Segmentation, KanjiTestKeepsToItsRanges) {
     const KanjiBoundaryCase cases[] = {
         {"\x9F\xFC", true},  {"\xEB\xBF", true},  {"\x81\x40", true},  {"\x81\x7F", true},  {"\xE9\x41", true},
         {"\x81\xFF", true},  {"\x9E\xFF", true},  {"\xE0\x40", true},  {"\xEB\x40", true},  {"\x9F\x40", true},
@@ -146,7 +146,7 @@ TEST(SegmentText, KanjiTestKeepsToItsRanges) {
     }
 }
 
-TEST(SegmentText, TrailByteIsNeverClassifiedByItself) {
+TEST(Segmentation, TrailByteIsNeverClassifiedByItself) {
     struct Case {
         std::string text;
         const char* runs;
@@ -164,7 +164,7 @@ TEST(SegmentText, TrailByteIsNeverClassifiedByItself) {
     }
 }
 
-TEST(SegmentText, ThreeThousandAlternatingCharactersBecomeOneSegmentInEveryGroup) {
+TEST(Segmentation, ThreeThousandAlternatingCharactersBecomeOneSegmentInEveryGroup) {
     const std::string text = test::Repeat("1A", 1500);
     SegmentTable table{};
     DataBitBuffer data{};
@@ -174,15 +174,14 @@ TEST(SegmentText, ThreeThousandAlternatingCharactersBecomeOneSegmentInEveryGroup
         MergeAlphanumericPass(group, table);
         EXPECT_EQ(DescribeSegments(table), "A3000") << group;
         table = {};
-        SegmentText(text.c_str(), Length(text), group, table);
+        EXPECT_TRUE(BuildDataStream(text.c_str(), Length(text), group, table, data)) << group;
         EXPECT_EQ(DescribeSegments(table), "A3000") << group;
     }
-    EXPECT_TRUE(BuildDataStream(text.c_str(), Length(text), 2, table, data));
     EXPECT_EQ(data.bitCount, 16517);
 }
 
 // An empty text, or none, has no runs; a table left by an earlier text is emptied.
-TEST(SegmentText, NoTextLeavesNoSegments) {
+TEST(Segmentation, NoTextLeavesNoSegments) {
     SegmentTable table{};
     ClassifyRuns("hello", 5, table);
     ClassifyRuns(nullptr, 5, table);
@@ -190,8 +189,9 @@ TEST(SegmentText, NoTextLeavesNoSegments) {
     ClassifyRuns("hello", 5, table);
     ClassifyRuns("hello", 0, table);
     EXPECT_EQ(table.count, 0);
-    SegmentText("hello", 5, 1, table);
-    SegmentText("hello", -3, 1, table);
+    ClassifyRuns("hello", -3, table);
+    MergeAlphanumericPass(1, table);
+    MergeBytePass(1, table);
     EXPECT_EQ(table.count, 0);
 }
 

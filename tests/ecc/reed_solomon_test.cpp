@@ -25,13 +25,41 @@ using Bytes = std::vector<std::uint8_t>;
 const std::set<int> FilledCounts = {7,  10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
                                     38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68};
 
-// Runs the encoder on a 153-byte block and returns its error correction codewords,
-// checking that everything after them was left 0.
-Bytes Ecc(const Bytes& data, int eccCount) {
+// The counts of the version table's blocks, all with a generator up to BLOCK_ECC_LIMIT.
+std::set<int> BlockEccCounts() {
+    std::set<int> counts;
+    for (int n : FilledCounts)
+        if (n <= BLOCK_ECC_LIMIT) counts.insert(n);
+    return counts;
+}
+
+std::vector<EccCode> AvailableCodes() {
+    std::vector<EccCode> codes;
+    for (EccCode code : {EccCode::WORDS, EccCode::LANES_16, EccCode::LANES_32})
+        if (EccCodeAvailable(code)) codes.push_back(code);
+    return codes;
+}
+
+constexpr std::uint8_t UNTOUCHED = 0x5A;
+
+// One block alone in a symbol's sequence, its error correction computed with `code` after its
+// data; checks that the data stayed and that nothing past the error correction was written.
+Bytes Ecc(const Bytes& data, int eccCount, EccCode code = EccCode::WORDS) {
+    const auto dataCount = static_cast<std::int32_t>(data.size());
+    std::uint8_t sequence[CODEWORD_LIMIT];
+    std::fill(std::begin(sequence), std::end(sequence), UNTOUCHED);
+    std::copy(data.begin(), data.end(), sequence);
+    ComputeInterleavedEcc(code, InterleavedBlocks{1, 1, dataCount, eccCount}, sequence);
+    EXPECT_EQ(Bytes(sequence, sequence + dataCount), data);
+    for (int i = dataCount + eccCount; i < CODEWORD_LIMIT; ++i) EXPECT_EQ(sequence[i], UNTOUCHED) << "position " << i;
+    return Bytes(sequence + dataCount, sequence + dataCount + eccCount);
+}
+
+// The literal division's error correction codewords of one block.
+Bytes LiteralEcc(const Bytes& data, int eccCount) {
     std::array<std::uint8_t, BLOCK_LIMIT> block{};
     std::copy(data.begin(), data.end(), block.begin());
-    ComputeEccBytes(block.data(), static_cast<std::int32_t>(data.size()), eccCount);
-    for (int i = eccCount; i < BLOCK_LIMIT; ++i) EXPECT_EQ(block[i], 0) << "position " << i;
+    reference::ComputeEccBytes(block.data(), static_cast<std::int32_t>(data.size()), eccCount);
     return Bytes(block.begin(), block.begin() + eccCount);
 }
 
@@ -94,55 +122,40 @@ TEST(GeneratorTable, EntriesAreTheProductOfTheRootFactors) {
     EXPECT_EQ(seven, (Bytes{87, 229, 146, 149, 238, 102, 21}));
 }
 
-TEST(ComputeEccBytes, GivesTheKnownCodewordsOfTheEightDigitBlock) {
+// One block of each code, alone in its sequence: the cases below run every code this
+// processor has.
+TEST(OneBlockEcc, GivesTheKnownCodewordsOfTheEightDigitBlock) {
     const int eccCount = static_cast<int>(digits::EccCodewords.size());
-    EXPECT_EQ(Ecc(digits::DataCodewords, eccCount), digits::EccCodewords);
+    for (EccCode code : AvailableCodes())
+        EXPECT_EQ(Ecc(digits::DataCodewords, eccCount, code), digits::EccCodewords) << static_cast<int>(code);
 }
 
-TEST(ComputeEccBytes, AllZeroDataGivesAllZeroCodewords) {
-    for (int eccCount : {7, 18, 30, 68})
-        for (int dataCount : {1, 19, BLOCK_LIMIT - eccCount})
-            EXPECT_EQ(Ecc(Bytes(static_cast<size_t>(dataCount), 0), eccCount), Bytes(eccCount, 0))
-                << dataCount << " + " << eccCount;
+TEST(OneBlockEcc, AllZeroDataGivesAllZeroCodewords) {
+    for (EccCode code : AvailableCodes())
+        for (int eccCount : {7, 18, 30})
+            for (int dataCount : {1, 19, BLOCK_LIMIT - eccCount})
+                EXPECT_EQ(Ecc(Bytes(static_cast<size_t>(dataCount), 0), eccCount, code), Bytes(eccCount, 0))
+                    << dataCount << " + " << eccCount << " code " << static_cast<int>(code);
 }
 
-TEST(ComputeEccBytes, ALeadingZeroChangesNothing) {
+TEST(OneBlockEcc, ALeadingZeroChangesNothing) {
     std::mt19937 rng(7);
-    for (int eccCount : {7, 10, 22, 30}) {
-        const Bytes data = RandomBytes(rng, 40);
-        EXPECT_EQ(Ecc(Concat({0}, data), eccCount), Ecc(data, eccCount)) << eccCount;
-        EXPECT_EQ(Ecc(Concat({0, 0, 0}, data), eccCount), Ecc(data, eccCount)) << eccCount;
-    }
+    for (EccCode code : AvailableCodes())
+        for (int eccCount : {7, 10, 22, 30}) {
+            const Bytes data = RandomBytes(rng, 40);
+            EXPECT_EQ(Ecc(Concat({0}, data), eccCount, code), Ecc(data, eccCount, code)) << eccCount;
+            EXPECT_EQ(Ecc(Concat({0, 0, 0}, data), eccCount, code), Ecc(data, eccCount, code)) << eccCount;
+        }
 }
 
-TEST(ComputeEccBytes, ASingleOneGivesTheGeneratorCoefficients) {
-    for (int n : FilledCounts) {
-        const Bytes ecc = Ecc({1}, n);
-        for (int j = 0; j < n; ++j)
-            EXPECT_EQ(ecc[j], AlphaPowers[GeneratorTable[n].exponents[j]]) << "n " << n << " j " << j;
-    }
-}
-
-TEST(ComputeEccBytes, TheLargestBlockFillsAllOfBlockScratch) {
-    std::mt19937 rng(123);
-    const Bytes data = RandomBytes(rng, 123);
-    std::uint8_t scratch[BLOCK_LIMIT]{};
-    std::copy(data.begin(), data.end(), scratch);
-    ComputeEccBytes(scratch, 123, 30);
-    const Bytes ecc(scratch, scratch + 30);
-    EXPECT_TRUE(reference::VanishesAtGeneratorRoots(Concat(data, ecc), 30));
-    for (int i = 30; i < BLOCK_LIMIT; ++i) EXPECT_EQ(scratch[i], 0) << "position " << i;
-}
-
-// The last position of the block only feeds the shifts: a marker put there (which a real
-// call never has) survives the call.
-TEST(ComputeEccBytes, NeverWritesTheLastPositionOfTheBlock) {
-    std::array<std::uint8_t, BLOCK_LIMIT> block{};
-    block[0] = 1;
-    block[1] = 200;
-    block[BLOCK_LIMIT - 1] = 0xA5;
-    ComputeEccBytes(block.data(), 123, 30);
-    EXPECT_EQ(block[BLOCK_LIMIT - 1], 0xA5);
+TEST(OneBlockEcc, ASingleOneGivesTheGeneratorCoefficients) {
+    for (EccCode code : AvailableCodes())
+        for (int n : BlockEccCounts()) {
+            const Bytes ecc = Ecc({1}, n, code);
+            for (int j = 0; j < n; ++j)
+                EXPECT_EQ(ecc[j], AlphaPowers[GeneratorTable[n].exponents[j]])
+                    << "n " << n << " j " << j << " code " << static_cast<int>(code);
+        }
 }
 
 // The data lengths the version table pairs with each error correction count.
@@ -156,11 +169,11 @@ std::map<int, std::set<int>> TableBlockLengths() {
     return lengths;
 }
 
-TEST(ComputeEccBytes, EveryCodewordVanishesAtTheGeneratorRoots) {
+TEST(OneBlockEcc, EveryCodewordVanishesAtTheGeneratorRoots) {
     const std::map<int, std::set<int>> tableLengths = TableBlockLengths();
-    for (const auto& entry : tableLengths) EXPECT_TRUE(FilledCounts.count(entry.first)) << entry.first;
+    for (const auto& entry : tableLengths) EXPECT_TRUE(BlockEccCounts().count(entry.first)) << entry.first;
     std::mt19937 rng(2024);
-    for (int eccCount : FilledCounts) {
+    for (int eccCount : BlockEccCounts()) {
         std::set<int> lengths = {1, 2, BLOCK_LIMIT - eccCount};
         if (tableLengths.count(eccCount))
             lengths.insert(tableLengths.at(eccCount).begin(), tableLengths.at(eccCount).end());
@@ -186,29 +199,23 @@ Bytes MixedBytes(std::mt19937& rng, int count, int kind) {
     return bytes;
 }
 
-// The fast form against the shifting one on every length a block can have, with the block at
-// every offset within a machine word and guard bytes around it: every byte of the area agrees.
-TEST(ComputeEccBytes, MatchesTheShiftingFormOnEveryBlockLength) {
-    constexpr int GUARD = 24;
+// Each code against the shifting form on every length a block can have, beyond those of the
+// version table; Ecc checks that nothing past the block is written.
+TEST(OneBlockEcc, MatchesTheShiftingFormOnEveryBlockLength) {
     std::mt19937 rng(31337);
-    for (int eccCount : FilledCounts)
-        for (int dataCount = 1; dataCount <= BLOCK_LIMIT - eccCount; ++dataCount)
-            for (int kind = 0; kind < 3; ++kind) {
-                const Bytes data = MixedBytes(rng, dataCount, kind);
-                const int offset = (dataCount + kind) % 8;
-                std::array<std::uint8_t, GUARD + BLOCK_LIMIT + GUARD> fast;
-                fast.fill(0x5A);
-                std::fill_n(fast.begin() + GUARD + offset, BLOCK_LIMIT, 0);
-                std::copy(data.begin(), data.end(), fast.begin() + GUARD + offset);
-                auto literal = fast;
-                ComputeEccBytes(fast.data() + GUARD + offset, dataCount, eccCount);
-                reference::ComputeEccBytes(literal.data() + GUARD + offset, dataCount, eccCount);
-                ASSERT_EQ(fast, literal) << dataCount << " data, " << eccCount << " error correction, kind " << kind;
-            }
+    for (EccCode code : AvailableCodes())
+        for (int eccCount : BlockEccCounts())
+            for (int dataCount = 1; dataCount <= BLOCK_LIMIT - eccCount; ++dataCount)
+                for (int kind = 0; kind < 3; ++kind) {
+                    const Bytes data = MixedBytes(rng, dataCount, kind);
+                    ASSERT_EQ(Ecc(data, eccCount, code), LiteralEcc(data, eccCount))
+                        << dataCount << " data, " << eccCount << " error correction, kind " << kind << ", code "
+                        << static_cast<int>(code);
+                }
 }
 
 // The reference form itself is a true remainder, so the comparison above cannot pass on a shared fault.
-TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
+TEST(ShiftingForm, GivesTrueRemainders) {
     std::mt19937 rng(99);
     for (int eccCount : FilledCounts)
         for (int dataCount : {1, 17, BLOCK_LIMIT - eccCount}) {
@@ -223,57 +230,15 @@ TEST(ComputeEccBytes, TheShiftingFormGivesTrueRemainders) {
         }
 }
 
-// Byte j of a row of products, read out of its words.
-std::uint8_t RowByte(const std::uint64_t* row, int j) { return static_cast<std::uint8_t>(row[j / 8] >> (8 * (j % 8))); }
-
-TEST(GeneratorProducts, HoldEveryNibbleValueTimesEveryCoefficient) {
-    for (int n : FilledCounts) {
-        SCOPED_TRACE(testing::Message() << "n = " << n);
-        GeneratorProducts products;
-        BuildGeneratorProducts(products, n);
-        ASSERT_EQ(products.eccCount, n);
-        ASSERT_EQ(products.wordCount, (n + 7) / 8);
-        ASSERT_LE(products.wordCount, PRODUCT_WORDS);
-        Bytes coefficients(static_cast<size_t>(8 * products.wordCount), 0);
-        for (int j = 0; j < n; ++j) coefficients[j] = reference::Power(GeneratorTable[n].exponents[j]);
-        for (int k = 0; k < 16; ++k)
-            for (int j = 0; j < 8 * products.wordCount; ++j) {
-                const std::uint8_t low = reference::Multiply(static_cast<std::uint8_t>(k), coefficients[j]);
-                const std::uint8_t high = reference::Multiply(static_cast<std::uint8_t>(16 * k), coefficients[j]);
-                ASSERT_EQ(RowByte(products.low[k], j), low) << "low " << k << " byte " << j;
-                ASSERT_EQ(RowByte(products.high[k], j), high) << "high " << k << " byte " << j;
-            }
-    }
-}
-
-// One table for many blocks of one count, as all blocks of a symbol share it.
-TEST(GeneratorProducts, OneTableServesBlocksOfEveryLength) {
-    std::mt19937 rng(5);
-    for (int n : {7, 18, 30, 68}) {
-        GeneratorProducts products;
-        BuildGeneratorProducts(products, n);
-        for (int dataCount = BLOCK_LIMIT - n; dataCount >= 1; dataCount -= 7) {
-            const Bytes data = RandomBytes(rng, dataCount);
-            std::array<std::uint8_t, BLOCK_LIMIT> fast{}, literal{};
-            std::copy(data.begin(), data.end(), fast.begin());
-            std::copy(data.begin(), data.end(), literal.begin());
-            ComputeEccBytesWith(products, fast.data(), dataCount);
-            reference::ComputeEccBytes(literal.data(), dataCount, n);
-            ASSERT_EQ(fast, literal) << dataCount << " data, " << n << " error correction";
-        }
-    }
-}
-
 #ifndef NDEBUG
-// The sequence builder only asks for counts with a generator and blocks that fit the scratch;
-// any other call stops rather than being skipped.
-TEST(ComputeEccBytesDeathTest, AssertsACountWithAGeneratorAndABlockThatFits) {
-    std::array<std::uint8_t, BLOCK_LIMIT> block{};
-    EXPECT_DEATH(ComputeEccBytes(block.data(), 16, 8), "");
-    EXPECT_DEATH(ComputeEccBytes(block.data(), BLOCK_LIMIT - 30 + 1, 30), "");
-    EXPECT_DEATH(ComputeEccBytes(block.data(), 0, 10), "");
-    GeneratorProducts products;
-    EXPECT_DEATH(BuildGeneratorProducts(products, GENERATOR_LIMIT + 1), "");
+// The sequence builder only asks for counts with a generator, at most BLOCK_ECC_LIMIT, and blocks
+// with data; any other call stops rather than being skipped.
+TEST(OneBlockEccDeathTest, AssertsACountWithAGeneratorAndABlockWithData) {
+    std::uint8_t sequence[CODEWORD_LIMIT]{};
+    EXPECT_DEATH(ComputeInterleavedEcc(EccCode::WORDS, InterleavedBlocks{1, 1, 16, 8}, sequence), "");
+    EXPECT_DEATH(ComputeInterleavedEcc(EccCode::WORDS, InterleavedBlocks{1, 1, 16, 32}, sequence), "");
+    EXPECT_DEATH(ComputeInterleavedEcc(EccCode::WORDS, InterleavedBlocks{1, 1, 0, 10}, sequence), "");
+    EXPECT_DEATH(ComputeInterleavedEcc(EccCode::WORDS, InterleavedBlocks{0, 0, 16, 10}, sequence), "");
 }
 #endif
 

@@ -1,12 +1,13 @@
 // The bit-line scoring, in its portable build, in its AVX2 build where the processor has one and
 // rule by rule, against the rules applied module by module, on any module matrix of any symbol
-// size: the fuzzer's bits are the modules' colours, repeated over the square, and any cell byte of
-// either colour. Each build also scores with a limit near the plain score: exact below it, at
-// least the limit from there.
+// size, packed into lines module by module: the fuzzer's bits are the modules' colours, repeated
+// over the square, and any cell byte of either colour. Each build also scores with a limit near the plain score: exact
+// below it, at least the limit from there.
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "reference/module_lines.h"
 #include "reference/penalty.h"
 #include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
@@ -21,8 +22,8 @@ ModuleLines lines;
 
 constexpr std::uint8_t DARK_FLAGS = CELL_FUNCTION_DARK | CELL_MASKED_DARK;
 
-// Any byte for a light cell and one with either dark flag for a dark one: the scoring must look
-// at those two flags alone.
+// Any byte for a light cell and one with either dark flag for a dark one: both forms must look at
+// those two flags alone.
 void FillMatrix(FuzzedDataProvider& input, int size) {
     const auto light = static_cast<std::uint8_t>(input.ConsumeIntegral<std::uint8_t>() & ~DARK_FLAGS);
     const auto dark = static_cast<std::uint8_t>(light | (input.ConsumeBool() ? CELL_MASKED_DARK : CELL_FUNCTION_DARK));
@@ -65,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FillMatrix(input, side);
     const reference::PenaltyParts plain = reference::ScorePenaltyParts(matrix, side);
 
-    Compare("ScorePenalty", ScorePenalty(matrix, side), plain, side);
-    PackModuleLines(matrix, side, DARK_FLAGS, lines);
+    reference::PackModuleLines(matrix, side, DARK_FLAGS, lines);
     Compare("the portable scoring", ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, side), plain, side);
     if (WideVectorScoringAvailable())
         Compare("the AVX2 scoring", ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, side), plain, side);

@@ -2,8 +2,7 @@
 // version with every mask and level: the function planes against the module-by-module patterns,
 // the placement into the colour plane against the cell-by-cell walk, the finished square
 // (format word, mask, one byte per cell) against the plain steps on the matrix, each in both of
-// its builds (runs and deposits, portable and AVX2); then the byte
-// matrix forms of the placement and the masks. Cells outside the symbol hold bytes of the
+// its builds (runs and deposits, portable and AVX2). Cells outside the symbol hold bytes of the
 // fuzzer's choosing, which neither form may touch.
 #include <cstring>
 #include <vector>
@@ -27,7 +26,6 @@ using namespace zel;
 CodewordSequence codewords;
 ModuleMatrix fast;
 ModuleMatrix plain;
-ModuleMatrix laid;
 SymbolPlanes planes;
 SymbolPlanes otherPlanes;
 
@@ -40,14 +38,6 @@ void MakeCodewords(FuzzedDataProvider& input, std::int32_t version) {
     const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
     for (std::size_t i = 0; i < static_cast<std::size_t>(codewords.count); ++i)
         codewords.bytes[i] = bytes.empty() ? 0 : bytes[i % bytes.size()];
-}
-
-// The function patterns on a cleared square, with `outside` in every cell past it.
-void StartMatrix(ModuleMatrix& matrix, std::int32_t version, std::uint8_t outside) {
-    std::memset(matrix, outside, sizeof matrix);
-    const int size = SymbolSize(version);
-    for (int x = 0; x < size; ++x) std::memset(matrix[x], 0, static_cast<std::size_t>(size));
-    PlaceFunctionPatterns(matrix, version);
 }
 
 void CompareMatrices(const char* what) { zel::test::CompareBytes(what, &fast[0][0], &plain[0][0], sizeof fast); }
@@ -117,22 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(fast, outside, sizeof fast);
     WriteMaskedSymbolWith(WritingCode::PORTABLE, fast, otherPlanes, side, level, mask);
     CompareMatrices("WriteMaskedSymbol, the portable build");
-
-    StartMatrix(fast, version, outside);
-    PlaceDataModules(fast, codewords, side);
-    StartMatrix(plain, version, outside);
-    reference::PlaceDataModules(plain, codewords, side);
-    CompareMatrices("PlaceDataModules");
-
-    std::memcpy(laid, plain, sizeof laid);
-    ApplyMask(fast, side, mask);
-    reference::ApplyMask(plain, side, mask);
-    CompareMatrices("ApplyMask");
-
-    std::memcpy(fast, laid, sizeof fast);
-    std::memcpy(plain, laid, sizeof plain);
-    ApplyMaskAndCollapse(fast, side, mask);
-    reference::ApplyMaskAndCollapse(plain, side, mask);
-    CompareMatrices("ApplyMaskAndCollapse");
     return 0;
 }

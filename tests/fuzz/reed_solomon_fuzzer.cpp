@@ -1,6 +1,6 @@
-// The word-wise division against the literal one, on any data of any block length with every
-// error correction count the version table uses; and the whole interleaved sequence of any
-// version and level against the reference that builds the blocks first, with the builder's
+// One block of any length with every error correction count the version table uses, through each
+// code this processor runs, against the literal division; and the whole interleaved sequence of
+// any version and level against the reference that builds the blocks first, with the builder's
 // choice of code and with each code this processor runs: the words, 16 lanes and 32 lanes.
 #include <algorithm>
 #include <cstring>
@@ -32,26 +32,31 @@ std::vector<std::int32_t> UsedEccCounts() {
 
 const std::vector<std::int32_t> EccCounts = UsedEccCounts();
 
-// One block through ComputeEccBytes, through ComputeEccBytesWith and through the literal division.
+// One block of any length, alone in a sequence, through the division of a code this processor
+// runs and through the literal division.
 void CompareBlock(FuzzedDataProvider& input) {
+    static const char* const names[] = {"one block in WORDS", "one block in LANES_16", "one block in LANES_32"};
+    const int code = input.ConsumeIntegralInRange(0, 2);
+    if (!zel::EccCodeAvailable(static_cast<zel::EccCode>(code))) return;
     const std::int32_t eccCount = EccCounts[input.ConsumeIntegralInRange<std::size_t>(0, EccCounts.size() - 1)];
     const std::int32_t dataCount = input.ConsumeIntegralInRange<std::int32_t>(1, zel::BLOCK_LIMIT - eccCount);
+    std::vector<std::uint8_t> data = input.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(dataCount));
+    data.resize(static_cast<std::size_t>(dataCount));
+    std::uint8_t block[zel::BLOCK_LIMIT] = {};
+    std::memcpy(block, data.data(), data.size());
+    zel::reference::ComputeEccBytes(block, dataCount, eccCount);
+    // What the sequence must hold: the data, its error correction, and the guard bytes unwritten.
     std::uint8_t plain[zel::BLOCK_LIMIT + GUARD];
-    std::memset(plain, 0, sizeof plain);
-    std::memset(plain + dataCount + eccCount, GUARD_BYTE, GUARD);
-    const std::vector<std::uint8_t> data = input.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(dataCount));
-    if (!data.empty()) std::memcpy(plain, data.data(), data.size());
-    std::uint8_t fast[sizeof plain], fastWith[sizeof plain];
-    std::memcpy(fast, plain, sizeof plain);
-    std::memcpy(fastWith, plain, sizeof plain);
+    std::memset(plain, GUARD_BYTE, sizeof plain);
+    std::memcpy(plain, data.data(), data.size());
+    std::memcpy(plain + dataCount, block, static_cast<std::size_t>(eccCount));
 
-    zel::reference::ComputeEccBytes(plain, dataCount, eccCount);
-    zel::ComputeEccBytes(fast, dataCount, eccCount);
-    zel::GeneratorProducts products;
-    zel::BuildGeneratorProducts(products, eccCount);
-    zel::ComputeEccBytesWith(products, fastWith, dataCount);
-    zel::test::CompareBytes("ComputeEccBytes", fast, plain, sizeof plain);
-    zel::test::CompareBytes("ComputeEccBytesWith", fastWith, plain, sizeof plain);
+    std::uint8_t fast[zel::CODEWORD_LIMIT];
+    std::memset(fast, GUARD_BYTE, sizeof fast);
+    std::memcpy(fast, data.data(), data.size());
+    zel::ComputeInterleavedEcc(static_cast<zel::EccCode>(code), zel::InterleavedBlocks{1, 1, dataCount, eccCount},
+                               fast);
+    zel::test::CompareBytes(names[code], fast, plain, static_cast<std::size_t>(dataCount + eccCount + GUARD));
 }
 
 zel::CodewordSequence sequence;

@@ -52,8 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zel::reference::MergeBytePass(group, plainTable);
     CompareTables("MergeBytePass");
 
-    zel::SegmentText(text.data(), length, group, fastTable);
+    // The three steps, each from the library's table of the step before.
+    zel::ClassifyRuns(text.data(), length, fastTable);
+    zel::MergeAlphanumericPass(group, fastTable);
+    zel::MergeBytePass(group, fastTable);
     zel::reference::SegmentText(text.data(), length, group, plainTable);
-    CompareTables("SegmentText");
+    CompareTables("the three steps together");
     return 0;
 }

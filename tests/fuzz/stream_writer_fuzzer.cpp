@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const zel::VersionGroup group = input.ConsumeIntegralInRange(0, zel::VERSION_GROUP_COUNT - 1);
     const std::string text = MakeSegments(input);
 
-    const bool fastFits = zel::WriteDataStream(text.data(), group, table, fastStream);
+    const bool fastFits = zel::WriteDataStream(text.data(), group, zel::SHIFT_JIS_READING, table, fastStream);
     const bool plainFits = zel::reference::WriteDataStream(text.data(), group, table, plainStream);
     zel::test::CompareNumbers("the result of WriteDataStream", fastFits, plainFits);
     zel::test::CompareNumbers("the bit count", fastStream.bitCount, plainStream.bitCount);

@@ -5,6 +5,7 @@
 
 #include "QrEncoderDll.h"
 #include "data/data_test_support.h"
+#include "data/data_words.h"
 #include "interface/encode_driver.h"
 #include "interface/encoder_state.h"
 #include "support/digits_example.h"
@@ -148,7 +149,7 @@ TEST(DataDriver, TextsThatNoVersionHoldsFailAndKeepThePreviousSymbol) {
 
 char ExpectedClass(uint8_t byte) {
     if (byte >= '0' && byte <= '9') return 'N';
-    return AlphanumericValue(byte) >= 0 ? 'A' : 'B';
+    return AlphanumericValues[byte] >= 0 ? 'A' : 'B';
 }
 
 TEST(DataDriver, EveryByteValueInAnyPositionEncodes) {

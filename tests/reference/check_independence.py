@@ -19,10 +19,12 @@ ALLOWED_HEADERS = {
     "ecc/codeword_sequence.h",
     "version_table.h",
     "symbol/module_matrix.h",
+    "symbol/module_lines.h",
 }
 
 # What the plain forms may take from them: the types and their members (how a text is read among
-# them, but not the designator's bits), the limits that size them, the cell flags and mask numbering, and the version table, the one shared table.
+# them, but not the designator's bits), the limits that size them, the cell flags and mask numbering, the bit
+# lines that the scoring takes, and the version table, the one shared table.
 INTERFACE_NAMES = {
     "DataBitBuffer", "SegmentMode", "ModeNumeric", "ModeAlphanumeric", "ModeByte", "ModeKanji",
     "VersionGroup", "VERSION_GROUP_COUNT", "DATA_BIT_LIMIT", "DATA_BYTE_LIMIT",
@@ -32,6 +34,7 @@ INTERFACE_NAMES = {
     "BLOCK_LIMIT", "BlockGroup", "VersionRecord", "VersionTable",
     "MATRIX_SIZE", "ModuleMatrix", "CELL_FUNCTION", "CELL_FUNCTION_DARK", "CELL_DATA_DARK",
     "CELL_MASKED_DARK", "FUNCTION_LIGHT", "FUNCTION_DARK", "MASK_COUNT", "MASK_AUTOMATIC",
+    "ModuleLines", "LINE_MARGIN",
 }
 
 IDENTIFIER = re.compile(r"[A-Za-z_]\w*")

@@ -87,8 +87,9 @@ inline bool NearAlignmentCentre(int version, int x, int y, int& dx, int& dy) {
     return false;
 }
 
+inline constexpr bool FinderRings[5] = {true, true, false, true, false};  // the last: separator
+
 inline Module ModuleAt(int version, int x, int y) {
-    static constexpr bool FinderRings[5] = {true, true, false, true, false};  // the last: separator
     static constexpr bool AlignmentRings[3] = {true, false, true};
     const int size = SideOf(version);
     // Finder with its separator in three corners, centred 3 modules in from the edges.
@@ -122,6 +123,15 @@ inline void PlaceFunctionPatterns(ModuleMatrix& matrix, int version) {
             if (kind == ModuleKind::DATA) continue;
             matrix[x][y] = kind == ModuleKind::DARK ? CELL_FUNCTION | CELL_FUNCTION_DARK : CELL_FUNCTION;
         }
+}
+
+// A finder alone, without its separator, its top-left module at (x, y).
+inline void DrawFinder(ModuleMatrix& matrix, int x, int y) {
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            matrix[x + j][y + i] = Ring(j - 3, i - 3, FinderRings) == ModuleKind::DARK
+                                       ? CELL_FUNCTION | CELL_FUNCTION_DARK
+                                       : CELL_FUNCTION;
 }
 
 // Both copies of the format word of `level` and `mask`, and the fixed dark module.

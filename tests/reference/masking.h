@@ -1,7 +1,7 @@
 #pragma once
 
-// The mask applied cell by cell from its condition: the model the fast ApplyMask,
-// ApplyMaskAndCollapse and WriteMaskedSymbol must match. The eight conditions are typed here again from the standard's
+// The mask applied cell by cell from its condition: the model the fast WriteMaskedSymbol and the
+// mask choice's candidates must match. The eight conditions are typed here again from the standard's
 // formulas, apart from the library's, whose bit tables are built from its own copy; only the cell
 // flags are shared.
 

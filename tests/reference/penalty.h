@@ -1,6 +1,6 @@
 #pragma once
 
-// The penalty rules written out one by one, as the model the fast ScorePenalty must match. Only
+// The penalty rules written out one by one, as the model the fast ScoreModuleLinesWith must match. Only
 // the cell flags are shared with the library, which scores 64 bit-packed lines at a time.
 
 #include <cstdint>

@@ -1,9 +1,8 @@
 #pragma once
 
 // Codeword placement written as the walk's one step function, applied cell after cell: the
-// model the fast PlaceCodewordBits and its matrix form PlaceDataModules must match. Only the
-// codeword sequence type and the cell flags are shared with the library, which places whole
-// runs of cells into column bitmaps.
+// model the fast PlaceCodewordBits must match. Only the codeword sequence type and the cell flags
+// are shared with the library, which places whole runs of cells into column bitmaps.
 
 #include <cstdint>
 

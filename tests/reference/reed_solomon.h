@@ -25,8 +25,9 @@ inline std::vector<std::uint8_t> GeneratorPolynomial(int n) {
     return product;
 }
 
-// Same contract as zel::ComputeEccBytes: dataCount data codewords followed by at least eccCount
-// zero bytes become the eccCount error correction codewords followed by zeros.
+// One block's division, which zel::ComputeInterleavedEcc does for every block of a symbol:
+// dataCount data codewords followed by at least eccCount zero bytes become the eccCount error
+// correction codewords followed by zeros.
 inline void ComputeEccBytes(std::uint8_t* buffer, std::int32_t dataCount, std::int32_t eccCount) {
     const std::vector<std::uint8_t> generator = GeneratorPolynomial(eccCount);
     const std::int32_t last = dataCount + eccCount - 1;

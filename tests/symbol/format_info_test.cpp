@@ -72,7 +72,7 @@ TEST(ReferenceDrawFormatBits, KeepsBothCopiesEqualAndTheDarkModuleDark) {
             for (int mask = 0; mask < 8; ++mask) {
                 SCOPED_TRACE(testing::Message() << version << " " << level << " " << mask);
                 ModuleMatrix matrix{};
-                PlaceFunctionPatterns(matrix, version);
+                reference::PlaceFunctionPatterns(matrix, version);
                 const int size = SymbolSize(version);
                 reference::DrawFormatBits(matrix, size, level, mask);
                 const std::int32_t first = ReadFirstCopy(matrix);
@@ -89,10 +89,10 @@ TEST(ReferenceDrawFormatBits, LeavesWhatTheLastCallAloneWouldLeave) {
     for (int first = 0; first < 8; ++first)
         for (int second = 0; second < 8; ++second) {
             ModuleMatrix alone{};
-            PlaceFunctionPatterns(alone, 2);
+            reference::PlaceFunctionPatterns(alone, 2);
             reference::DrawFormatBits(alone, 25, 3, second);
             ModuleMatrix both{};
-            PlaceFunctionPatterns(both, 2);
+            reference::PlaceFunctionPatterns(both, 2);
             reference::DrawFormatBits(both, 25, 3, first);
             reference::DrawFormatBits(both, 25, 3, second);
             EXPECT_EQ(CopyMatrix(both), CopyMatrix(alone)) << first << " " << second;

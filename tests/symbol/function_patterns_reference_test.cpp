@@ -22,12 +22,14 @@ TEST(FunctionPatternsReference, WordsAreTheStandardsWords) {
     for (const auto& [version, word] : versions) EXPECT_EQ(reference::VersionWord(version), word) << version;
 }
 
+// The library's planes hold the fixed dark module, which the plain form draws with the format.
 TEST(FunctionPatternsReference, AgreesWithTheLibraryInEveryVersion) {
     for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
         SCOPED_TRACE(version);
         ModuleMatrix fast{}, plain{};
-        PlaceFunctionPatterns(fast, version);
+        test::DrawFunctionCells(fast, version);
         reference::PlaceFunctionPatterns(plain, version);
+        plain[8][SymbolSize(version) - 8] = FUNCTION_DARK;
         ASSERT_EQ(CopyMatrix(fast), CopyMatrix(plain));
     }
 }
@@ -57,13 +59,13 @@ TEST(FunctionPatternsReference, DrawsTheFormatBitsAsTheLibraryDoesForEveryLevelA
     }
 }
 
-// Every module the description calls a function module is one in the library's matrix, with the
-// same colour; the format cells are reserved light and only the data cells are left.
+// Every module the description calls a function module is one in the library's planes, with the
+// same colour; the format cells are reserved and only the data cells are left.
 TEST(FunctionPatternsReference, DescribesEveryModuleOfEveryVersion) {
     for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
         SCOPED_TRACE(version);
         ModuleMatrix fast{};
-        PlaceFunctionPatterns(fast, version);
+        test::DrawFunctionCells(fast, version);
         reference::DrawFormatBits(fast, SymbolSize(version), 2, 5);
         const std::int32_t word = reference::FormatWord(2, 5);
         for (int x = 0; x < SymbolSize(version); ++x)

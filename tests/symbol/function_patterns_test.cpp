@@ -12,19 +12,20 @@ namespace zel {
 namespace {
 
 using test::CountCells;
+using test::PlaneBit;
 
 bool IsFunction(std::uint8_t cell) { return (cell & CELL_FUNCTION) != 0; }
 
-TEST(PlaceFunctionPatterns, CountsFunctionAndDataCells) {
+TEST(DrawFunctionPlanes, CountsFunctionAndDataCells) {
     struct Case {
         int version, function, dark, data;
     };
-    // A dark count of -1 is not checked.
-    const Case cases[] = {{1, 233, 105, 208}, {2, 266, -1, 359}, {7, 457, -1, 1568}, {40, 1681, -1, 29648}};
+    // A dark count of -1 is not checked; the fixed dark module counts.
+    const Case cases[] = {{1, 233, 106, 208}, {2, 266, -1, 359}, {7, 457, -1, 1568}, {40, 1681, -1, 29648}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         ModuleMatrix matrix{};
-        PlaceFunctionPatterns(matrix, c.version);
+        test::DrawFunctionCells(matrix, c.version);
         const int size = SymbolSize(c.version);
         EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return IsFunction(cell); }), c.function);
         if (c.dark >= 0) {
@@ -36,30 +37,14 @@ TEST(PlaceFunctionPatterns, CountsFunctionAndDataCells) {
     }
 }
 
-TEST(PlaceFunctionPatterns, LeavesCodewordsAndRemainderBitsFreeInEveryVersion) {
+TEST(DrawFunctionPlanes, LeavesCodewordsAndRemainderBitsFreeInEveryVersion) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
         ModuleMatrix matrix{};
-        PlaceFunctionPatterns(matrix, v);
+        test::DrawFunctionCells(matrix, v);
         const int free = CountCells(
             matrix, [](int, int, std::uint8_t cell) { return !IsFunction(cell); }, SymbolSize(v));
         EXPECT_EQ(free, 8 * VersionTable[v].codewordCount + test::RemainderBits(v));
-    }
-}
-
-TEST(PlaceFunctionPatterns, WritesOnlyWholeFunctionBytesInsideTheSquare) {
-    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
-        SCOPED_TRACE(v);
-        ModuleMatrix matrix{};
-        PlaceFunctionPatterns(matrix, v);
-        const int size = SymbolSize(v);
-        EXPECT_EQ(CountCells(matrix,
-                             [size](int x, int y, std::uint8_t cell) {
-                                 const bool inside = x < size && y < size;
-                                 if (!inside) return cell != 0;
-                                 return cell != 0 && cell != FUNCTION_LIGHT && cell != FUNCTION_DARK;
-                             }),
-                  0);
     }
 }
 
@@ -83,21 +68,21 @@ std::set<std::pair<int, int>> AlignmentCentres(const ModuleMatrix& matrix, int s
     return centres;
 }
 
-TEST(PlaceFunctionPatterns, DrawsTheAlignmentPatternsOfVersions2And7) {
+TEST(DrawFunctionPlanes, DrawsTheAlignmentPatternsOfVersions2And7) {
     ModuleMatrix version2{};
-    PlaceFunctionPatterns(version2, 2);
+    test::DrawFunctionCells(version2, 2);
     EXPECT_EQ(AlignmentCentres(version2, 25), (std::set<std::pair<int, int>>{{18, 18}}));
     ModuleMatrix version7{};
-    PlaceFunctionPatterns(version7, 7);
+    test::DrawFunctionCells(version7, 7);
     const std::set<std::pair<int, int>> want = {{22, 6}, {6, 22}, {22, 22}, {22, 38}, {38, 22}, {38, 38}};
     EXPECT_EQ(AlignmentCentres(version7, 45), want);
 }
 
-TEST(PlaceFunctionPatterns, DrawsAllButTheTwoCentresInsideFinders) {
+TEST(DrawFunctionPlanes, DrawsAllButTheTwoCentresInsideFinders) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
         ModuleMatrix matrix{};
-        PlaceFunctionPatterns(matrix, v);
+        test::DrawFunctionCells(matrix, v);
         const VersionRecord& r = VersionTable[v];
         const int n = r.alignmentCount;
         const int size = SymbolSize(v);
@@ -117,11 +102,11 @@ TEST(PlaceFunctionPatterns, DrawsAllButTheTwoCentresInsideFinders) {
     }
 }
 
-TEST(PlaceFunctionPatterns, TimingAgreesWithTheAlignmentPatternsItCrosses) {
+TEST(DrawFunctionPlanes, TimingAgreesWithTheAlignmentPatternsItCrosses) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
         ModuleMatrix matrix{};
-        PlaceFunctionPatterns(matrix, v);
+        test::DrawFunctionCells(matrix, v);
         const int size = SymbolSize(v);
         for (int k = 8; k <= size - 9; ++k) {
             const std::uint8_t want = k % 2 == 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
@@ -138,9 +123,9 @@ TEST(PlaceFunctionPatterns, TimingAgreesWithTheAlignmentPatternsItCrosses) {
     }
 }
 
-TEST(PlaceFunctionPatterns, LaysFindersSeparatorsAndTheFormatReservation) {
+TEST(DrawFunctionPlanes, LaysFindersSeparatorsAndTheFormatReservation) {
     ModuleMatrix m{};
-    PlaceFunctionPatterns(m, 1);
+    test::DrawFunctionCells(m, 1);
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 7; ++j) {
             const std::uint8_t want = ((FinderPatternRows[i] >> (6 - j)) & 1) != 0 ? FUNCTION_DARK : FUNCTION_LIGHT;
@@ -158,18 +143,14 @@ TEST(PlaceFunctionPatterns, LaysFindersSeparatorsAndTheFormatReservation) {
     }
     EXPECT_EQ(m[8][6], FUNCTION_DARK);
     EXPECT_EQ(m[6][8], FUNCTION_DARK);
-    EXPECT_EQ(m[8][13], FUNCTION_LIGHT);  // the fixed dark module comes with the format bits
+    EXPECT_EQ(m[8][13], FUNCTION_DARK);  // the fixed dark module, beside the format cells
     for (int i : {0, 1, 2, 3, 4, 5, 7, 8}) {
         EXPECT_EQ(m[8][i], FUNCTION_LIGHT) << i;
         EXPECT_EQ(m[i][8], FUNCTION_LIGHT) << i;
     }
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(m[8][13 + i], FUNCTION_LIGHT) << i;
-        EXPECT_EQ(m[13 + i][8], FUNCTION_LIGHT) << i;
-    }
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(m[13 + i][8], FUNCTION_LIGHT) << i;
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(m[8][13 + i], FUNCTION_LIGHT) << i;  // below the fixed dark module
 }
-
-bool PlaneBit(const BitSquare& square, int x, int y) { return ((square.words[y / 64][x] >> (y % 64)) & 1) != 0; }
 
 // The mask choice reads the function plane's columns as its rows too, and expects the colour
 // plane's function part to be its own transpose but for the fixed dark module.
@@ -208,17 +189,6 @@ TEST(DrawFunctionPlanes, LeavesEveryBitPastTheSquareClear) {
                     ASSERT_EQ(square->words[w][x] & ~inside, 0u) << "lane " << w << " line " << x;
                 }
     }
-}
-
-TEST(DrawAlignment, SkipsACentreThatIsAlreadyAFunctionCell) {
-    ModuleMatrix matrix{};
-    matrix[18][18] = FUNCTION_LIGHT;
-    DrawAlignment(matrix, 18, 18);
-    EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 1);
-    matrix[18][18] = 0;
-    DrawAlignment(matrix, 18, 18);
-    EXPECT_TRUE(HoldsAlignment(matrix, 18, 18));
-    EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 25);
 }
 
 }  // namespace

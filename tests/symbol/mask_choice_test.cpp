@@ -17,7 +17,6 @@
 namespace zel {
 namespace {
 
-using test::CopyMatrix;
 using test::SizeOf;
 using test::TestSymbol;
 namespace digits_example = zel::test::digits_example;
@@ -47,9 +46,17 @@ std::array<std::int32_t, MASK_COUNT> ReferenceScores(const TestSymbol& symbol) {
     return reference::ScoreMaskCandidates(symbol.matrix, SizeOf(symbol), symbol.level);
 }
 
+// The builder's planes of the symbol: its function patterns and its codewords placed.
+void DrawPlanes(const TestSymbol& symbol, SymbolPlanes& planes) {
+    DrawFunctionPlanes(planes, symbol.version);
+    PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
+}
+
 std::array<std::int32_t, MASK_COUNT> CandidateScores(const TestSymbol& symbol) {
+    SymbolPlanes planes;
+    DrawPlanes(symbol, planes);
     std::int32_t scores[MASK_COUNT];
-    ScoreMaskCandidates(symbol.matrix, SizeOf(symbol), symbol.level, scores);
+    ScoreMaskCandidates(planes, SizeOf(symbol), symbol.level, scores);
     std::array<std::int32_t, MASK_COUNT> result{};
     for (int k = 0; k < MASK_COUNT; ++k) result[static_cast<size_t>(k)] = scores[k];
     return result;
@@ -63,9 +70,7 @@ TEST(ScoreMaskCandidates, MatchesTheRulesOnEveryMaskOfEveryVersion) {
             SCOPED_TRACE(testing::Message() << "version " << v << " level " << level << " digits " << digits);
             TestSymbol symbol;
             LayUnmasked(symbol, v, level, digits ? DigitCodewords(v, level) : RandomCodewords(v, random));
-            const auto unmasked = CopyMatrix(symbol.matrix);
             ASSERT_EQ(CandidateScores(symbol), ReferenceScores(symbol));
-            EXPECT_EQ(CopyMatrix(symbol.matrix), unmasked);
         }
 }
 
@@ -78,8 +83,7 @@ TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
         LayUnmasked(symbol, v, level, RandomCodewords(v, random));
         const auto expected = ReferenceScores(symbol);
         SymbolPlanes planes;
-        DrawFunctionPlanes(planes, v);
-        PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
+        DrawPlanes(symbol, planes);
         for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " code " << static_cast<int>(code));
             std::int32_t scores[MASK_COUNT];
@@ -99,8 +103,7 @@ TEST(ScoreMaskCandidatesByRule, MatchesEachRuleOnEveryMaskOfEveryVersion) {
         LayUnmasked(symbol, v, level, v % 2 == 0 ? DigitCodewords(v, level) : RandomCodewords(v, random));
         const auto expected = reference::ScoreMaskCandidateParts(symbol.matrix, SizeOf(symbol), level);
         SymbolPlanes planes;
-        DrawFunctionPlanes(planes, v);
-        PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
+        DrawPlanes(symbol, planes);
         PenaltyRules rules[MASK_COUNT];
         std::int32_t scores[MASK_COUNT];
         ScoreMaskCandidatesByRule(planes, SizeOf(symbol), level, rules);
@@ -121,22 +124,9 @@ TEST(ScoreMaskCandidates, GivesTheScoresOfTheDigitsSymbol) {
     TestSymbol symbol;
     LayUnmasked(symbol, digits_example::VERSION, digits_example::LEVEL, digits_example::Codewords);
     EXPECT_EQ(CandidateScores(symbol), digits_example::MaskScores);
-    EXPECT_EQ(ChooseMask(symbol.matrix, SizeOf(symbol), symbol.level), digits_example::CHOSEN_MASK);
-}
-
-// The candidates take the format cells from their own mask, whatever an earlier mask left there.
-TEST(ScoreMaskCandidates, IgnoresTheFormatAndMaskBitsLeftInTheMatrix) {
-    std::mt19937 random(12);
-    for (int v : {1, 6, 7, 21, 40}) {
-        SCOPED_TRACE(v);
-        TestSymbol symbol;
-        LayUnmasked(symbol, v, 2, RandomCodewords(v, random));
-        const auto fresh = CandidateScores(symbol);
-        ApplyMask(symbol.matrix, SizeOf(symbol), 6);
-        reference::DrawFormatBits(symbol.matrix, SizeOf(symbol), 2, 6);
-        EXPECT_EQ(CandidateScores(symbol), fresh);
-        EXPECT_EQ(ReferenceScores(symbol), fresh);
-    }
+    SymbolPlanes planes;
+    DrawPlanes(symbol, planes);
+    EXPECT_EQ(ChooseMask(planes, SizeOf(symbol), symbol.level), digits_example::CHOSEN_MASK);
 }
 
 TEST(ChooseMask, TakesTheFirstLowestScore) {
@@ -150,7 +140,9 @@ TEST(ChooseMask, TakesTheFirstLowestScore) {
         const int want = test::FirstLowest(scores);
         for (int k = want + 1; k < MASK_COUNT; ++k)
             ties += scores[static_cast<size_t>(k)] == scores[static_cast<size_t>(want)];
-        ASSERT_EQ(ChooseMask(symbol.matrix, SizeOf(symbol), symbol.level), want) << "round " << round;
+        SymbolPlanes planes;
+        DrawPlanes(symbol, planes);
+        ASSERT_EQ(ChooseMask(planes, SizeOf(symbol), symbol.level), want) << "round " << round;
     }
     EXPECT_GT(ties, 0) << "no round had two masks sharing the lowest score";
 }

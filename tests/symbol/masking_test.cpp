@@ -8,7 +8,10 @@
 
 #include "reference/function_patterns.h"
 #include "reference/masking.h"
+#include "reference/placement.h"
 #include "symbol/format_info.h"
+#include "symbol/function_patterns.h"
+#include "symbol/placement.h"
 #include "symbol_fixtures.h"
 
 namespace zel {
@@ -26,89 +29,16 @@ void RandomCells(ModuleMatrix& matrix, std::mt19937& random) {
         for (int y = 0; y < MATRIX_SIZE; ++y) matrix[x][y] = MixedCells[random() % 6];
 }
 
-using reference::MaskedCell;
-
-// Every symbol size, for the cells that eight at a time and the last few one by one; nothing
-// outside the square changes.
-TEST(ApplyMask, FollowsItsDefinitionInEverySize) {
-    std::mt19937 random(4);
-    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version) {
-        const int size = SymbolSize(version);
-        ModuleMatrix matrix;
-        RandomCells(matrix, random);
-        const auto before = CopyMatrix(matrix);
-        for (int mask = 0; mask < 8; ++mask) {
-            SCOPED_TRACE(testing::Message() << "version " << version << " mask " << mask);
-            ApplyMask(matrix, size, mask);
-            for (int x = 0; x < MATRIX_SIZE; ++x)
-                for (int y = 0; y < MATRIX_SIZE; ++y) {
-                    const std::uint8_t was = before[static_cast<size_t>(x * MATRIX_SIZE + y)];
-                    const std::uint8_t want = x < size && y < size ? MaskedCell(was, mask, x, y) : was;
-                    ASSERT_EQ(matrix[x][y], want) << x << "," << y;
-                }
-        }
-    }
-}
-
-// The mask and the collapse in one pass leave what ApplyMask and then 1 for dark, 0 for light
-// leave, in every size; nothing outside the square changes.
-TEST(ApplyMaskAndCollapse, LeavesTheMaskedSymbolAsOnesAndZeros) {
-    std::mt19937 random(6);
-    for (int version = VERSION_MIN; version <= VERSION_MAX; ++version)
-        for (int mask = 0; mask < 8; ++mask) {
-            SCOPED_TRACE(testing::Message() << "version " << version << " mask " << mask);
-            const int size = SymbolSize(version);
-            ModuleMatrix matrix;
-            RandomCells(matrix, random);
-            const auto before = CopyMatrix(matrix);
-            ApplyMaskAndCollapse(matrix, size, mask);
-            for (int x = 0; x < MATRIX_SIZE; ++x)
-                for (int y = 0; y < MATRIX_SIZE; ++y) {
-                    const std::uint8_t was = before[static_cast<size_t>(x * MATRIX_SIZE + y)];
-                    const std::uint8_t masked = MaskedCell(was, mask, x, y);
-                    const bool dark = (masked & (CELL_FUNCTION_DARK | CELL_MASKED_DARK)) != 0;
-                    const std::uint8_t want = x < size && y < size ? (dark ? 1 : 0) : was;
-                    ASSERT_EQ(matrix[x][y], want) << x << "," << y;
-                }
-        }
-}
-
-TEST(ApplyMask, DependsOnlyOnTheDataBitAndTheMask) {
-    TestSymbol symbol;
-    test::StartSymbol(symbol, 7, 2, test::NumericCodewords("2718281828459045", 7, 2));
-    test::LayUnmasked(symbol);
-    ModuleMatrix& matrix = symbol.matrix;
-    const auto unmasked = CopyMatrix(matrix);
-    for (int b = 0; b < 8; ++b) {
-        ApplyMask(matrix, 45, b);
-        const auto alone = CopyMatrix(matrix);
-        for (int x = 0; x < MATRIX_SIZE; ++x)
-            for (int y = 0; y < MATRIX_SIZE; ++y) {
-                const size_t i = static_cast<size_t>(x * MATRIX_SIZE + y);
-                const std::uint8_t before = unmasked[i];
-                const bool inside = x < 45 && y < 45;
-                std::uint8_t want = before;
-                if (inside && (before & CELL_FUNCTION) == 0)
-                    want = static_cast<std::uint8_t>(before | (((before >> 1) & 1) != MaskCondition(b, y, x) ? 1 : 0));
-                ASSERT_EQ(alone[i], want) << b << ": " << x << "," << y;
-            }
-        ApplyMask(matrix, 45, b);
-        EXPECT_EQ(CopyMatrix(matrix), alone) << "twice " << b;
-        for (int a = 0; a < 8; ++a) {
-            ApplyMask(matrix, 45, a);
-            ApplyMask(matrix, 45, b);
-            EXPECT_EQ(CopyMatrix(matrix), alone) << a << " then " << b;
-        }
-    }
-}
-
-TEST(ApplyMask, FollowsTheEightConditionsOfTheStandard) {
-    // Mask 1 inverts every other row, mask 2 every third column: x is the first index.
+TEST(MaskCondition, FollowsTheEightConditionsOfTheStandard) {
+    // Mask 1 inverts every other row, mask 2 every third column: x is the first index. Planes with
+    // no function cells leave every cell to the mask but the format cells, which these are not.
     ModuleMatrix matrix{};
-    ApplyMask(matrix, 21, 1);
+    SymbolPlanes planes{};
+    WriteMaskedSymbol(matrix, planes, 21, 0, 1);
     EXPECT_EQ(matrix[9][0], 1);
     EXPECT_EQ(matrix[9][1], 0);
-    ApplyMask(matrix, 21, 2);
+    planes = {};
+    WriteMaskedSymbol(matrix, planes, 21, 0, 2);
     EXPECT_EQ(matrix[9][1], 1);
     EXPECT_EQ(matrix[10][1], 0);
     // Patterns 000 to 111 on the top-left 6 x 6 corner, rows top down, 1 where inverted.
@@ -148,8 +78,8 @@ TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
             ModuleMatrix plain;
             std::memcpy(plain, fast, sizeof plain);
             for (int x = 0; x < size; ++x) std::memset(plain[x], 0, static_cast<std::size_t>(size));
-            PlaceFunctionPatterns(plain, version);
-            PlaceDataModules(plain, symbol.codewords, size);
+            reference::PlaceFunctionPatterns(plain, version);
+            reference::PlaceDataModules(plain, symbol.codewords, size);
             reference::DrawFormatBits(plain, size, level, mask);
             reference::ApplyMaskAndCollapse(plain, size, mask);
             for (WritingCode code : {WritingCode::PORTABLE, WritingCode::WIDE_VECTORS}) {
@@ -168,10 +98,11 @@ TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
 
 #ifndef NDEBUG
 // The driver rejects a mask outside -1..7, and the builder resolves -1 before masking.
-TEST(ApplyMaskDeathTest, AssertsAMaskFrom0To7) {
+TEST(WriteMaskedSymbolDeathTest, AssertsAMaskFrom0To7) {
     ModuleMatrix matrix{};
-    EXPECT_DEATH(ApplyMask(matrix, 21, 8), "");
-    EXPECT_DEATH(ApplyMask(matrix, 21, MASK_AUTOMATIC), "");
+    SymbolPlanes planes{};
+    EXPECT_DEATH(WriteMaskedSymbol(matrix, planes, 21, 0, 8), "");
+    EXPECT_DEATH(WriteMaskedSymbol(matrix, planes, 21, 0, MASK_AUTOMATIC), "");
 }
 #endif
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "reference/module_lines.h"
 #include "symbol_fixtures.h"
 
 namespace zel {
@@ -14,64 +15,10 @@ bool LineBitSet(const ModuleLines& lines, int line, int position) {
     return ((lines.words[line / 64][LINE_MARGIN + position] >> (line % 64)) & 1) != 0;
 }
 
-// Random cells inside the square and cells with every flag outside it, which must not show.
-void RandomSquare(ModuleMatrix& matrix, int size, std::mt19937& random) {
-    for (int x = 0; x < MATRIX_SIZE; ++x)
-        for (int y = 0; y < MATRIX_SIZE; ++y)
-            matrix[x][y] = x < size && y < size ? static_cast<std::uint8_t>(random() & 0x33) : 0x33;
-}
-
 // Every word set, so that a word the packing forgets shows.
 void Spoil(ModuleLines& lines) {
     for (auto& lane : lines.words)
         for (auto& word : lane) word = ~std::uint64_t{0};
-}
-
-// The words of every lane in use, margins included.
-bool SameLanes(const ModuleLines& a, const ModuleLines& b, int size) {
-    for (int w = 0; w < LineLanesInUse(size); ++w)
-        for (int slot = 0; slot < LINE_MARGIN + size + LINE_MARGIN; ++slot)
-            if (a.words[w][slot] != b.words[w][slot]) return false;
-    return true;
-}
-
-// Module (x, y) is position y of line x and position x of line size + y; nothing else is set.
-// The two-plane form gives each plane what the one-plane form gives it.
-TEST(PackModuleLines, PutsEveryModuleInItsColumnAndItsRow) {
-    std::mt19937 random(3);
-    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
-        for (std::uint8_t flags : {std::uint8_t{0x11}, std::uint8_t{0x12}, std::uint8_t{0x20}}) {
-            SCOPED_TRACE(testing::Message() << "version " << v << " flags " << int{flags});
-            const int size = SymbolSize(v);
-            ModuleMatrix matrix;
-            RandomSquare(matrix, size, random);
-            ModuleLines lines;
-            Spoil(lines);
-            PackModuleLines(matrix, size, flags, lines);
-            for (int x = 0; x < size; ++x)
-                for (int y = 0; y < size; ++y) {
-                    const bool want = (matrix[x][y] & flags) != 0;
-                    ASSERT_EQ(LineBitSet(lines, x, y), want) << x << "," << y;
-                    ASSERT_EQ(LineBitSet(lines, size + y, x), want) << x << "," << y;
-                }
-            for (int w = 0; w < LineLanesInUse(size); ++w)
-                for (int slot = 0; slot < LINE_MARGIN + size + LINE_MARGIN; ++slot) {
-                    const bool margin = slot < LINE_MARGIN || slot >= LINE_MARGIN + size;
-                    const std::uint64_t past = ~LaneBitsBelow(w, 2 * size);
-                    ASSERT_EQ(lines.words[w][slot] & (margin ? ~std::uint64_t{0} : past), 0u) << w << " " << slot;
-                }
-
-            const std::uint8_t otherFlags = CELL_DATA_DARK;
-            ModuleLines other;
-            Spoil(other);
-            PackModuleLines(matrix, size, otherFlags, other);
-            ModuleLines first, second;
-            Spoil(first);
-            Spoil(second);
-            PackModuleLines(matrix, size, flags, first, otherFlags, second);
-            ASSERT_TRUE(SameLanes(first, lines, size));
-            ASSERT_TRUE(SameLanes(second, other, size));
-        }
 }
 
 // Random colour cells and a random function set that is its own transpose, inside the square
@@ -117,6 +64,7 @@ TEST(JoinSymmetricPlanes, PutsEveryModuleOfBothPlanesInItsColumnAndItsRow) {
         }
 }
 
+// Against the lines set module by module from their layout.
 TEST(FindModuleBits, NamesTheBitsThatPackingSets) {
     for (int size : {21, 63, 64, 65, 97, 128, 177}) {
         SCOPED_TRACE(size);
@@ -125,7 +73,7 @@ TEST(FindModuleBits, NamesTheBitsThatPackingSets) {
             for (int y = x % 5; y < size; y += 17) {
                 matrix[x][y] = CELL_MASKED_DARK;
                 ModuleLines lines;
-                PackModuleLines(matrix, size, CELL_MASKED_DARK, lines);
+                reference::PackModuleLines(matrix, size, CELL_MASKED_DARK, lines);
                 LineBit bits[2];
                 FindModuleBits(bits, size, x, y);
                 for (const LineBit& b : bits) {

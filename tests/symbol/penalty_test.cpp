@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "reference/function_patterns.h"
+#include "reference/masking.h"
+#include "reference/module_lines.h"
 #include "reference/penalty.h"
 #include "symbol/format_info.h"
-#include "symbol/function_patterns.h"
-#include "symbol/masking.h"
-#include "symbol/placement.h"
 #include "symbol_fixtures.h"
 
 namespace zel {
@@ -50,7 +49,7 @@ void Checkerboard(ModuleMatrix& matrix, int size) {
 // The line form's points rule by rule against the rules applied module by module.
 void ExpectTheRulesOfTheReference(const ModuleMatrix& matrix, int size) {
     ModuleLines lines;
-    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+    reference::PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
     const PenaltyRules rules = ScoreModuleLinesByRule(lines, size);
     const reference::PenaltyParts parts = reference::ScorePenaltyParts(matrix, size);
     EXPECT_EQ(rules.runs, parts.columnRuns + parts.rowRuns);
@@ -61,12 +60,12 @@ void ExpectTheRulesOfTheReference(const ModuleMatrix& matrix, int size) {
 
 // Both scores, which must agree; the fast one is returned.
 std::int32_t Score(const ModuleMatrix& matrix, int size) {
-    const std::int32_t fast = ScorePenalty(matrix, size);
+    const std::int32_t fast = test::LibraryScore(matrix, size);
     EXPECT_EQ(fast, reference::ScorePenalty(matrix, size));
     return fast;
 }
 
-TEST(ScorePenalty, ScoresAnAllLightAndAnAllDarkSymbol2098) {
+TEST(PenaltyScore, ScoresAnAllLightAndAnAllDarkSymbol2098) {
     for (std::uint8_t cell : {0x00, 0x30, 0x01}) {
         ModuleMatrix matrix{};
         Fill(matrix, 21, cell);
@@ -110,8 +109,8 @@ TEST(ReferencePenalty, ScoresFinderLikePatternsOnlyWithLightSurroundings) {
     for (const Case& c : cases) EXPECT_EQ(FinderPoints(c.line), c.points) << c.line;
 }
 
-// The fast scorer sees a line the same way whether it is a row or a column and where it lies.
-TEST(ScorePenalty, AgreesWithTheReferenceOnSingleLines) {
+// The line scoring sees a line the same way whether it is a row or a column and where it lies.
+TEST(PenaltyScore, AgreesWithTheReferenceOnSingleLines) {
     const char* lines[] = {"000010111010000000000", "000010111011000000000", "110010111010000000000",
                            "101110100000000000000", "101110110000000000000", "000000000000001011101",
                            "000000000000011011101", "100010111010001000000", "010111110101010101010"};
@@ -133,7 +132,7 @@ TEST(ScorePenalty, AgreesWithTheReferenceOnSingleLines) {
             }
 }
 
-TEST(ScorePenalty, AddsTwelveForAThreeByThreeBlockInACheckerboard) {
+TEST(PenaltyScore, AddsTwelveForAThreeByThreeBlockInACheckerboard) {
     ModuleMatrix matrix{};
     Checkerboard(matrix, 21);
     const std::int32_t plain = Score(matrix, 21);
@@ -146,7 +145,7 @@ TEST(ScorePenalty, AddsTwelveForAThreeByThreeBlockInACheckerboard) {
     EXPECT_EQ(Score(matrix, 21) - plain, 12 + 6);
 }
 
-TEST(ScorePenalty, ScoresTheBalanceByTheTruncatedLightPercentage) {
+TEST(PenaltyScore, ScoresTheBalanceByTheTruncatedLightPercentage) {
     struct Case {
         int dark;
         std::int32_t points;
@@ -169,21 +168,21 @@ TEST(ScorePenalty, ScoresTheBalanceByTheTruncatedLightPercentage) {
     }
 }
 
-TEST(ScorePenalty, GetsSevenHundredTwentyFromTheThreeFinders) {
+TEST(PenaltyScore, GetsSevenHundredTwentyFromTheThreeFinders) {
     for (int version : {1, 2, 10, 40}) {
         SCOPED_TRACE(version);
         ModuleMatrix matrix{};
         const int size = SymbolSize(version);
-        DrawFinder(matrix, 0, 0);
-        DrawFinder(matrix, size - 7, 0);
-        DrawFinder(matrix, 0, size - 7);
+        reference::DrawFinder(matrix, 0, 0);
+        reference::DrawFinder(matrix, size - 7, 0);
+        reference::DrawFinder(matrix, 0, size - 7);
         const auto parts = reference::ScorePenaltyParts(matrix, size);
         EXPECT_EQ(parts.columnFinders + parts.rowFinders, 720);
         Score(matrix, size);
     }
 }
 
-TEST(ScorePenalty, ReadsDarknessFromBits0x10And0x01Only) {
+TEST(PenaltyScore, ReadsDarknessFromBits0x10And0x01Only) {
     for (std::uint8_t light : {0x00, 0x20, 0x02})
         for (std::uint8_t dark : {0x30, 0x01, 0x03}) {
             ModuleMatrix matrix{};
@@ -193,18 +192,6 @@ TEST(ScorePenalty, ReadsDarknessFromBits0x10And0x01Only) {
                 for (int y = 0; y < 21; ++y) matrix[x][y] = matrix[x][y] ? dark : light;
             EXPECT_EQ(Score(matrix, 21), plain) << int{light} << " " << int{dark};
         }
-}
-
-TEST(ScorePenalty, ChangesNothingAndRepeatsItsScore) {
-    TestSymbol symbol;
-    test::StartSymbol(symbol, 3, 2, test::NumericCodewords("31415926535897932384626433", 3, 2));
-    test::LayUnmasked(symbol);
-    ApplyMask(symbol.matrix, 29, 4);
-    reference::DrawFormatBits(symbol.matrix, 29, 2, 4);
-    const auto before = test::CopyMatrix(symbol.matrix);
-    const std::int32_t first = ScorePenalty(symbol.matrix, 29);
-    EXPECT_EQ(ScorePenalty(symbol.matrix, 29), first);
-    EXPECT_EQ(test::CopyMatrix(symbol.matrix), before);
 }
 
 // Cell values as the builder leaves them, light and dark.
@@ -245,7 +232,7 @@ void RandomMatrix(ModuleMatrix& matrix, int size, std::mt19937& random, int dark
     }
 }
 
-TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
+TEST(PenaltyScore, MatchesTheReferenceOnRandomMatrices) {
     std::mt19937 random(2024);
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
         for (int darkPerMille : {30, 300, 500, 700, 970}) {
@@ -253,13 +240,13 @@ TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
             const int size = SymbolSize(v);
             ModuleMatrix matrix;
             RandomMatrix(matrix, size, random, darkPerMille);
-            ASSERT_EQ(ScorePenalty(matrix, size), reference::ScorePenalty(matrix, size));
+            ASSERT_EQ(test::LibraryScore(matrix, size), reference::ScorePenalty(matrix, size));
             ExpectTheRulesOfTheReference(matrix, size);
         }
 }
 
 // The portable build and, where the processor has AVX2, the wide-vector build of the scoring.
-TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
+TEST(PenaltyScore, BothBuildsOfTheScoringMatchTheReference) {
     std::mt19937 random(77);
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
         for (int darkPerMille : {100, 500, 900}) {
@@ -268,7 +255,7 @@ TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
             ModuleMatrix matrix;
             RandomMatrix(matrix, size, random, darkPerMille);
             ModuleLines lines;
-            PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+            reference::PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
             const std::int32_t expected = reference::ScorePenalty(matrix, size);
             ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
             ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
@@ -279,7 +266,7 @@ TEST(ScorePenalty, BothBuildsOfTheScoringMatchTheReference) {
 // Finder lines and runs at both ends of the lines and one module in: each row of versions 1 to 11
 // holds one, in the matrix and in its transpose, so that both the columns and the rows, those
 // scored one row per word included, meet the rules at their edges.
-TEST(ScorePenalty, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
+TEST(PenaltyScore, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
     const std::string pieces[] = {"1011101", "01011101",      "00001011101",     "1011101000",      "11111",
                                   "0000010", "1011101011101", "100010111010001", "1000101110100001"};
     constexpr int PIECES = static_cast<int>(std::size(pieces));
@@ -300,7 +287,7 @@ TEST(ScorePenalty, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
                 }
             }
             ModuleLines lines;
-            PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+            reference::PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
             const std::int32_t expected = reference::ScorePenalty(matrix, size);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
@@ -310,7 +297,7 @@ TEST(ScorePenalty, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
 
 // With a limit, a score below it is exact and one that reaches it may stop there, at the limit
 // or above; each build, at limits around the parts of the score and the score itself.
-TEST(ScorePenalty, IsExactBelowTheLimitAndAtLeastTheLimitFromThere) {
+TEST(PenaltyScore, IsExactBelowTheLimitAndAtLeastTheLimitFromThere) {
     std::mt19937 random(31);
     for (int v : {1, 2, 3, 4, 7, 14, 27, 40})
         for (int darkPerMille : {200, 500, 800}) {
@@ -319,7 +306,7 @@ TEST(ScorePenalty, IsExactBelowTheLimitAndAtLeastTheLimitFromThere) {
             ModuleMatrix matrix;
             RandomMatrix(matrix, size, random, darkPerMille);
             ModuleLines lines;
-            PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+            reference::PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
             const auto parts = reference::ScorePenaltyParts(matrix, size);
             const std::int32_t exact = parts.Total();
             const std::int32_t limits[] = {0,
@@ -343,12 +330,12 @@ TEST(ScorePenalty, IsExactBelowTheLimitAndAtLeastTheLimitFromThere) {
 }
 
 // A low limit saves the work of the lines: the scoring stops before the last lane of lines.
-TEST(ScorePenalty, StopsEarlyForALowLimit) {
+TEST(PenaltyScore, StopsEarlyForALowLimit) {
     std::mt19937 random(5);
     ModuleMatrix matrix;
     RandomMatrix(matrix, 177, random, 500);
     ModuleLines lines;
-    PackModuleLines(matrix, 177, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+    reference::PackModuleLines(matrix, 177, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
     const std::int32_t exact = reference::ScorePenalty(matrix, 177);
     for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
         const std::int32_t stopped = ScoreModuleLinesWith(code, lines, 177, 1);
@@ -357,23 +344,22 @@ TEST(ScorePenalty, StopsEarlyForALowLimit) {
     }
 }
 
-TEST(ScorePenalty, ReadsNothingOutsideTheSymbol) {
+TEST(ReferencePenalty, ReadsNothingOutsideTheSymbol) {
     std::mt19937 random(9);
     for (int v : {1, 15, 40}) {
         SCOPED_TRACE(v);
         const int size = SymbolSize(v);
         ModuleMatrix matrix;
         RandomMatrix(matrix, size, random, 500);
-        const std::int32_t inside = ScorePenalty(matrix, size);
+        const std::int32_t inside = reference::ScorePenalty(matrix, size);
         for (int x = 0; x < MATRIX_SIZE; ++x)
             for (int y = 0; y < MATRIX_SIZE; ++y)
                 if (x >= size || y >= size) matrix[x][y] = 0x31;
-        EXPECT_EQ(ScorePenalty(matrix, size), inside);
         EXPECT_EQ(reference::ScorePenalty(matrix, size), inside);
     }
 }
 
-TEST(ScorePenalty, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
+TEST(PenaltyScore, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         const int level = v % 4;
         const int capacityDigits = VersionTable[v].dataCodewordCount[level] * 8 * 3 / 10 - 10;
@@ -385,9 +371,9 @@ TEST(ScorePenalty, MatchesTheReferenceOnEveryMaskOfRealSymbols) {
         const int size = SizeOf(symbol);
         for (int mask = 0; mask < 8; ++mask) {
             SCOPED_TRACE(testing::Message() << "version " << v << " mask " << mask);
-            ApplyMask(symbol.matrix, size, mask);
+            reference::ApplyMask(symbol.matrix, size, mask);
             reference::DrawFormatBits(symbol.matrix, size, level, mask);
-            ASSERT_EQ(ScorePenalty(symbol.matrix, size), reference::ScorePenalty(symbol.matrix, size));
+            ASSERT_EQ(test::LibraryScore(symbol.matrix, size), reference::ScorePenalty(symbol.matrix, size));
         }
     }
 }

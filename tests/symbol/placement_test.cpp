@@ -22,13 +22,19 @@ using test::TestSymbol;
 
 bool IsFunction(std::uint8_t cell) { return (cell & CELL_FUNCTION) != 0; }
 
-// Function patterns of `version` in place and the codewords given.
+// The builder's function patterns of `version` in place as cells, and the codewords given.
 void PrepareVersion(TestSymbol& symbol, int version, const std::vector<std::uint8_t>& codewords) {
     test::StartSymbol(symbol, version, 1, codewords);
-    PlaceFunctionPatterns(symbol.matrix, version);
+    test::DrawFunctionCells(symbol.matrix, version);
 }
 
-void Place(TestSymbol& symbol) { PlaceDataModules(symbol.matrix, symbol.codewords, SizeOf(symbol)); }
+// The codewords placed into the builder's planes, read back into the cells.
+void Place(TestSymbol& symbol) {
+    SymbolPlanes planes;
+    DrawFunctionPlanes(planes, symbol.version);
+    PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
+    test::ReadPlanes(planes, SizeOf(symbol), symbol.matrix);
+}
 
 std::vector<std::uint8_t> Filled(int version, std::uint8_t value) {
     return std::vector<std::uint8_t>(static_cast<size_t>(VersionTable[version].codewordCount), value);
@@ -55,7 +61,7 @@ int CountDataDark(const ModuleMatrix& matrix) {
     return CountCells(matrix, [](int, int, std::uint8_t cell) { return cell == CELL_DATA_DARK; });
 }
 
-TEST(PlaceDataModules, PutsTheFirstCodewordInTheBottomRightCorner) {
+TEST(PlaceCodewordBits, PutsTheFirstCodewordInTheBottomRightCorner) {
     for (int version : {1, 7, 40}) {
         SCOPED_TRACE(version);
         auto codewords = Filled(version, 0);
@@ -74,7 +80,7 @@ TEST(PlaceDataModules, PutsTheFirstCodewordInTheBottomRightCorner) {
     }
 }
 
-TEST(PlaceDataModules, EndsWithTheLastBitWhereTheStandardPutsIt) {
+TEST(PlaceCodewordBits, EndsWithTheLastBitWhereTheStandardPutsIt) {
     struct Case {
         int version, x, y;
     };
@@ -91,7 +97,7 @@ TEST(PlaceDataModules, EndsWithTheLastBitWhereTheStandardPutsIt) {
     }
 }
 
-TEST(PlaceDataModules, LeavesTheSevenRemainderCellsOfVersion2Clear) {
+TEST(PlaceCodewordBits, LeavesTheSevenRemainderCellsOfVersion2Clear) {
     TestSymbol symbol;
     PrepareVersion(symbol, 2, Filled(2, 0xFF));
     Place(symbol);
@@ -103,7 +109,7 @@ TEST(PlaceDataModules, LeavesTheSevenRemainderCellsOfVersion2Clear) {
     EXPECT_EQ(CountDataDark(symbol.matrix), 8 * 44);
 }
 
-TEST(PlaceDataModules, FollowsTheStandardOrderAndLeavesFunctionCellsAlone) {
+TEST(PlaceCodewordBits, FollowsTheStandardOrderAndLeavesFunctionCellsAlone) {
     std::mt19937 random(5);
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
@@ -131,9 +137,9 @@ TEST(PlaceDataModules, FollowsTheStandardOrderAndLeavesFunctionCellsAlone) {
     }
 }
 
-// The pair and row loops with their four-row blocks leave exactly what the one-step walk leaves,
-// for sequences that fill the symbol, fall short of it, are empty or run past it.
-TEST(PlaceDataModules, MatchesTheStepByStepWalkInEveryVersion) {
+// The runs of data cells leave exactly what the one-step walk leaves, for sequences that fill the
+// symbol, fall short of it, are empty or run past it.
+TEST(PlaceCodewordBits, MatchesTheStepByStepWalkInEveryVersion) {
     std::mt19937 random(41);
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
         const int full = VersionTable[v].codewordCount;
@@ -189,7 +195,7 @@ TEST(PlaceCodewordBits, BothBuildsMatchTheStepByStepWalkInEveryVersion) {
 }
 
 // Where an alignment pattern covers only the left column of a pair, its rows go to the right one.
-TEST(PlaceDataModules, FillsTheFreeColumnBesideAnAlignmentPattern) {
+TEST(PlaceCodewordBits, FillsTheFreeColumnBesideAnAlignmentPattern) {
     TestSymbol symbol;
     PrepareVersion(symbol, 7, Filled(7, 0xFF));
     Place(symbol);
@@ -200,7 +206,7 @@ TEST(PlaceDataModules, FillsTheFreeColumnBesideAnAlignmentPattern) {
     }
 }
 
-TEST(PlaceDataModules, PlacesNothingForAnEmptySequence) {
+TEST(PlaceCodewordBits, PlacesNothingForAnEmptySequence) {
     TestSymbol symbol;
     PrepareVersion(symbol, 1, {});
     const auto before = CopyMatrix(symbol.matrix);
@@ -209,7 +215,7 @@ TEST(PlaceDataModules, PlacesNothingForAnEmptySequence) {
 }
 
 // A sequence longer than the symbol holds stops where the free cells end.
-TEST(PlaceDataModules, StopsAtTheLastFreeCell) {
+TEST(PlaceCodewordBits, StopsAtTheLastFreeCell) {
     TestSymbol symbol;
     PrepareVersion(symbol, 1, std::vector<std::uint8_t>(CODEWORD_LIMIT, 0xFF));
     Place(symbol);

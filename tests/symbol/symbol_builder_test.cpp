@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reference/mask_choice.h"
+#include "reference/masking.h"
 #include "support/digits_example.h"
 #include "support/symbol_reader.h"
 #include "symbol/format_info.h"
@@ -46,7 +47,7 @@ std::vector<std::uint8_t> RandomCodewords(int version, std::mt19937& random) {
 void MaskByHand(TestSymbol& symbol, int mask) {
     const int size = SizeOf(symbol);
     test::LayUnmasked(symbol);
-    ApplyMask(symbol.matrix, size, mask);
+    reference::ApplyMask(symbol.matrix, size, mask);
     reference::DrawFormatBits(symbol.matrix, size, symbol.level, mask);
     for (int x = 0; x < size; ++x)
         for (int y = 0; y < size; ++y) symbol.matrix[x][y] = IsDark(symbol.matrix[x][y]) ? 1 : 0;
@@ -59,9 +60,9 @@ TEST(BuildMatrix, ScoresTheDigitsSymbolAndChoosesMask2) {
     const int size = SizeOf(symbol);
     test::LayUnmasked(symbol);
     for (int k = 0; k < MASK_COUNT; ++k) {
-        ApplyMask(symbol.matrix, size, k);
+        reference::ApplyMask(symbol.matrix, size, k);
         reference::DrawFormatBits(symbol.matrix, size, symbol.level, k);
-        EXPECT_EQ(ScorePenalty(symbol.matrix, size), digits_example::MaskScores[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(test::LibraryScore(symbol.matrix, size), digits_example::MaskScores[static_cast<size_t>(k)]) << k;
     }
     EXPECT_EQ(Build(symbol, MASK_AUTOMATIC), digits_example::CHOSEN_MASK);
 }

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "ecc/codeword_sequence.h"
+#include "reference/function_patterns.h"
 #include "reference/gf256.h"
+#include "reference/module_lines.h"
+#include "reference/placement.h"
 #include "symbol/function_patterns.h"
+#include "symbol/module_lines.h"
 #include "symbol/module_matrix.h"
-#include "symbol/placement.h"
+#include "symbol/penalty.h"
 #include "version_table.h"
 
 namespace zel::test {
@@ -42,11 +46,42 @@ inline void StartSymbol(TestSymbol& symbol, int version, int level = 1,
     SetCodewords(symbol.codewords, codewords);
 }
 
-// Function patterns and codewords on a cleared matrix, before any mask: what BuildMatrix masks.
+// Function patterns and codewords on a cleared matrix by the plain forms, before any mask: what
+// BuildMatrix masks, the format cells and the fixed dark module reserved light.
 inline void LayUnmasked(TestSymbol& symbol) {
     std::memset(symbol.matrix, 0, sizeof symbol.matrix);
-    PlaceFunctionPatterns(symbol.matrix, symbol.version);
-    PlaceDataModules(symbol.matrix, symbol.codewords, SizeOf(symbol));
+    reference::PlaceFunctionPatterns(symbol.matrix, symbol.version);
+    reference::PlaceDataModules(symbol.matrix, symbol.codewords, SizeOf(symbol));
+}
+
+inline bool PlaneBit(const BitSquare& square, int x, int y) { return ((square.words[y / 64][x] >> (y % 64)) & 1) != 0; }
+
+// The library's planes of a symbol of `size` modules as cells, laid as the plain forms lay them:
+// a function module FUNCTION_DARK or FUNCTION_LIGHT by its colour, any other module of the square
+// CELL_DATA_DARK or 0, and 0 outside the square. The fixed dark module is dark, as the planes have it.
+inline void ReadPlanes(const SymbolPlanes& planes, int size, ModuleMatrix& matrix) {
+    std::memset(matrix, 0, sizeof matrix);
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const bool dark = PlaneBit(planes.colour, x, y);
+            if (PlaneBit(planes.function, x, y)) matrix[x][y] = dark ? FUNCTION_DARK : FUNCTION_LIGHT;
+            else matrix[x][y] = dark ? CELL_DATA_DARK : 0;
+        }
+}
+
+// The function patterns of `version` as the symbol builder draws them, read into cells.
+inline void DrawFunctionCells(ModuleMatrix& matrix, int version) {
+    SymbolPlanes planes;
+    DrawFunctionPlanes(planes, version);
+    ReadPlanes(planes, SymbolSize(version), matrix);
+}
+
+// The library's penalty score of the dark modules of the matrix (function-dark or masked-dark):
+// the lines packed by the plain form, scored as the mask choice scores them.
+inline std::int32_t LibraryScore(const ModuleMatrix& matrix, int size) {
+    ModuleLines lines;
+    reference::PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size);
 }
 
 // The free cells of a version that the placement never reaches.

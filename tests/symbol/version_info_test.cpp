@@ -11,6 +11,13 @@ namespace {
 
 using test::CountCells;
 
+// The version cells of `version` as the symbol builder draws them into its planes, read into cells.
+void DrawVersionCells(ModuleMatrix& matrix, int version) {
+    SymbolPlanes planes{};
+    DrawVersionColumns(planes, version);
+    test::ReadPlanes(planes, SymbolSize(version), matrix);
+}
+
 // The word as the bottom-left block holds it: bit i at (i / 3, size - 11 + i % 3).
 std::int32_t ReadBottomLeftWord(const ModuleMatrix& matrix, int size) {
     std::int32_t word = 0;
@@ -19,7 +26,7 @@ std::int32_t ReadBottomLeftWord(const ModuleMatrix& matrix, int size) {
     return word;
 }
 
-TEST(DrawVersionBits, WritesTheWordsOfTheStandard) {
+TEST(DrawVersionColumns, WritesTheWordsOfTheStandard) {
     struct Case {
         int version;
         std::int32_t word;
@@ -29,15 +36,15 @@ TEST(DrawVersionBits, WritesTheWordsOfTheStandard) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(VersionWord(c.version), c.word);
         ModuleMatrix matrix{};
-        DrawVersionBits(matrix, c.version);
+        DrawVersionCells(matrix, c.version);
         EXPECT_EQ(ReadBottomLeftWord(matrix, SymbolSize(c.version)), c.word);
         EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 36);
     }
 }
 
-TEST(DrawVersionBits, PutsVersion7AndVersion40InTheirBlocks) {
+TEST(DrawVersionColumns, PutsVersion7AndVersion40InTheirBlocks) {
     ModuleMatrix m{};
-    DrawVersionBits(m, 7);
+    DrawVersionCells(m, 7);
     EXPECT_EQ(m[0][34], FUNCTION_LIGHT);
     EXPECT_EQ(m[34][0], FUNCTION_LIGHT);
     EXPECT_EQ(m[0][36], FUNCTION_DARK);
@@ -52,7 +59,7 @@ TEST(DrawVersionBits, PutsVersion7AndVersion40InTheirBlocks) {
                          }),
               0);
     ModuleMatrix largest{};
-    DrawVersionBits(largest, 40);
+    DrawVersionCells(largest, 40);
     EXPECT_EQ(CountCells(largest,
                          [](int x, int y, std::uint8_t cell) {
                              const bool bottomLeft = x <= 5 && y >= 166 && y <= 168;
@@ -62,19 +69,19 @@ TEST(DrawVersionBits, PutsVersion7AndVersion40InTheirBlocks) {
               0);
 }
 
-TEST(DrawVersionBits, WritesNothingBelowVersion7) {
+TEST(DrawVersionColumns, WritesNothingBelowVersion7) {
     for (int v = 1; v <= 6; ++v) {
         ModuleMatrix matrix{};
-        DrawVersionBits(matrix, v);
+        DrawVersionCells(matrix, v);
         EXPECT_EQ(CountCells(matrix, [](int, int, std::uint8_t cell) { return cell != 0; }), 0) << v;
     }
 }
 
-TEST(DrawVersionBits, MakesTheTwoCopiesTransposesOfEachOther) {
+TEST(DrawVersionColumns, MakesTheTwoCopiesTransposesOfEachOther) {
     for (int v = 7; v <= VERSION_MAX; ++v) {
         SCOPED_TRACE(v);
         ModuleMatrix matrix{};
-        DrawVersionBits(matrix, v);
+        DrawVersionCells(matrix, v);
         const int size = SymbolSize(v);
         for (int a = 0; a < 6; ++a)
             for (int b = size - 11; b <= size - 9; ++b) {

@@ -136,7 +136,7 @@ TEST(Explain, MatchesTheReferencesAndTheSymbol) {
         zel::reference::BuildCodewordSequence(e.version, c.level, reference->data.bytes, reference->codewords.bytes);
         const int size = zel::SymbolSize(e.version);
         std::memset(reference->matrix, 0, sizeof reference->matrix);
-        zel::PlaceFunctionPatterns(reference->matrix, e.version);
+        zel::reference::PlaceFunctionPatterns(reference->matrix, e.version);
         zel::reference::PlaceDataModules(reference->matrix, reference->codewords, size);
         int lowest = 0;
         for (int k = 0; k < zel::MASK_COUNT; ++k) {
