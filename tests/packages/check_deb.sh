@@ -51,7 +51,7 @@ declare -A depends_on=(
   [libqrencoderdll$soversion]="libc6 (>="
   [libqrencoderdll-dev]="libqrencoderdll$soversion (= $debian_version)"
   [zelqr]="libqrencoderdll$soversion (>= $version)
-libpng16-16 (>="
+zlib1g (>="
 )
 packages=()
 for package in "${!holds[@]}"; do
