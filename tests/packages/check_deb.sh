@@ -96,8 +96,11 @@ for host in with_cmake_package with_pkg_config with_pkg_config_lower_case; do
   ldd "$consumer/$host" | grep -Eq "libQrEncoderDll.so.$soversion => (/usr)?/lib/$multiarch/" ||
     fail "$host does not load the installed library"
 done
+# The .pc file names /usr itself, so pkg-config leaves out the system's include and library paths.
 for name in QrEncoderDll qrencoderdll; do
   [[ $(pkg-config --modversion "$name") == "$version" ]] || fail "pkg-config --modversion $name"
+  [[ $(pkg-config --cflags --libs "$name") == "-lQrEncoderDll" ]] ||
+    fail "pkg-config --cflags --libs $name: $(pkg-config --cflags --libs "$name")"
 done
 [[ $(zelqr --version) == "zelqr $version" ]] || fail "zelqr --version: $(zelqr --version)"
 [[ $(zelqr 'Installed from the package' | "$reader") == 'Installed from the package' ]] ||
