@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian packages with the README's command, `dpkg-buildpackage -us -uc -b`, in a copy
 # of the tree under WORK_DIR (its build runs every test, with Debian's compiler flags), and
-# checks them: lintian finds no error and no warning, each package holds what it should and
+# checks them: lintian finds no error and no warning, each package holds what it should (the
+# -dev package every file of examples/) and
 # depends on what it needs; then the three are installed on this machine, the install consumer
 # is built against them with find_package and with pkg-config and run, zelqr draws a symbol
 # that READ_DRAWING reads back, and removing them leaves nothing behind. Needs root.
@@ -38,12 +39,13 @@ changes=$work/qrencoderdll_${debian_version}_$arch.changes
 lintian --fail-on error,warning --info "$changes" || fail "lintian reports the above"
 
 deb() { echo "$work/${1}_${debian_version}_$arch.deb"; }
+examples=$(cd "$source_dir/examples" && ls | sed 's|^|usr/share/doc/libqrencoderdll-dev/examples/|')
 declare -A holds=(
   [libqrencoderdll$soversion]="$libdir/libQrEncoderDll.so.$version $libdir/libQrEncoderDll.so.$soversion
     usr/share/doc/libqrencoderdll$soversion/copyright usr/share/doc/libqrencoderdll$soversion/changelog.Debian.gz"
   [libqrencoderdll-dev]="usr/include/QrEncoderDll.h $libdir/libQrEncoderDll.so $libdir/pkgconfig/QrEncoderDll.pc
     $libdir/pkgconfig/qrencoderdll.pc $libdir/cmake/QrEncoderDll/QrEncoderDllConfig.cmake
-    $libdir/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake usr/share/doc/libqrencoderdll-dev/copyright"
+    $libdir/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake usr/share/doc/libqrencoderdll-dev/copyright $examples"
   [zelqr]="usr/bin/zelqr usr/share/man/man1/zelqr.1.gz usr/share/doc/zelqr/copyright usr/share/doc/zelqr/changelog.Debian.gz"
 )
 # What each package's computed Depends must name, one item per line.
