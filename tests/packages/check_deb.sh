@@ -2,8 +2,7 @@
 # Makes the Debian packages with the README's command, `dpkg-buildpackage -us -uc -b`, in a copy
 # of the tree under WORK_DIR (its build runs every test, with Debian's compiler flags), and
 # checks them: lintian finds no error and no warning, each package holds what it should (the
-# -dev package every file of examples/) and
-# depends on what it needs; then the three are installed on this machine, the install consumer
+# -dev package every file of examples/) and depends on what it needs; then the three are installed on this machine, the install consumer
 # is built against them with find_package and with pkg-config and run, zelqr draws a symbol
 # that READ_DRAWING reads back, and removing them leaves nothing behind. Needs root.
 # Usage: check_deb.sh WORK_DIR READ_DRAWING
