@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix COMMAND_ERROR_IS_FATAL ANY
                 OUTPUT_QUIET)
-file(STRINGS ${WORK}/prefix/lib/pkgconfig/QrEncoderDll.pc prefix_line REGEX "^prefix=")
+file(STRINGS ${WORK}/prefix/${LIBDIR}/pkgconfig/QrEncoderDll.pc prefix_line REGEX "^prefix=")
 if(NOT prefix_line STREQUAL "prefix=${WORK}/prefix")
   message(FATAL_ERROR "the installed QrEncoderDll.pc says '${prefix_line}', not prefix=${WORK}/prefix")
 endif()
@@ -25,7 +25,7 @@ function(build_and_run name hosts)
 endfunction()
 
 build_and_run(installed "with_cmake_package;with_pkg_config;with_pkg_config_lower_case"
-              -DCMAKE_PREFIX_PATH=${WORK}/prefix -DCMAKE_BUILD_RPATH=${WORK}/prefix/lib)
+              -DCMAKE_PREFIX_PATH=${WORK}/prefix -DCMAKE_BUILD_RPATH=${WORK}/prefix/${LIBDIR})
 # The scratch prefix goes first, so that the build tree's package is what the consumer finds.
 file(REMOVE_RECURSE ${WORK}/prefix)
 build_and_run(build-tree with_cmake_package -DQrEncoderDll_DIR=${BUILD} -DWITH_PKG_CONFIG=OFF)
