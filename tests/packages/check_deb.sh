@@ -100,8 +100,8 @@ done
 # The .pc file names /usr itself, so pkg-config leaves out the system's include and library paths.
 for name in QrEncoderDll qrencoderdll; do
   [[ $(pkg-config --modversion "$name") == "$version" ]] || fail "pkg-config --modversion $name"
-  [[ $(pkg-config --cflags --libs "$name") == "-lQrEncoderDll" ]] ||
-    fail "pkg-config --cflags --libs $name: $(pkg-config --cflags --libs "$name")"
+  flags=$(pkg-config --cflags --libs "$name" | xargs)
+  [[ $flags == "-lQrEncoderDll" ]] || fail "pkg-config --cflags --libs $name: $flags"
 done
 [[ $(zelqr --version) == "zelqr $version" ]] || fail "zelqr --version: $(zelqr --version)"
 [[ $(zelqr 'Installed from the package' | "$reader") == 'Installed from the package' ]] ||
