@@ -128,7 +128,7 @@ void SubtractLeft(std::vector<std::uint8_t>& row) {
 // alike, so each is made once. Every one-bit row is unfiltered (0), as libpng writes them. RGBA
 // rows are four times as long, and unfiltered made files up to five times larger than libpng's:
 // the first row of a module row is filtered "sub" and those that repeat it "up" (2), to zeros
-// only, which makes them a few per cent smaller than libpng's.
+// only, which makes them from 0.5 % larger to 11 % smaller than libpng's.
 void FilteredRows(const Symbol& symbol, const RenderStyle& style, bool rgba, std::vector<std::uint8_t>& image) {
     const int extent = PixelExtent(symbol, style);
     std::vector<std::uint8_t> pixels;
