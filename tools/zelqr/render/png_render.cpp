@@ -1,7 +1,10 @@
-// PNG written with zlib alone, on every platform: the chunks are a few lines each, and the
-// deflate of the rows is all the time a PNG takes. Measured against libpng, this writer makes
-// the same bytes and a batch of them faster, and zelqr loads one library less.
-// The input that deflate reads is const.
+// PNG written with zlib alone, on every platform (Debian has zlib for MinGW, and no libpng): the
+// chunks are a few lines each, and the deflate of the rows is all the time a PNG takes. Measured
+// against libpng on a batch of 10,000 short URLs: a quarter fewer instructions per image, the
+// same palette files or a few bytes smaller, and zelqr loads one library less
+// (docs/packaging.md has the numbers).
+
+// deflate's input is const.
 #define ZLIB_CONST
 #include <zlib.h>
 
@@ -124,54 +127,76 @@ void SubtractLeft(std::vector<std::uint8_t>& row) {
     for (std::size_t i = row.size() - 1; i > 4; --i) row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
 }
 
-// The rows of the image, each after its filter byte. The `size` pixel rows of a module row are
-// alike, so each is made once. Every one-bit row is unfiltered (0), as libpng writes them. RGBA
-// rows are four times as long, and unfiltered made files up to five times larger than libpng's:
-// the first row of a module row is filtered "sub" and those that repeat it "up" (2), to zeros
-// only, which makes them from 0.5 % larger to 11 % smaller than libpng's.
-void FilteredRows(const Symbol& symbol, const RenderStyle& style, bool rgba, std::vector<std::uint8_t>& image) {
-    const int extent = PixelExtent(symbol, style);
-    std::vector<std::uint8_t> pixels;
-    image.clear();
-    for (int y = 0; y < extent; y += style.size) {
-        rgba ? RgbaPixelRow(symbol, style, y, pixels) : PackPixelRow(symbol, style, y, pixels);
-        pixels.insert(pixels.begin(), 0);
-        if (rgba) SubtractLeft(pixels);
-        image.insert(image.end(), pixels.begin(), pixels.end());
-        for (int repeat = 1; repeat < style.size; ++repeat) {
-            if (rgba) {
-                image.push_back(2);
-                image.resize(image.size() + pixels.size() - 1, 0);
-            } else {
-                image.insert(image.end(), pixels.begin(), pixels.end());
-            }
+// A module row's `size` pixel rows, each after its filter byte, appended to `block`; the pixel
+// rows are alike, so the first is made once. Every one-bit row is unfiltered (0), as libpng
+// writes them. RGBA rows are four times as long, and unfiltered made files up to five times
+// larger than libpng's: the first row is filtered "sub" and those that repeat it "up" (2), to
+// zeros only, which makes them from 0.5 % larger to 11 % smaller than libpng's.
+void AppendFilteredRows(const Symbol& symbol, const RenderStyle& style, bool rgba, int y,
+                        std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& block) {
+    rgba ? RgbaPixelRow(symbol, style, y, pixels) : PackPixelRow(symbol, style, y, pixels);
+    pixels.insert(pixels.begin(), 0);
+    if (rgba) SubtractLeft(pixels);
+    block.insert(block.end(), pixels.begin(), pixels.end());
+    for (int repeat = 1; repeat < style.size; ++repeat) {
+        if (rgba) {
+            block.push_back(2);
+            block.resize(block.size() + pixels.size() - 1, 0);
+        } else {
+            block.insert(block.end(), pixels.begin(), pixels.end());
         }
     }
 }
 
-// The image as one IDAT chunk, deflated in one call (a call per row cost a tenth more time) into
-// room that zlib says the whole stream fits in.
+// Deflates `block` onto the end of `out`, whose compressed data begins at `start`, growing it as
+// zlib fills it; `finish` ends the stream.
+bool DeflateBlock(z_stream& stream, const std::vector<std::uint8_t>& block, bool finish, std::string& out,
+                  std::size_t start) {
+    stream.next_in = block.data();
+    stream.avail_in = static_cast<uInt>(block.size());
+    for (;;) {
+        const std::size_t written = start + stream.total_out;
+        out.resize(written + stream.avail_in / 2 + 1024);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+        stream.avail_out = static_cast<uInt>(out.size() - written);
+        const int status = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (status == Z_STREAM_END || (status == Z_OK && !finish && stream.avail_out > 0)) return true;
+        if (status != Z_OK && status != Z_BUF_ERROR) return false;
+    }
+}
+
+// Rows go to deflate a block at a time: a whole small image in one call (a call per pixel row
+// took a fifth more instructions), and a picture of 10,000 RGBA pixels across in blocks rather
+// than 400 MB at once.
+constexpr std::size_t BLOCK_BYTES = 256 * 1024;
+
+// The image as one IDAT chunk.
 bool WriteImageData(const Symbol& symbol, const RenderStyle& style, bool rgba, std::string& out) {
-    std::vector<std::uint8_t> image;
-    FilteredRows(symbol, style, rgba, image);
+    const int extent = PixelExtent(symbol, style);
+    const std::size_t rowBytes = rgba ? 4 * static_cast<std::size_t>(extent) : (extent + 7) / 8;
+    const std::size_t imageBytes = extent * (rowBytes + 1);
     z_stream stream{};
     // Measured on two-colour symbols: level 4 with filtered matching takes a third less time than
     // zlib's default of 6, and makes short URLs' files smaller and 40-version ones 3 % larger.
-    if (deflateInit2(&stream, 4, Z_DEFLATED, WindowBits(image.size()), MatchTableLevel(image.size()), Z_FILTERED) !=
-        Z_OK)
+    if (deflateInit2(&stream, 4, Z_DEFLATED, WindowBits(imageBytes), MatchTableLevel(imageBytes), Z_FILTERED) != Z_OK)
         return false;
     const std::size_t chunk = BeginChunk(out, "IDAT");
     const std::size_t start = out.size();
-    out.resize(start + deflateBound(&stream, static_cast<uLong>(image.size())));
-    stream.next_in = image.data();
-    stream.avail_in = static_cast<uInt>(image.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-    stream.avail_out = static_cast<uInt>(out.size() - start);
-    const bool deflated = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> block;
+    bool deflated = true;
+    for (int y = 0; deflated && y < extent; y += style.size) {
+        AppendFilteredRows(symbol, style, rgba, y, pixels, block);
+        const bool last = y + style.size >= extent;
+        if (last || block.size() >= BLOCK_BYTES) {
+            deflated = DeflateBlock(stream, block, last, out, start);
+            block.clear();
+        }
+    }
     out.resize(start + stream.total_out);
     deflateEnd(&stream);
     if (!deflated) return false;
-    ClaimSmallestWindow(out, start, image.size());
+    ClaimSmallestWindow(out, start, imageBytes);
     EndChunk(out, chunk);
     return true;
 }
