@@ -1,6 +1,7 @@
 # The zip that Windows users unpack, made by CPack from what `cmake --install` installs; the
 # workflow presets package-win32 and package-win64 make each with one command. The Debian
 # packages are made from the debian folder by dpkg-buildpackage.
+#
 # The README, the licence and the examples that the README names: at the top of a zip, in the
 # documentation folder elsewhere (Debian's -dev package has its examples from debian/).
 if(WIN32)

@@ -26,6 +26,6 @@ endfunction()
 
 build_and_run(installed "with_cmake_package;with_pkg_config;with_pkg_config_lower_case"
               -DCMAKE_PREFIX_PATH=${WORK}/prefix -DCMAKE_BUILD_RPATH=${WORK}/prefix/${LIBDIR})
-# The scratch prefix goes first, so that the build tree's package is what the consumer finds.
+# The scratch install goes first, so that the build tree's package is the only one to find.
 file(REMOVE_RECURSE ${WORK}/prefix)
 build_and_run(build-tree with_cmake_package -DQrEncoderDll_DIR=${BUILD} -DWITH_PKG_CONFIG=OFF)
