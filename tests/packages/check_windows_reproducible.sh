@@ -10,7 +10,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 for build in first second-build; do
   rm -rf "${work:?}/$build"
-  cmake -S "$source_dir" -B "$work/$build" --preset "$preset" >/dev/null
+  cmake -S "$source_dir" -B "$work/$build" --preset "$preset" --no-warn-unused-cli >/dev/null
   cmake --build "$work/$build" --parallel 4 >/dev/null
   (cd "$work/$build" && cpack -G ZIP >/dev/null)
   mkdir "$work/$build/unpacked"
