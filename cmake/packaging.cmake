@@ -1,10 +1,20 @@
 # The zip that Windows users unpack, made by CPack from what `cmake --install` installs; the
 # workflow presets mingw32 and mingw64 make each with one command, after the tests. The Debian
 # packages are made from the debian folder by dpkg-buildpackage.
+#
+# The README, the licence and the examples that the README names: at the top of a zip, in the
+# documentation folder elsewhere (Debian's -dev package has its examples from debian/).
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  set(ZELQR_DOCS_DESTINATION .)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(ZELQR_DOCS_DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+if(ZELQR_INSTALL_DOCS)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${ZELQR_DOCS_DESTINATION})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZELQR_DOCS_DESTINATION}/examples)
+endif()
+# A subproject leaves the parent's CPack alone.
+if(NOT WIN32 OR NOT PROJECT_IS_TOP_LEVEL)
   return()
 endif()
 

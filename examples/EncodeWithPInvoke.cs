@@ -2,8 +2,9 @@
 // encode_with_ctypes.py does.
 //
 // Usage: EncodeWithPInvoke.exe TEXT
-//   The library is found by name: QrEncoderDll.dll beside the program on Windows,
-//   libQrEncoderDll.so on the library path (LD_LIBRARY_PATH) on Linux with Mono.
+//   The library is found by name: QrEncoderDll.dll beside the program on Windows; on Linux, Mono
+//   loads libQrEncoderDll.so.1, the runtime package's file, as EncodeWithPInvoke.exe.config
+//   beside the program maps it (from the library path, LD_LIBRARY_PATH, for a build tree's).
 //   TEXT goes to the library as UTF-8 kept out of Kanji segments (zelQrEncoder_EncodeBytes with
 //   ZELQR_NO_KANJI), so that readers show it as typed in any script.
 using System;

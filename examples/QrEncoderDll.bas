@@ -150,7 +150,8 @@ End Function
 Public Function DrawQrCode(ByVal Text As String, ByVal TopLeft As Object, _
                            Optional ByVal Level As Long = 1) As Boolean
     Const QUIET_ZONE As Long = 4
-    Dim Side As Long, X As Long, Y As Long, Area As Object, Bytes() As Byte, Modules() As Byte
+    Dim Side As Long, X As Long, Y As Long, RunStart As Long, Area As Object, Bytes() As Byte, Modules() As Byte
+    Dim Updating As Boolean, Number As Long, Source As String, Description As String
 
     If Len(Text) = 0 Then Exit Function
     Bytes = Utf8Bytes(Text)
@@ -159,16 +160,38 @@ Public Function DrawQrCode(ByVal Text As String, ByVal TopLeft As Object, _
     Side = zelQrEncoder_SymbolSize()
     ReDim Modules(0 To Side * Side - 1)
     If zelQrEncoder_CopyPixels(Modules(0), Side * Side) <> Side * Side Then Exit Function
+    ' Excel redraws after each change while the screen updates, and each Interior call is a
+    ' round trip: the screen stays as it is until the end, also after an error, and each run of
+    ' dark modules in a row is coloured at once (version 40 has 15,826 dark modules).
+    Updating = TopLeft.Application.ScreenUpdating
+    On Error GoTo Finish
+    TopLeft.Application.ScreenUpdating = False
     Set Area = TopLeft.Cells(1, 1).Resize(Side + 2 * QUIET_ZONE, Side + 2 * QUIET_ZONE)
     Area.ColumnWidth = 1
     Area.RowHeight = Area.Cells(1, 1).Width
     Area.Interior.Color = vbWhite
     For Y = 0 To Side - 1
-        For X = 0 To Side - 1
-            If Modules(Y * Side + X) <> 0 Then
-                Area.Cells(QUIET_ZONE + Y + 1, QUIET_ZONE + X + 1).Interior.Color = vbBlack
+        X = 0
+        Do While X < Side
+            ' VBA's And evaluates both sides, so the row's end is tested before the module.
+            RunStart = X
+            Do While X < Side
+                If Modules(Y * Side + X) = 0 Then Exit Do
+                X = X + 1
+            Loop
+            If X > RunStart Then
+                Area.Cells(QUIET_ZONE + Y + 1, QUIET_ZONE + RunStart + 1).Resize(1, X - RunStart) _
+                    .Interior.Color = vbBlack
             End If
-        Next X
+            X = X + 1 ' past the light module that ended the run
+        Loop
     Next Y
     DrawQrCode = True
+Finish:
+    ' The error, if any, is kept while the screen is restored, then passed on to the caller.
+    Number = Err.Number
+    Source = Err.Source
+    Description = Err.Description
+    TopLeft.Application.ScreenUpdating = Updating
+    If Number <> 0 Then Err.Raise Number, Source, Description
 End Function

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds examples/EncodeWithPInvoke.cs with Mono's compiler and runs it against the Linux
-# library: for each text, Japanese, Chinese and emoji among them, its drawing, in coloured cells,
-# must hold the modules of what `zelqr -8 -l M -t ascii --info` prints (the example encodes UTF-8
-# kept out of Kanji segments, as -8 does, at level M), quiet zone included, with the same details,
-# and READ_DRAWING must read it as the text's bytes; and it must report a text the library cannot
-# encode.
+# Builds examples/EncodeWithPInvoke.cs with Mono's compiler and runs it, with its config file,
+# against the Linux library as the runtime package installs it (libQrEncoderDll.so.1 alone;
+# without the config file it must fail to load): for each text, Japanese, Chinese and emoji among
+# them, its drawing, in coloured cells, must hold the modules of what `zelqr -8 -l M -t ascii
+# --info` prints (the example encodes UTF-8 kept out of Kanji segments, as -8 does, at level M),
+# quiet zone included, with the same details, and READ_DRAWING must read it as the text's bytes;
+# and it must report a text the library cannot encode.
 # Usage: check_csharp_example.sh LINUX_BUILD_DIR READ_DRAWING
 set -euo pipefail
 build=$1
@@ -14,7 +15,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mcs -warn:4 -warnaserror -out:"$work/EncodeWithPInvoke.exe" "$here/../../examples/EncodeWithPInvoke.cs"
-export LD_LIBRARY_PATH=$build/src
+# As with the runtime package alone: the library under its SONAME and no libQrEncoderDll.so. The
+# example's config file maps the name to it; without the file Mono finds no library.
+mkdir "$work/runtime"
+cp -L "$build/src/libQrEncoderDll.so.1" "$work/runtime/"
+export LD_LIBRARY_PATH=$work/runtime
+status=0
+mono "$work/EncodeWithPInvoke.exe" 'no map' >/dev/null 2>"$work/unmapped.err" || status=$?
+grep -q DllNotFoundException "$work/unmapped.err" ||
+  { echo "FAIL: without its config file the example loaded the library (exit $status)" >&2; exit 1; }
+cp "$here/../../examples/EncodeWithPInvoke.exe.config" "$work/"
 for text in 'Hello from C#' 0123456789 'HTTPS://EXAMPLE.COM/QR' 'こんにちは、世界' '这是我的电话号码：13800138000' \
   '😀🎉👍 ✓✔✗'; do
   mono "$work/EncodeWithPInvoke.exe" "$text" >"$work/example.txt"

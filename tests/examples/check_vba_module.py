@@ -9,7 +9,8 @@ bitness exports: the plain name in 64 bits, the decorated _name@N in 32 bits, N 
 its parameters take on the stack. The module must be one the VBA editor imports (ASCII, CR LF
 line ends, its name attribute first) and parse as far as a small checker tells: balanced #If
 blocks, complete Declare lines, balanced blocks, and calls with the declared argument count.
-Then copies of the module with one fault each must be rejected, so the checks can fail.
+DrawQrCode must draw with screen updating off, restore it on every way out (an error, which it
+passes on, included), and colour each run of dark cells in a row at once. Then copies of the module with one fault each must be rejected, so the checks can fail.
 
 Usage: check_vba_module.py MODULE HEADER DLL32 DLL64
 """
@@ -291,9 +292,49 @@ def check_calls(number, statement, declared, label, problems):
                             f"declared with {declared[name]}")
 
 
+def check_drawing(statements, problems):
+    """DrawQrCode turns screen updating off while it draws and restores what it was on every way
+    out, an error included, which it then passes on; it colours a run of a row's dark cells at once."""
+    start = next((i for i, (_, s) in enumerate(statements) if re.match(r"Public Function DrawQrCode\b", s)), None)
+    if start is None:
+        problems.append("DrawQrCode is not defined")
+        return
+    end = next((i for i in range(start, len(statements)) if statements[i][1] == "End Function"), len(statements))
+    body = [s for _, s in statements[start + 1:end]]
+    line = statements[start][0]
+
+    def find(pattern, after=0):
+        return next((i for i in range(after, len(body)) if re.search(pattern, body[i])), None)
+
+    saved = find(r"^(\w+) = [\w.]*\bScreenUpdating$")
+    handler = find(r"^On Error GoTo \w+$")
+    off = find(r"\.ScreenUpdating = False$")
+    if off is None or saved is None or saved > off:
+        problems.append(f"line {line}: DrawQrCode updates the screen while it draws, or does not keep the setting")
+        return
+    if handler is None or handler > off:
+        problems.append(f"line {line}: DrawQrCode has no On Error GoTo before it turns the screen off")
+        return
+    label = find(rf"^{body[handler].split()[-1]}:$", off)
+    variable = body[saved].split()[0]
+    restore = None if label is None else find(rf"\.ScreenUpdating = {variable}$", label)
+    if restore is None:
+        problems.append(f"line {line}: DrawQrCode does not restore the screen updating at its error label")
+        return
+    early_exit = find(r"\bExit Function\b", off)
+    if early_exit is not None and early_exit < label:
+        problems.append(f"line {line}: DrawQrCode leaves before it restores the screen updating")
+    if find(r"\bErr\.Raise\b", restore) is None:
+        problems.append(f"line {line}: DrawQrCode does not pass the error on after restoring the screen")
+    for statement in body:
+        if re.search(r"\.Interior\.Color = vbBlack$", statement) and not re.search(r"\.Resize\(1, ", statement):
+            problems.append(f"line {line}: DrawQrCode colours one cell at a time, not a run of a row")
+
+
 def check_module(data, header, dlls):
     problems = []
     statements = logical_lines(data, problems)
+    check_drawing(statements, problems)
     for configuration in CONFIGURATIONS:
         label, constants, pointer = configuration
         dll = dlls[64 if constants["Win64"] else 32]
@@ -344,7 +385,6 @@ FAULTS = [
      '        Alias "_zelQrEncoder_Version@0" () As Long\r\n', "",
      "Office 2007 and earlier, VB6: zelQrEncoder_Version is not declared"),
     ("End Function left out", "End Function\r\n", "", "Function without End Function"),
-    ("a Next left out", "        Next X\r\n", "", "For without Next"),
     ("a call with an argument too few", "zelQrEncoder_CopyPixels(Modules(0), Side * Side)",
      "zelQrEncoder_CopyPixels(Modules(0))", "with 1 arguments"),
     ("the pixel buffer passed ByVal", "ByRef Buffer As Byte", "ByVal Buffer As Byte",
@@ -352,6 +392,18 @@ FAULTS = [
     ("the bytes passed as a Long ByRef", "ByRef Bytes As Byte", "ByRef Bytes As Long", "passes Bytes ByRef"),
     ("the extension's decorated size of the six", '"_zelQrEncoder_EncodeBytes@28"', '"_zelQrEncoder_EncodeBytes@20"',
      "exports no _zelQrEncoder_EncodeBytes@20"),
+    ("a Next left out", "    Next Y\r\n", "", "For without Next"),
+    ("the screen updating while drawing", "    TopLeft.Application.ScreenUpdating = False\r\n", "",
+     "updates the screen while it draws"),
+    ("the screen left off", "    TopLeft.Application.ScreenUpdating = Updating\r\n", "", "does not restore"),
+    ("the screen restored to on rather than as it was", "ScreenUpdating = Updating\r\n", "ScreenUpdating = True\r\n",
+     "does not restore"),
+    ("no error handler", "    On Error GoTo Finish\r\n", "", "no On Error GoTo"),
+    ("an exit that skips the restore", "            X = X + 1 ' past",
+     "            If Y < 0 Then Exit Function\r\n            X = X + 1 ' past", "leaves before"),
+    ("the error swallowed", "    If Number <> 0 Then Err.Raise Number, Source, Description\r\n", "",
+     "does not pass the error on"),
+    ("a cell coloured at a time", ".Resize(1, X - RunStart) _", " _", "one cell at a time"),
 ]
 
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian packages with the README's command, `dpkg-buildpackage -us -uc -b`, in a copy
 # of the tree under WORK_DIR (its build runs every test, with Debian's compiler flags), and
-# checks them: lintian finds no error and no warning, each package holds what it should and
-# depends on what it needs; then the three are installed on this machine, the install consumer
-# is built against them with find_package and with pkg-config and run, zelqr draws a symbol
-# that READ_DRAWING reads back, also once the library's packages are removed, and removing them
-# all leaves nothing behind. With CHROOT_DIR the packages are built as sbuild and pbuilder build
+# checks them: lintian finds no error and no warning, each package holds what it should (the
+# -dev package every file of examples/) and depends on what it needs; then the three are
+# installed on this machine, the install consumer is built against them with find_package and
+# with pkg-config and run, zelqr draws a symbol that READ_DRAWING reads back, also once the
+# library's packages are removed, and removing them all leaves nothing behind. With CHROOT_DIR the packages are built as sbuild and pbuilder build
 # them, in a minimal Debian that has only the Build-Depends (build_in_chroot.sh), so that a
 # missing one fails; without it, on this machine. Needs root.
 # Usage: check_deb.sh WORK_DIR READ_DRAWING [CHROOT_DIR]
@@ -50,21 +50,22 @@ changes=$work/qrencoderdll_${debian_version}_$arch.changes
 lintian --fail-on error,warning --info "$changes" || fail "lintian reports the above"
 
 deb() { echo "$work/${1}_${debian_version}_$arch.deb"; }
+examples=$(cd "$source_dir/examples" && ls | sed 's|^|usr/share/doc/libqrencoderdll-dev/examples/|')
 declare -A holds=(
   [libqrencoderdll$soversion]="$libdir/libQrEncoderDll.so.$version $libdir/libQrEncoderDll.so.$soversion
     usr/share/doc/libqrencoderdll$soversion/copyright usr/share/doc/libqrencoderdll$soversion/changelog.Debian.gz"
   [libqrencoderdll-dev]="usr/include/QrEncoderDll.h $libdir/libQrEncoderDll.so $libdir/pkgconfig/QrEncoderDll.pc
     $libdir/pkgconfig/qrencoderdll.pc $libdir/cmake/QrEncoderDll/QrEncoderDllConfig.cmake
-    $libdir/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake usr/share/doc/libqrencoderdll-dev/copyright"
+    $libdir/cmake/QrEncoderDll/QrEncoderDllConfigVersion.cmake usr/share/doc/libqrencoderdll-dev/copyright $examples"
   [zelqr]="usr/bin/zelqr usr/share/man/man1/zelqr.1.gz usr/share/doc/zelqr/copyright usr/share/doc/zelqr/changelog.Debian.gz"
 )
 # What each package's computed Depends must name, one item per line; zelqr holds its own copy of
-# the encoder, so it needs the C library and libpng, and not the library's package.
+# the encoder, so it needs the C library and zlib, and not the library's package.
 declare -A depends_on=(
   [libqrencoderdll$soversion]="libc6 (>="
   [libqrencoderdll-dev]="libqrencoderdll$soversion (= $debian_version)"
   [zelqr]="libc6 (>=
-libpng16-16 (>="
+zlib1g (>="
 )
 declare -A depends_not_on=([zelqr]="libqrencoderdll")
 packages=()
@@ -112,8 +113,11 @@ for host in with_cmake_package with_pkg_config with_pkg_config_lower_case; do
   ldd "$consumer/$host" | grep -Eq "libQrEncoderDll.so.$soversion => (/usr)?/lib/$multiarch/" ||
     fail "$host does not load the installed library"
 done
+# The .pc file names /usr itself, so pkg-config leaves out the system's include and library paths.
 for name in QrEncoderDll qrencoderdll; do
   [[ $(pkg-config --modversion "$name") == "$version" ]] || fail "pkg-config --modversion $name"
+  flags=$(pkg-config --cflags --libs "$name" | xargs)
+  [[ $flags == "-lQrEncoderDll" ]] || fail "pkg-config --cflags --libs $name: $flags"
 done
 [[ $(zelqr --version) == "zelqr $version" ]] || fail "zelqr --version: $(zelqr --version)"
 [[ $(zelqr 'Installed from the package' | "$reader") == 'Installed from the package' ]] ||

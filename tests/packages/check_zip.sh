@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the zips that `cmake --workflow --preset mingw32` and mingw64 made: each
 # holds one folder named like the zip with the DLL, zelqr.exe, both import libraries, the
-# module-definition file, the header, README and LICENSE, and both binaries carry the
+# module-definition file, the header, README, LICENSE and every file of examples/, and both binaries carry the
 # project version in their version resource (read with Debian's python3-pefile).
 # Usage: check_zip.sh WINDOWS_BUILD_DIR...
 set -euo pipefail
@@ -18,8 +18,9 @@ for build in "$@"; do
   zip=${zips[0]}
   name=$(basename "$zip" .zip)
   listing=$(unzip -Z1 "$zip")
+  examples=$(cd "$here/../../examples" && ls | sed 's|^|examples/|')
   for path in bin/QrEncoderDll.dll bin/zelqr.exe lib/QrEncoderDll.lib lib/libQrEncoderDll.dll.a \
-    lib/QrEncoderDll.def include/QrEncoderDll.h README.md LICENSE; do
+    lib/QrEncoderDll.def include/QrEncoderDll.h README.md LICENSE $examples; do
     grep -qxF "$name/$path" <<<"$listing" || { echo "FAIL: $zip lacks $name/$path" >&2; failed=1; }
   done
   if grep -v "^$name/" <<<"$listing"; then

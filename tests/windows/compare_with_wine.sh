@@ -2,8 +2,8 @@
 # Runs the host program against the Linux shared library and, under Wine, against both DLLs,
 # and requires byte-identical output; the same for the command-line tool, which holds its own copy
 # of the encoder and so runs from a folder without the DLL, and its file writing where Windows
-# differs: a folder deeper than MAX_PATH and the NUL device. Wine gets a fresh prefix in a
-# temporary folder and no display.
+# differs: a folder deeper than MAX_PATH and the NUL device, and PNG. Wine gets a fresh prefix in
+# a temporary folder and no display.
 # Usage: compare_with_wine.sh LINUX_BUILD_DIR MINGW32_BUILD_DIR MINGW64_BUILD_DIR
 set -euo pipefail
 linux=$1 mingw32=$2 mingw64=$3
@@ -78,6 +78,23 @@ for build in "$mingw32" "$mingw64"; do
     failed=1
   fi
   echo "$name zelqr.exe: a path of $((${#windows_deep} + 7)) characters and NUL checked"
+done
+
+# PNG, which zelqr.exe writes with the zlib it links in, for -o x.png and for a name without an
+# extension: the same bytes as the Linux tool writes, and zxing-cpp reads the text back.
+"$linux/tools/zelqr" -o "$work/zelqr-linux.png" "$text"
+for build in "$mingw32" "$mingw64"; do
+  name=$(basename "$build")
+  for file in "$name.png" "$name-picture"; do
+    status=0
+    timeout 600 wine "$build/bin/zelqr.exe" -o "Z:${work//\//\\}\\$file" "$text" 2>/dev/null || status=$?
+    read_back=$("$linux/tests/tools/support/read_drawing" "$work/$file" 2>/dev/null || true)
+    if [[ $status != 0 ]] || ! cmp -s "$work/zelqr-linux.png" "$work/$file" || [[ $read_back != "$text" ]]; then
+      echo "FAIL: $name zelqr.exe -o $file (exit $status) does not write the Linux tool's PNG; it reads as '$read_back'" >&2
+      failed=1
+    fi
+  done
+  echo "$name zelqr.exe: PNG checked"
 done
 
 # -r and --batch open files whose names are not ASCII, which the narrow fopen cannot, and the

@@ -33,15 +33,6 @@ std::string CheckInversion(const Options& options) {
            " (" + InversionAdvice(type) + ")";
 }
 
-// "-t svg or -t pbm": the other pictures that this build makes.
-std::string OtherPictures(const OutputType& missing) {
-    std::vector<std::string> others;
-    for (const OutputType& type : OutputTypes())
-        if (&type != &missing && type.takesSize && (type.missingLibrary == nullptr || type.missingLibrary() == nullptr))
-            others.push_back(std::string("-t ") + type.name);
-    return JoinList(others, ", ", " or ");
-}
-
 // The text types that draw a module in one column, and so a drawing half as wide as ascii's.
 std::vector<std::string> NarrowDrawings() {
     std::vector<std::string> names;
@@ -63,10 +54,6 @@ std::string ResolveType(Options& options, bool stdoutIsTerminal, bool terminalTa
     bool inverted = false;
     if (options.type == nullptr) options.type = FindOutputType("png", inverted);
     const OutputType& type = *options.type;
-    const char* missing = type.missingLibrary != nullptr ? type.missingLibrary() : nullptr;
-    if (missing != nullptr)
-        return std::string("this zelqr was built without ") + missing + " and cannot write " + type.name + ": use " +
-               OtherPictures(type);
     if (toStdout && stdoutIsTerminal && type.binary)
         return std::string("will not write ") + type.name +
                " data to a terminal: give -o FILE or redirect standard output";

@@ -26,7 +26,6 @@ struct OutputType {
     int columnsPerModule = 0;                        // text: the terminal columns of one module across
     bool binary = false;                             // never written to a terminal
     Renderer render = nullptr;
-    const char* (*missingLibrary)() = nullptr;  // the library this build lacks to make it, or nullptr
 };
 
 // In the order that --help and the messages list them; the first is the type that standard

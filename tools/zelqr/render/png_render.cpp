@@ -1,4 +1,11 @@
-#include <png.h>
+// PNG written with zlib alone, on every platform (Debian has zlib for MinGW, and no libpng): the
+// chunks are a few lines each, and the deflate of the rows is all the time a PNG takes. Measured
+// against libpng on a batch of 10,000 short URLs: a quarter fewer instructions per image, the
+// same palette files or a few bytes smaller, and zelqr loads one library less
+// (docs/packaging.md has the numbers).
+
+// deflate's input is const.
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,30 +19,62 @@ namespace zel::cli {
 
 namespace {
 
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+constexpr char SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+
+void AppendUint32(std::string& out, std::uint32_t value) {
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    out.append(bytes, 4);
 }
 
-void FlushNothing(png_structp) {}
+// A chunk is its data's length, its type, its data and a CRC of type and data. The data is
+// appended after BeginChunk; EndChunk fills in the length and appends the CRC.
+std::size_t BeginChunk(std::string& out, const char* type) {
+    AppendUint32(out, 0);
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    return start;
+}
+
+void EndChunk(std::string& out, std::size_t start) {
+    const auto length = static_cast<std::uint32_t>(out.size() - start - 4);
+    for (int i = 0; i < 4; ++i) out[start - 4 + i] = static_cast<char>(length >> (24 - 8 * i));
+    const auto* data = reinterpret_cast<const Bytef*>(out.data() + start);
+    AppendUint32(out, static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(out.size() - start))));
+}
 
 // Dots per inch as pHYs records them, in dots per metre: 72 becomes 2834, as qrencode writes.
-png_uint_32 DotsPerMetre(int dpi) { return static_cast<png_uint_32>(dpi * 10000 / 254); }
+std::uint32_t DotsPerMetre(int dpi) { return static_cast<std::uint32_t>(dpi * 10000 / 254); }
 
-void WriteHeader(png_structp png, png_infop info, const RenderStyle& style, int extent, bool rgba) {
-    png_set_IHDR(png, info, static_cast<png_uint_32>(extent), static_cast<png_uint_32>(extent), rgba ? 8 : 1,
-                 rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // With no resolution (-d 0) there is no pHYs chunk, and viewers show the image pixel for pixel.
-    if (style.dpi > 0) png_set_pHYs(png, info, DotsPerMetre(style.dpi), DotsPerMetre(style.dpi), PNG_RESOLUTION_METER);
+// Everything before the image data, in libpng's order: the size and pixel format, a one-bit
+// image's palette with a tRNS chunk only when a colour is not opaque, and the resolution unless
+// `dpi` is 0 (viewers then show the image pixel for pixel).
+void WriteHeader(std::string& out, const RenderStyle& style, int extent, bool rgba) {
+    out.append(SIGNATURE, 8);
+    std::size_t chunk = BeginChunk(out, "IHDR");
+    AppendUint32(out, static_cast<std::uint32_t>(extent));
+    AppendUint32(out, static_cast<std::uint32_t>(extent));
+    // bit depth, colour type (6 RGBA, 3 palette), deflate, filters per row, no interlacing
+    out.append({static_cast<char>(rgba ? 8 : 1), static_cast<char>(rgba ? 6 : 3), 0, 0, 0});
+    EndChunk(out, chunk);
     if (!rgba) {
-        png_color palette[2] = {{style.background.red, style.background.green, style.background.blue},
-                                {style.foreground.red, style.foreground.green, style.foreground.blue}};
-        png_set_PLTE(png, info, palette, 2);
-        // Palette alpha goes in a tRNS chunk, written only when a colour is not opaque.
-        png_byte alpha[2] = {style.background.alpha, style.foreground.alpha};
-        if (alpha[0] != 255 || alpha[1] != 255) png_set_tRNS(png, info, alpha, 2, nullptr);
+        chunk = BeginChunk(out, "PLTE");
+        for (const Colour& c : {style.background, style.foreground})
+            out.append({static_cast<char>(c.red), static_cast<char>(c.green), static_cast<char>(c.blue)});
+        EndChunk(out, chunk);
     }
-    png_write_info(png, info);
+    if (!rgba && (style.background.alpha != 255 || style.foreground.alpha != 255)) {
+        chunk = BeginChunk(out, "tRNS");
+        out.append({static_cast<char>(style.background.alpha), static_cast<char>(style.foreground.alpha)});
+        EndChunk(out, chunk);
+    }
+    if (style.dpi > 0) {
+        chunk = BeginChunk(out, "pHYs");
+        AppendUint32(out, DotsPerMetre(style.dpi));
+        AppendUint32(out, DotsPerMetre(style.dpi));
+        out.push_back(1);  // the unit is the metre
+        EndChunk(out, chunk);
+    }
 }
 
 // Pixel row `y` as red, green, blue and alpha.
@@ -50,51 +89,128 @@ void RgbaPixelRow(const Symbol& symbol, const RenderStyle& style, int y, std::ve
     }
 }
 
-// zlib's memory level for an image of `extent` pixels a side. Its table of earlier matches has
+// zlib's memory level for an image of `imageBytes` filtered bytes. Its table of earlier matches has
 // 2^(level + 7) entries and its buffer of pending codes twice that many bytes; the default, 8,
 // is 128 KB of fresh pages for a symbol of 2 KB. Measured on two-colour symbols from version 1
 // to 40: a table about as large as the image makes files as small as the default's.
-int MatchTableLevel(int extent, bool rgba) {
-    const std::uint64_t rowBytes = rgba ? 4 * static_cast<std::uint64_t>(extent) : (extent + 7) / 8;
-    const int bits = std::bit_width(static_cast<std::uint64_t>(extent) * (rowBytes + 1) - 1);
+int MatchTableLevel(std::size_t imageBytes) {
+    const int bits = std::bit_width(imageBytes - 1);
     return std::clamp(bits - 7, 1, 8);
 }
 
-// libpng reports errors by longjmp, so everything with a destructor lives in the caller.
-bool WriteImage(png_structp png, png_infop info, const Symbol& symbol, const RenderStyle& style, bool rgba,
-                std::vector<std::uint8_t>& row, std::string& out) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, &out, AppendToString, FlushNothing);
+// The smallest window that still lets deflate reach back to the image's first byte (a match
+// reaches at most the window less 262 bytes): zlib then touches fewer fresh pages, and the
+// result is the same as with the whole 32 KB window.
+int WindowBits(std::size_t imageBytes) {
+    int bits = 9;  // zlib's smallest
+    while (bits < MAX_WBITS && (std::size_t{1} << bits) < imageBytes + 262) ++bits;
+    return bits;
+}
+
+// The zlib header names the window a reader must keep; for an image of up to 16 KB it names the
+// smallest power of two that holds the image, as libpng writes it, and the check bits that make
+// the two header bytes a multiple of 31 follow.
+void ClaimSmallestWindow(std::string& out, std::size_t start, std::size_t imageBytes) {
+    if (imageBytes > 16384) return;
+    const int claimed = std::max(8, static_cast<int>(std::bit_width(imageBytes - 1)));
+    const unsigned method = (static_cast<unsigned>(claimed - 8) << 4) | Z_DEFLATED;
+    unsigned flags = static_cast<unsigned char>(out[start + 1]) & 0xe0;
+    flags += 31 - ((method << 8) + flags) % 31;
+    out[start] = static_cast<char>(method);
+    out[start + 1] = static_cast<char>(flags);
+}
+
+// Filters an RGBA row "sub" (1): each byte less the same channel's byte one pixel to the left,
+// so that a run of one colour becomes zeros.
+void SubtractLeft(std::vector<std::uint8_t>& row) {
+    row[0] = 1;
+    for (std::size_t i = row.size() - 1; i > 4; --i) row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
+}
+
+// A module row's `size` pixel rows, each after its filter byte, appended to `block`; the pixel
+// rows are alike, so the first is made once. Every one-bit row is unfiltered (0), as libpng
+// writes them. RGBA rows are four times as long, and unfiltered made files up to five times
+// larger than libpng's: the first row is filtered "sub" and those that repeat it "up" (2), to
+// zeros only, which makes them from 0.5 % larger to 11 % smaller than libpng's.
+void AppendFilteredRows(const Symbol& symbol, const RenderStyle& style, bool rgba, int y,
+                        std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& block) {
+    rgba ? RgbaPixelRow(symbol, style, y, pixels) : PackPixelRow(symbol, style, y, pixels);
+    pixels.insert(pixels.begin(), 0);
+    if (rgba) SubtractLeft(pixels);
+    block.insert(block.end(), pixels.begin(), pixels.end());
+    for (int repeat = 1; repeat < style.size; ++repeat) {
+        if (rgba) {
+            block.push_back(2);
+            block.resize(block.size() + pixels.size() - 1, 0);
+        } else {
+            block.insert(block.end(), pixels.begin(), pixels.end());
+        }
+    }
+}
+
+// Deflates `block` onto the end of `out`, whose compressed data begins at `start`, growing it as
+// zlib fills it; `finish` ends the stream.
+bool DeflateBlock(z_stream& stream, const std::vector<std::uint8_t>& block, bool finish, std::string& out,
+                  std::size_t start) {
+    stream.next_in = block.data();
+    stream.avail_in = static_cast<uInt>(block.size());
+    for (;;) {
+        const std::size_t written = start + stream.total_out;
+        out.resize(written + stream.avail_in / 2 + 1024);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+        stream.avail_out = static_cast<uInt>(out.size() - written);
+        const int status = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (status == Z_STREAM_END || (status == Z_OK && !finish && stream.avail_out > 0)) return true;
+        if (status != Z_OK && status != Z_BUF_ERROR) return false;
+    }
+}
+
+// Rows go to deflate a block at a time: a whole small image in one call (a call per pixel row
+// took a fifth more instructions), and a picture of 10,000 RGBA pixels across in blocks rather
+// than 400 MB at once.
+constexpr std::size_t BLOCK_BYTES = 256 * 1024;
+
+// The image as one IDAT chunk.
+bool WriteImageData(const Symbol& symbol, const RenderStyle& style, bool rgba, std::string& out) {
+    const int extent = PixelExtent(symbol, style);
+    const std::size_t rowBytes = rgba ? 4 * static_cast<std::size_t>(extent) : (extent + 7) / 8;
+    const std::size_t imageBytes = extent * (rowBytes + 1);
+    z_stream stream{};
     // Measured on two-colour symbols: level 4 with filtered matching takes a third less time than
     // zlib's default of 6, and makes short URLs' files smaller and 40-version ones 3 % larger.
-    png_set_compression_level(png, 4);
-    png_set_compression_strategy(png, Z_FILTERED);
-    const int extent = PixelExtent(symbol, style);
-    png_set_compression_mem_level(png, MatchTableLevel(extent, rgba));
-    WriteHeader(png, info, style, extent, rgba);
-    for (int y = 0; y < extent; ++y) {
-        if (y % style.size == 0) rgba ? RgbaPixelRow(symbol, style, y, row) : PackPixelRow(symbol, style, y, row);
-        png_write_row(png, row.data());
+    if (deflateInit2(&stream, 4, Z_DEFLATED, WindowBits(imageBytes), MatchTableLevel(imageBytes), Z_FILTERED) != Z_OK)
+        return false;
+    const std::size_t chunk = BeginChunk(out, "IDAT");
+    const std::size_t start = out.size();
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> block;
+    bool deflated = true;
+    for (int y = 0; deflated && y < extent; y += style.size) {
+        AppendFilteredRows(symbol, style, rgba, y, pixels, block);
+        const bool last = y + style.size >= extent;
+        if (last || block.size() >= BLOCK_BYTES) {
+            deflated = DeflateBlock(stream, block, last, out, start);
+            block.clear();
+        }
     }
-    png_write_end(png, nullptr);
+    out.resize(start + stream.total_out);
+    deflateEnd(&stream);
+    if (!deflated) return false;
+    ClaimSmallestWindow(out, start, imageBytes);
+    EndChunk(out, chunk);
     return true;
 }
 
 std::string Render(const Symbol& symbol, const RenderStyle& style, bool rgba) {
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (writer == nullptr) return {};
-    png_infop info = png_create_info_struct(writer);
-    std::vector<std::uint8_t> row;
+    if (PixelExtent(symbol, style) <= 0) return {};  // a PNG has at least one pixel
     std::string png;
-    const bool written = info != nullptr && WriteImage(writer, info, symbol, style, rgba, row, png);
-    png_destroy_write_struct(&writer, &info);
-    if (!written) png.clear();
+    WriteHeader(png, style, PixelExtent(symbol, style), rgba);
+    if (!WriteImageData(symbol, style, rgba, png)) return {};
+    EndChunk(png, BeginChunk(png, "IEND"));
     return png;
 }
 
 }  // namespace
-
-const char* PngMissingLibrary() { return nullptr; }
 
 std::string RenderPng(const Symbol& symbol, const RenderStyle& style) { return Render(symbol, style, false); }
 

@@ -47,13 +47,10 @@ std::string RenderXpm(const Symbol& symbol, const RenderStyle& style);
 std::string RenderPbm(const Symbol& symbol, const RenderStyle& style);
 
 // A two-colour palette PNG, one bit per pixel, with the resolution in a pHYs chunk unless `dpi`
-// is 0. Empty when libpng fails.
+// is 0. Empty when zlib fails.
 std::string RenderPng(const Symbol& symbol, const RenderStyle& style);
 
 // The same picture as 8-bit RGBA, four bytes per pixel.
 std::string RenderPng32(const Symbol& symbol, const RenderStyle& style);
-
-// "libpng" in a build without it, where RenderPng and RenderPng32 make nothing; nullptr otherwise.
-const char* PngMissingLibrary();
 
 }  // namespace zel::cli
