@@ -187,10 +187,10 @@ template <class Words>
                                                       const std::uint64_t* const* columns, int count, int size) {
     JoinLanes<FourWords>(out, rows, columns, count, size);
 }
-#endif
 
 // Whether the AVX2 build is asked for and there to take.
-bool UseWideVectors(bool wide) { return ZEL_X86_FEATURES && wide && ProcessorHasAvx2(); }
+bool UseWideVectors(bool wide) { return wide && ProcessorHasAvx2(); }
+#endif
 
 }  // namespace
 
@@ -213,6 +213,8 @@ void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool w
         TransposeBlocksWithWideVectors(rows, columns, ColumnLanesInUse(size));
         return;
     }
+#else
+    static_cast<void>(wide);
 #endif
     TransposeBlocks<WordPair>(rows, columns, ColumnLanesInUse(size));
 }
@@ -371,6 +373,8 @@ void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, cons
         JoinLanesWithWideVectors(out, rows, columns, count, size);
         return;
     }
+#else
+    static_cast<void>(wide);
 #endif
     JoinLanes<WordPair>(out, rows, columns, count, size);
 }
