@@ -1,0 +1,22 @@
+# The WebAssembly build (preset wasm, toolchain cmake/toolchain-wasm32-wasi.cmake): the module
+# that the JavaScript package in js/ loads, staged with the package in ${ZELQR_JS_PACKAGE_DIR}.
+#
+# The module has no imports: no WASI, no allocator, no start function, only the library's
+# functions and the buffers of js/wasm/buffers.cpp. Its stack comes first in memory, below the
+# library's state: wasm-ld's default puts 64 KiB above the static data, which the encoder
+# overruns at its deepest (48 to 80 KiB), silently writing over the state; first in memory, an
+# overflow runs below address 0 and traps instead. ZELQR_WASM_STACK leaves room to spare, and
+# js/test/stack.test.mjs checks how much of it the heaviest encodes leave untouched.
+set(ZELQR_WASM_STACK 262144 CACHE STRING "Stack of the WebAssembly module in bytes")
+set(ZELQR_JS_PACKAGE_DIR ${PROJECT_BINARY_DIR}/js CACHE PATH "Where the JavaScript package is staged")
+
+set(zelqr_wasm_exports zelQrEncoder_Encode zelQrEncoder_ErrorCorrectionLevel zelQrEncoder_Masking
+    zelQrEncoder_Pixel zelQrEncoder_SymbolSize zelQrEncoder_Version zelQrEncoder_EncodeBytes
+    zelQrEncoder_CopyPixels)
+list(TRANSFORM zelqr_wasm_exports PREPEND "-Wl,--export=")
+
+add_executable(zelqr_wasm ${PROJECT_SOURCE_DIR}/js/wasm/buffers.cpp)
+target_link_libraries(zelqr_wasm PRIVATE QrEncoderExports QrEncoderCore zelqr_warnings)
+set_target_properties(zelqr_wasm PROPERTIES OUTPUT_NAME zelqr RUNTIME_OUTPUT_DIRECTORY ${ZELQR_JS_PACKAGE_DIR})
+target_link_options(zelqr_wasm PRIVATE -nostartfiles -Wl,--no-entry ${zelqr_wasm_exports}
+                    -Wl,--stack-first -Wl,-z,stack-size=${ZELQR_WASM_STACK} -Wl,--strip-all)
