@@ -13,6 +13,8 @@ set(ZELQR_JS_PACKAGE_DIR ${PROJECT_BINARY_DIR}/js CACHE PATH "Where the JavaScri
 set(zelqr_wasm_exports zelQrEncoder_Encode zelQrEncoder_ErrorCorrectionLevel zelQrEncoder_Masking
     zelQrEncoder_Pixel zelQrEncoder_SymbolSize zelQrEncoder_Version zelQrEncoder_EncodeBytes
     zelQrEncoder_CopyPixels)
+# __global_base, where the static data begin, is the top of the stack that comes first.
+list(APPEND zelqr_wasm_exports __global_base)
 list(TRANSFORM zelqr_wasm_exports PREPEND "-Wl,--export=")
 
 add_executable(zelqr_wasm ${PROJECT_SOURCE_DIR}/js/wasm/buffers.cpp)
@@ -20,3 +22,26 @@ target_link_libraries(zelqr_wasm PRIVATE QrEncoderExports QrEncoderCore zelqr_wa
 set_target_properties(zelqr_wasm PROPERTIES OUTPUT_NAME zelqr RUNTIME_OUTPUT_DIRECTORY ${ZELQR_JS_PACKAGE_DIR})
 target_link_options(zelqr_wasm PRIVATE -nostartfiles -Wl,--no-entry ${zelqr_wasm_exports}
                     -Wl,--stack-first -Wl,-z,stack-size=${ZELQR_WASM_STACK} -Wl,--strip-all)
+
+# The package staged as npm packs it: its JavaScript from js/, minified by esbuild (Debian's
+# esbuild), which takes half off what a browser loads besides the module; the declarations, the
+# manifest and the README as they are; the module beside them. `npm pack` there makes the tarball.
+find_program(ZELQR_ESBUILD esbuild)
+if(NOT ZELQR_ESBUILD)
+  message(FATAL_ERROR "The JavaScript package is minified by esbuild: apt-get install esbuild")
+endif()
+set(zelqr_js_staged "")
+foreach(file zelqr.mjs core.mjs)
+  add_custom_command(OUTPUT ${ZELQR_JS_PACKAGE_DIR}/${file}
+                     COMMAND ${ZELQR_ESBUILD} ${PROJECT_SOURCE_DIR}/js/${file} --minify --format=esm --target=es2022
+                             --log-level=warning --outfile=${ZELQR_JS_PACKAGE_DIR}/${file}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/js/${file} VERBATIM)
+  list(APPEND zelqr_js_staged ${ZELQR_JS_PACKAGE_DIR}/${file})
+endforeach()
+foreach(file package.json zelqr.d.ts README.md)
+  add_custom_command(OUTPUT ${ZELQR_JS_PACKAGE_DIR}/${file}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/js/${file} ${ZELQR_JS_PACKAGE_DIR}/${file}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/js/${file})
+  list(APPEND zelqr_js_staged ${ZELQR_JS_PACKAGE_DIR}/${file})
+endforeach()
+add_custom_target(zelqr_js_package ALL DEPENDS ${zelqr_js_staged} zelqr_wasm)

@@ -44,3 +44,23 @@ target_link_libraries(symbol_digest PRIVATE QrEncoderExports QrEncoderCore zelqr
 target_link_options(symbol_digest PRIVATE -Wl,--stack-first -Wl,-z,stack-size=${ZELQR_WASM_STACK})
 add_test(NAME symbol_digest_under_node COMMAND symbol_digest)
 set_tests_properties(symbol_digest_under_node PROPERTIES PASS_REGULAR_EXPRESSION "digest 13f0d443b74234eb\n")
+
+# The JavaScript package's tests, one CTest test a file, with Node's test runner. They need the
+# package's development packages (cd js && npm ci) and compare with the native build, which the
+# default workflow makes; without it those comparisons are skipped, saying so.
+set(ZELQR_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/default CACHE PATH
+    "A native build (preset default) whose library, zelqr and read_picture the JavaScript tests compare with")
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/js/node_modules/jsqr)
+  message(STATUS "The JavaScript tests are left out: their packages are missing (cd js && npm ci)")
+  if(ZELQR_REQUIRE_TESTS)
+    message(FATAL_ERROR "ZELQR_REQUIRE_TESTS is on, as in the wasm workflow: run npm ci in js/")
+  endif()
+  return()
+endif()
+file(GLOB zelqr_js_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/js/test/*.test.mjs)
+foreach(test_file ${zelqr_js_tests})
+  get_filename_component(name ${test_file} NAME_WE)
+  add_test(NAME js_${name} COMMAND ${ZELQR_NODE} --test ${test_file})
+  set_tests_properties(js_${name} PROPERTIES
+    ENVIRONMENT "ZELQR_JS_PACKAGE=${ZELQR_JS_PACKAGE_DIR};ZELQR_NATIVE_BUILD=${ZELQR_NATIVE_BUILD}")
+endforeach()
