@@ -166,23 +166,31 @@ void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
     JoinPlane(candidates.function, rows, planes.function, size);
 }
 
-// Each mask costs two word operations per 64 modules before its score. Where only the winner
+// Each mask costs two word operations per 64 modules before score(k, lines) takes the lines of
+// mask k's candidate. Where only the winner
 // matters (`exact` false), a mask's scoring stops once it reaches the lowest score so far: it
 // could not replace that mask, which needs a strictly lower score, and its score is then only
 // known to be at least that one.
-void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
-                     std::int32_t (&scores)[MASK_COUNT], bool exact) {
+template <class Score>
+void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::int32_t level, Score score) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     const bool wide = code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable();
     JoinMaskPeriods(candidates, size, wide);
     ModuleLines lines;
     ClearMargins(lines, size);
-    std::int32_t best = std::numeric_limits<std::int32_t>::max();
     for (int k = 0; k < MASK_COUNT; ++k) {
         MaskLines(lines, candidates, level, k, size, wide);
+        score(k, static_cast<const ModuleLines&>(lines));
+    }
+}
+
+void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
+                     std::int32_t (&scores)[MASK_COUNT], bool exact) {
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    ForEachCandidate(code, candidates, size, level, [&](int k, const ModuleLines& lines) {
         scores[k] = ScoreModuleLinesWith(code, lines, size, best);
         if (!exact && scores[k] < best) best = scores[k];
-    }
+    });
 }
 
 // The first lowest score wins: a later mask must score strictly less to replace it.
@@ -264,6 +272,15 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     Candidates candidates;
     JoinPlanes(candidates, planes, size);
     ScoreCandidates(ScoringCode::WIDE_VECTORS, candidates, size, level, scores, true);
+}
+
+// Every size through the lanes' masking, which the small versions' tables only shortcut.
+void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
+                               PenaltyRules (&rules)[MASK_COUNT]) {
+    Candidates candidates;
+    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, false);
+    ForEachCandidate(ScoringCode::PORTABLE, candidates, size, level,
+                     [&](int k, const ModuleLines& lines) { rules[k] = ScoreModuleLinesByRule(lines, size); });
 }
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {

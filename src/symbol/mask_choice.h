@@ -15,6 +15,9 @@ void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t leve
 // WIDE_VECTORS masks four words a step where the processor has AVX2.
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
                              std::int32_t (&scores)[MASK_COUNT]);
+// The four rules' points of each candidate of the planes, which add up to its score.
+void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
+                               PenaltyRules (&rules)[MASK_COUNT]);
 // The same for a symbol laid in a matrix, whose format cells may hold anything.
 void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The lowest-numbered mask among those with the lowest score.

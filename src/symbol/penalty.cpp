@@ -159,11 +159,11 @@ LineMarks<Words> MarkLines(const std::uint64_t* line, const LaneWords& lane, int
     return marks;
 }
 
-// Rules 1 and 3 on the lines of one lane, bits past the last line included: the caller takes
-// their points off. The tallies are local, so that their words stay in registers: the loads
-// from the lines could otherwise alias them.
+// Rules 1 and 3 on the lines of one lane added to `points`, bits past the last line included: the
+// caller takes their points off. The tallies are local, so that their words stay in registers:
+// the loads from the lines could otherwise alias them.
 template <class Words>
-std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& lane) {
+void AddLinePoints(const std::uint64_t* line, int size, const LaneWords& lane, PenaltyRules& points) {
     constexpr int S = STEP<Words>;
     const int windowEnd = size - 4;
     Tally<Words> runs;
@@ -182,7 +182,8 @@ std::int32_t LinePoints(const std::uint64_t* line, int size, const LaneWords& la
         });
     // Marks reach size - 3 = windowEnd + 1 at most; no pattern starts in these last steps.
     for (int d = -1; d < 2; d += S) runs.Add(MarkLines<Words, Edge::LAST, false>(line, lane, windowEnd + d, d).runs);
-    return runs.Total() + 40 * finders.Total();
+    points.runs += runs.Total();
+    points.finders += 40 * finders.Total();
 }
 
 // Rules 1 and 3 on rows of a symbol of at most 64 modules, one row per word: bit x of position y
@@ -208,9 +209,9 @@ template <class Words>
     return LineMarks<Words>{windows | windows << 1 | windows << 2, finders};
 }
 
-// Rules 1 and 3 on the rows first .. size - 1 by MarkRows.
+// Rules 1 and 3 on the rows first .. size - 1 by MarkRows, added to `points`.
 template <class Words>
-std::int32_t RowPoints(const ModuleLines& lines, int size, int first) {
+void AddRowPoints(const ModuleLines& lines, int size, int first, PenaltyRules& points) {
     constexpr int S = STEP<Words>;
     auto step = [&](int y) { return MarkRows<Words>(lines, size, y); };
     Tally<Words> runs;
@@ -226,7 +227,8 @@ std::int32_t RowPoints(const ModuleLines& lines, int size, int first) {
             finders.Add4(m0.finders, m1.finders, m2.finders, m3.finders);
         });
     const int pastLast = (S - (size - first) % S) % S;
-    return runs.Total() + 40 * finders.Total() - pastLast * (size - 2);
+    points.runs += runs.Total() - pastLast * (size - 2);
+    points.finders += 40 * finders.Total();
 }
 
 // Rule 4 from the truncated percentage of light modules.
@@ -339,40 +341,42 @@ BlockCounts MakeLaneWords(const ModuleLines& lines, int w, int size, LaneWords& 
 // the AVX2 build's flattening and build it for the baseline.
 template <class Words>
 [[gnu::always_inline]] inline void AddLaneWords(const ModuleLines& lines, int w, int size, LaneWords& lane,
-                                                std::int32_t& score, std::int32_t& dark) {
+                                                PenaltyRules& points, std::int32_t& dark) {
     const int columnLanes = ColumnLanesInUse(size);
     BlockCounts counts{0, 0};
     if (w + 1 < columnLanes) counts = MakeLaneWords<Words, Columns::NEXT_LANE>(lines, w, size, lane);
     else if (w + 1 == columnLanes) counts = MakeLaneWords<Words, Columns::LAST_LANE>(lines, w, size, lane);
     else MakeLaneWords<Words, Columns::NONE>(lines, w, size, lane);
-    score += 3 * counts.blocks;
+    points.blocks += 3 * counts.blocks;
     dark += counts.dark;
-    if (w + 1 == columnLanes) score += BalancePoints(dark, size);
+    if (w + 1 == columnLanes) points.balance = BalancePoints(dark, size);
 }
 
 // Each lane adds its lines' points and, for columns, its blocks' points. The words of the next
 // lane are made before the lines of this one read theirs, which by then have left the store
 // queue. Every rule adds a non-negative amount, so the score can stop at the first lane that
-// finds it at the limit. The bits past the last line are light lines, one run of `size` modules
-// each, whose size - 2 points the last lane takes off again.
+// finds it at the limit, its rules' points then only partly added. The bits past the last line
+// are light lines, one run of `size` modules each, whose size - 2 points the last lane takes off
+// again.
 template <class Words>
-std::int32_t ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
+PenaltyRules ScoreLanes(const ModuleLines& lines, int size, std::int32_t limit) {
     // Up to 64 modules the second lane holds rows alone, fewer than 64: scored one row per word
     // after the first lane, which is full. LinePoints stays called once: Clang would leave it out
     // of the AVX2 build's flattening otherwise.
     const bool rowWords = LineLanesInUse(size) == 2 && size <= 64;
     const int lanes = rowWords ? 1 : LineLanesInUse(size);
-    std::int32_t score = 0;
+    PenaltyRules points{0, 0, 0, 0};
     std::int32_t dark = 0;
     LaneWords lane[2];
-    AddLaneWords<Words>(lines, 0, size, lane[0], score, dark);
+    AddLaneWords<Words>(lines, 0, size, lane[0], points, dark);
     for (int w = 0; w < lanes; ++w) {
-        if (score >= limit) return score;
-        if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], score, dark);
-        score += LinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane[w % 2]);
+        if (points.Total() >= limit) return points;
+        if (w + 1 < lanes) AddLaneWords<Words>(lines, w + 1, size, lane[(w + 1) % 2], points, dark);
+        AddLinePoints<Words>(&lines.words[w][LINE_MARGIN], size, lane[w % 2], points);
     }
-    if (rowWords) return score + RowPoints<Words>(lines, size, 64 - size);
-    return score - (64 * lanes - 2 * size) * (size - 2);
+    if (rowWords) AddRowPoints<Words>(lines, size, 64 - size, points);
+    else points.runs -= (64 * lanes - 2 * size) * (size - 2);
+    return points;
 }
 
 // All bits set in the slots i with lo <= p + i <= hi; for constant arguments, a constant.
@@ -529,7 +533,7 @@ template <class Words, int SIZE>
 // the edges' masks; SIZE 0 takes the size given.
 template <int SIZE>
 [[gnu::flatten]] std::int32_t ScoreLanesPortably(const ModuleLines& lines, int size, std::int32_t limit) {
-    if constexpr (SIZE == 0) return ScoreLanes<TwoWords>(lines, size, limit);
+    if constexpr (SIZE == 0) return ScoreLanes<TwoWords>(lines, size, limit).Total();
     else return ScoreSmallSymbol<TwoWords, SIZE>(lines);
 }
 
@@ -539,7 +543,7 @@ template <int SIZE>
 template <int SIZE>
 [[gnu::target("avx2"), gnu::flatten]] std::int32_t ScoreLanesWithWideVectors(const ModuleLines& lines, int size,
                                                                              std::int32_t limit) {
-    if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit);
+    if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit).Total();
     else return ScoreSmallSymbol<FourWords, SIZE>(lines);
 }
 #endif
@@ -565,6 +569,13 @@ std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, in
     static_cast<void>(code);
     return WithSizeConstant<SIZE_SCORED_VERSIONS>(
         size, [&](auto constant) { return ScoreLanesPortably<decltype(constant)::value>(lines, size, limit); });
+}
+
+// The lanes' passes of every size, baseline build: the rules apart cost a few additions more than
+// the total, and --explain and the tests read them for one symbol at a time.
+[[gnu::flatten]] PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size) {
+    assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
+    return ScoreLanes<TwoWords>(lines, size, std::numeric_limits<std::int32_t>::max());
 }
 
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {

@@ -8,6 +8,15 @@
 
 namespace zel {
 
+// The points of each of the four penalty rules, in their order: runs of five or more modules of
+// one colour in a row or column, 2 x 2 blocks of one colour, finder-like 1011101 patterns with
+// four light modules on one side, and the balance of dark and light. The score is their sum.
+struct PenaltyRules {
+    std::int32_t runs, blocks, finders, balance;
+
+    constexpr std::int32_t Total() const { return runs + blocks + finders + balance; }
+};
+
 // Penalty score of the symbol of `size` modules in the matrix; lower is better.
 std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size);
 // The same score for a symbol given as its dark modules in line form, `size` being a symbol's,
@@ -15,6 +24,9 @@ std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size);
 // exact; one that reaches it may stop there and return any value of at least `limit`.
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size,
                               std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+// The same symbol's points rule by rule; they add up to ScoreModuleLines.
+PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size);
 
 // On x86 the scoring is also built for AVX2 and used where the processor has it; both builds
 // give the same scores.

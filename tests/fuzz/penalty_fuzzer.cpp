@@ -1,8 +1,8 @@
-// The bit-line scoring, in its portable build and in its AVX2 build where the processor has one,
-// against the rule-by-rule scoring, on any module matrix of any symbol size: the fuzzer's bits
-// are the modules' colours, repeated over the square, and any cell byte of either colour. Each
-// build also scores with a limit near the plain score: exact below it, at least the limit from
-// there.
+// The bit-line scoring, in its portable build, in its AVX2 build where the processor has one and
+// rule by rule, against the rules applied module by module, on any module matrix of any symbol
+// size: the fuzzer's bits are the modules' colours, repeated over the square, and any cell byte of
+// either colour. Each build also scores with a limit near the plain score: exact below it, at
+// least the limit from there.
 #include <string>
 #include <vector>
 
@@ -70,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Compare("the portable scoring", ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, side), plain, side);
     if (WideVectorScoringAvailable())
         Compare("the AVX2 scoring", ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, side), plain, side);
+    const PenaltyRules rules = ScoreModuleLinesByRule(lines, side);
+    if (rules.runs != plain.columnRuns + plain.rowRuns || rules.blocks != plain.blocks ||
+        rules.finders != plain.columnFinders + plain.rowFinders || rules.balance != plain.balance)
+        zelfuzz::ReportDifference("the rule-by-rule scoring",
+                                  "runs " + std::to_string(rules.runs) + ", blocks " + std::to_string(rules.blocks) +
+                                      ", finders " + std::to_string(rules.finders) + ", balance " +
+                                      std::to_string(rules.balance) + " for size " + std::to_string(side),
+                                  Describe(plain));
     if (limitShare < 128) {
         const std::int32_t limit = plain.Total() * limitShare / 64;
         CompareWithLimit(ScoringCode::PORTABLE, "the portable scoring", plain, side, limit);

@@ -15,16 +15,24 @@
 
 namespace zel::reference {
 
-// What zel::ScoreMaskCandidates must see for the laid symbol of `size` modules at `level`.
-inline std::array<std::int32_t, MASK_COUNT> ScoreMaskCandidates(const ModuleMatrix& laid, int size, int level) {
+// Each rule's points of every mask tried on the laid symbol of `size` modules at `level`.
+inline std::array<PenaltyParts, MASK_COUNT> ScoreMaskCandidateParts(const ModuleMatrix& laid, int size, int level) {
     ModuleMatrix trial;
     std::memcpy(trial, laid, sizeof trial);
-    std::array<std::int32_t, MASK_COUNT> scores{};
+    std::array<PenaltyParts, MASK_COUNT> parts{};
     for (int k = 0; k < MASK_COUNT; ++k) {
         reference::ApplyMask(trial, size, k);
         reference::DrawFormatBits(trial, size, level, k);
-        scores[static_cast<size_t>(k)] = reference::ScorePenalty(trial, size);
+        parts[static_cast<size_t>(k)] = reference::ScorePenaltyParts(trial, size);
     }
+    return parts;
+}
+
+// What zel::ScoreMaskCandidates must see for the laid symbol of `size` modules at `level`.
+inline std::array<std::int32_t, MASK_COUNT> ScoreMaskCandidates(const ModuleMatrix& laid, int size, int level) {
+    const std::array<PenaltyParts, MASK_COUNT> parts = ScoreMaskCandidateParts(laid, size, level);
+    std::array<std::int32_t, MASK_COUNT> scores{};
+    for (int k = 0; k < MASK_COUNT; ++k) scores[static_cast<size_t>(k)] = parts[static_cast<size_t>(k)].Total();
     return scores;
 }
 

@@ -89,6 +89,34 @@ TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
     }
 }
 
+// Rule by rule from the planes, every version: each rule's points as the rules state them, and
+// their sum the candidate's score.
+TEST(ScoreMaskCandidatesByRule, MatchesEachRuleOnEveryMaskOfEveryVersion) {
+    std::mt19937 random(10);
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v) {
+        const int level = (v + 1) % 4;
+        TestSymbol symbol;
+        LayUnmasked(symbol, v, level, v % 2 == 0 ? DigitCodewords(v, level) : RandomCodewords(v, random));
+        const auto expected = reference::ScoreMaskCandidateParts(symbol.matrix, SizeOf(symbol), level);
+        SymbolPlanes planes;
+        DrawFunctionPlanes(planes, v);
+        PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
+        PenaltyRules rules[MASK_COUNT];
+        std::int32_t scores[MASK_COUNT];
+        ScoreMaskCandidatesByRule(planes, SizeOf(symbol), level, rules);
+        ScoreMaskCandidates(planes, SizeOf(symbol), level, scores);
+        for (int k = 0; k < MASK_COUNT; ++k) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " level " << level << " mask " << k);
+            const reference::PenaltyParts& parts = expected[static_cast<size_t>(k)];
+            EXPECT_EQ(rules[k].runs, parts.columnRuns + parts.rowRuns);
+            EXPECT_EQ(rules[k].blocks, parts.blocks);
+            EXPECT_EQ(rules[k].finders, parts.columnFinders + parts.rowFinders);
+            EXPECT_EQ(rules[k].balance, parts.balance);
+            EXPECT_EQ(rules[k].Total(), scores[k]);
+        }
+    }
+}
+
 TEST(ScoreMaskCandidates, GivesTheScoresOfTheDigitsSymbol) {
     TestSymbol symbol;
     LayUnmasked(symbol, digits_example::VERSION, digits_example::LEVEL, digits_example::Codewords);

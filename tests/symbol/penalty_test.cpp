@@ -46,6 +46,18 @@ void Checkerboard(ModuleMatrix& matrix, int size) {
         for (int y = 0; y < size; ++y) matrix[x][y] = (x + y) % 2 == 0 ? 0x01 : 0x00;
 }
 
+// The line form's points rule by rule against the rules applied module by module.
+void ExpectTheRulesOfTheReference(const ModuleMatrix& matrix, int size) {
+    ModuleLines lines;
+    PackModuleLines(matrix, size, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
+    const PenaltyRules rules = ScoreModuleLinesByRule(lines, size);
+    const reference::PenaltyParts parts = reference::ScorePenaltyParts(matrix, size);
+    EXPECT_EQ(rules.runs, parts.columnRuns + parts.rowRuns);
+    EXPECT_EQ(rules.blocks, parts.blocks);
+    EXPECT_EQ(rules.finders, parts.columnFinders + parts.rowFinders);
+    EXPECT_EQ(rules.balance, parts.balance);
+}
+
 // Both scores, which must agree; the fast one is returned.
 std::int32_t Score(const ModuleMatrix& matrix, int size) {
     const std::int32_t fast = ScorePenalty(matrix, size);
@@ -241,6 +253,7 @@ TEST(ScorePenalty, MatchesTheReferenceOnRandomMatrices) {
             ModuleMatrix matrix;
             RandomMatrix(matrix, size, random, darkPerMille);
             ASSERT_EQ(ScorePenalty(matrix, size), reference::ScorePenalty(matrix, size));
+            ExpectTheRulesOfTheReference(matrix, size);
         }
 }
 
@@ -290,6 +303,7 @@ TEST(ScorePenalty, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
             const std::int32_t expected = reference::ScorePenalty(matrix, size);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
+            ExpectTheRulesOfTheReference(matrix, size);
         }
 }
 
