@@ -17,11 +17,16 @@ set(zelqr_wasm_exports zelQrEncoder_Encode zelQrEncoder_ErrorCorrectionLevel zel
 list(APPEND zelqr_wasm_exports __global_base)
 list(TRANSFORM zelqr_wasm_exports PREPEND "-Wl,--export=")
 
-add_executable(zelqr_wasm ${PROJECT_SOURCE_DIR}/js/wasm/buffers.cpp)
-target_link_libraries(zelqr_wasm PRIVATE QrEncoderExports QrEncoderCore zelqr_warnings)
-set_target_properties(zelqr_wasm PROPERTIES OUTPUT_NAME zelqr RUNTIME_OUTPUT_DIRECTORY ${ZELQR_JS_PACKAGE_DIR})
-target_link_options(zelqr_wasm PRIVATE -nostartfiles -Wl,--no-entry ${zelqr_wasm_exports}
-                    -Wl,--stack-first -Wl,-z,stack-size=${ZELQR_WASM_STACK} -Wl,--strip-all)
+# A module of the library, its buffers and `sources`, written as DIRECTORY/NAME.wasm.
+function(zelqr_add_wasm_module target name directory)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/js/wasm/buffers.cpp ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/js/wasm)
+  target_link_libraries(${target} PRIVATE QrEncoderExports QrEncoderCore zelqr_warnings)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${directory})
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,--no-entry ${zelqr_wasm_exports}
+                      -Wl,--stack-first -Wl,-z,stack-size=${ZELQR_WASM_STACK} -Wl,--strip-all)
+endfunction()
+zelqr_add_wasm_module(zelqr_wasm zelqr ${ZELQR_JS_PACKAGE_DIR})
 
 # The package staged as npm packs it: its JavaScript from js/, minified by esbuild (Debian's
 # esbuild), which takes half off what a browser loads besides the module; the declarations, the
@@ -45,3 +50,15 @@ foreach(file package.json zelqr.d.ts README.md)
   list(APPEND zelqr_js_staged ${ZELQR_JS_PACKAGE_DIR}/${file})
 endforeach()
 add_custom_target(zelqr_js_package ALL DEPENDS ${zelqr_js_staged} zelqr_wasm)
+
+# The page (web/): its own module, the package's and web/wasm/page_exports.cpp, which shows how a
+# symbol is made; web/make_page.mjs makes one HTML file of the page, its script and that module,
+# which works opened from the disk, with no server and no network.
+set(ZELQR_WEB_DIR ${PROJECT_BINARY_DIR}/web CACHE PATH "Where the page is made")
+zelqr_add_wasm_module(zelqr_page_wasm zelqr_page ${ZELQR_WEB_DIR} ${PROJECT_SOURCE_DIR}/web/wasm/page_exports.cpp)
+add_custom_command(OUTPUT ${ZELQR_WEB_DIR}/index.html
+                   COMMAND ${ZELQR_NODE} ${PROJECT_SOURCE_DIR}/web/make_page.mjs ${ZELQR_ESBUILD}
+                           $<TARGET_FILE:zelqr_page_wasm> ${ZELQR_WEB_DIR}/index.html
+                   DEPENDS zelqr_page_wasm ${PROJECT_SOURCE_DIR}/web/make_page.mjs ${PROJECT_SOURCE_DIR}/web/index.html
+                           ${PROJECT_SOURCE_DIR}/web/page.mjs ${PROJECT_SOURCE_DIR}/js/core.mjs VERBATIM)
+add_custom_target(zelqr_page ALL DEPENDS ${ZELQR_WEB_DIR}/index.html)

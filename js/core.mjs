@@ -243,6 +243,16 @@ function copyModules(count) {
   return modules;
 }
 
+/**
+ * How encode gives a text to the library: its bytes, the options of zelQrEncoder_EncodeBytes,
+ * and "ascii", "shift_jis", "utf8" or "bytes" for how they read.
+ */
+export function textReading(text, options) {
+  wasmExports();
+  const prepared = prepareText(text, readOptions(options).eci);
+  return { bytes: bytesOf(prepared), options: prepared.options, kind: prepared.kind };
+}
+
 // --- why no symbol was made, in zelqr's words (tools/zelqr/encode/encode_text.cpp) ---
 
 function describeFailure(prepared, length, request) {

@@ -56,6 +56,12 @@ export function drawCanvas(
   options?: DrawingOptions,
 ): QrSymbol;
 
+/** How `encode` gives a text to the library: its bytes and zelQrEncoder_EncodeBytes's options. */
+export function textReading(
+  text: string | Uint8Array,
+  options?: EncodeOptions,
+): { bytes: Uint8Array; options: number; kind: "ascii" | "shift_jis" | "utf8" | "bytes" };
+
 /** Loads the library again from another source (a URL, a Response, bytes or a compiled module). */
 export function instantiate(
   source: URL | string | Response | BufferSource | WebAssembly.Module,

@@ -4,4 +4,4 @@ import { instantiate } from "./core.mjs";
 
 await instantiate(new URL("./zelqr.wasm", import.meta.url));
 
-export { encode, toSVG, drawCanvas, instantiate, wasmExports } from "./core.mjs";
+export { encode, toSVG, drawCanvas, textReading, instantiate, wasmExports } from "./core.mjs";

@@ -11,6 +11,7 @@ import jsQR from "jsqr";
 const source = fileURLToPath(new URL("../..", import.meta.url));
 // CTest passes both; by hand the presets' folders are taken.
 export const packageDir = process.env.ZELQR_JS_PACKAGE ?? join(source, "build/wasm/js");
+export const webDir = process.env.ZELQR_WEB_DIR ?? join(source, "build/wasm/web");
 export const nativeBuild = process.env.ZELQR_NATIVE_BUILD ?? join(source, "build/default");
 export const nativeLibrary = join(nativeBuild, "src/libQrEncoderDll.so");
 export const nativeZelqr = join(nativeBuild, "tools/zelqr");

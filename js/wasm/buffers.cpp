@@ -2,9 +2,9 @@
 // WebAssembly module: the package writes a text's bytes into one buffer, passes it to
 // zelQrEncoder_EncodeBytes and reads the symbol from the other through zelQrEncoder_CopyPixels.
 // Fixed buffers, so that the module needs no allocator and JavaScript reads both in place.
-#include <cstdint>
+#include "buffers.h"
 
-#include "QrEncoderDll.h"
+#include <cstdint>
 
 namespace {
 

@@ -62,5 +62,5 @@ foreach(test_file ${zelqr_js_tests})
   get_filename_component(name ${test_file} NAME_WE)
   add_test(NAME js_${name} COMMAND ${ZELQR_NODE} --test ${test_file})
   set_tests_properties(js_${name} PROPERTIES
-    ENVIRONMENT "ZELQR_JS_PACKAGE=${ZELQR_JS_PACKAGE_DIR};ZELQR_NATIVE_BUILD=${ZELQR_NATIVE_BUILD}")
+    ENVIRONMENT "ZELQR_JS_PACKAGE=${ZELQR_JS_PACKAGE_DIR};ZELQR_WEB_DIR=${ZELQR_WEB_DIR};ZELQR_NATIVE_BUILD=${ZELQR_NATIVE_BUILD}")
 endforeach()
