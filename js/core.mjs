@@ -91,24 +91,24 @@ function shiftJisTable() {
     if (lead > 0x9f && lead < 0xe0) continue;
     for (let trail = 0x40; trail <= 0xfc; ++trail) if (trail !== 0x7f) pairs.push((lead << 8) | trail);
   }
-  const bytes = new Uint8Array(pairs.length * 2);
+  // Each pair on a line of its own: a decoder may give two characters for a pair it refuses
+  // (U+FFFD, then the second byte again where it is ASCII), and a line break is never a pair's.
+  const bytes = new Uint8Array(pairs.length * 3);
   pairs.forEach((pair, i) => {
-    bytes[2 * i] = pair >> 8;
-    bytes[2 * i + 1] = pair & 0xff;
+    bytes[3 * i] = pair >> 8;
+    bytes[3 * i + 1] = pair & 0xff;
+    bytes[3 * i + 2] = 0x0a;
   });
-  const decoded = new TextDecoder("shift_jis").decode(bytes);
-  const characters = Array.from(decoded);
+  const lines = new TextDecoder("shift_jis").decode(bytes).split("\n");
   const table = new Map();
   const excluded = new Set(READER_MEANINGS.map(([pair]) => pair));
-  if (characters.length === pairs.length) {
-    characters.forEach((character, i) => {
-      const pair = pairs[i];
-      const code = character.codePointAt(0);
-      if (code === 0xfffd || excluded.has(pair) || pair >> 8 === NEC_ROW_LEAD) return;
-      if (!isKanjiPair(pair >> 8, pair & 0xff) || table.has(code)) return;
-      table.set(code, pair);
-    });
-  }
+  pairs.forEach((pair, i) => {
+    const characters = Array.from(lines[i] ?? "");
+    const code = characters.length === 1 ? characters[0].codePointAt(0) : 0xfffd;
+    if (code === 0xfffd || excluded.has(pair) || pair >> 8 === NEC_ROW_LEAD) return;
+    if (!isKanjiPair(pair >> 8, pair & 0xff) || table.has(code)) return;
+    table.set(code, pair);
+  });
   for (const [pair, code] of READER_MEANINGS) table.set(code, pair);
   shiftJisPairs = table;
   return table;

@@ -89,6 +89,32 @@ describe("encode gives the native library's symbols", { skip: nativeMissing(nati
     });
   });
 
+  // Every row of code page 932's double-byte characters, decoded here, as zelqr converts them back
+  // (glibc's iconv): the same symbol, Shift JIS or UTF-8 alike, or, where zelqr refuses UTF-8
+  // that the library would read as Kanji for want of a readable form, no Shift JIS here either.
+  test("the Shift JIS table agrees with zelqr's conversion, row by row", () => {
+    const decoder = new TextDecoder("shift_jis", { fatal: false });
+    let converted = 0;
+    for (let lead = 0x81; lead <= 0xfc; ++lead) {
+      if (lead > 0x9f && lead < 0xe0) continue;
+      const bytes = [];
+      for (let trail = 0x40; trail <= 0xfc; ++trail) if (trail !== 0x7f) bytes.push(lead, trail);
+      const text = [...decoder.decode(Uint8Array.from(bytes))].filter((c) => c !== "\ufffd" && c.codePointAt(0) >= 0x80).join("");
+      if (text.length === 0) continue;
+      const native = zelqrSymbol(text);
+      const reading = zelqr.textReading(text);
+      const what = `row ${lead.toString(16)}`;
+      if (native.error !== undefined) {
+        assert.notEqual(reading.kind, "shift_jis", `${what}: zelqr finds no form for one of its characters`);
+        continue;
+      }
+      assertSameSymbol(encode(text), native, what);
+      converted += reading.kind === "shift_jis" ? 1 : 0;
+    }
+    // The 35 rows of Kanji (88 to 9F, E0 to EA) at least.
+    assert.ok(converted >= 35, `${converted} rows converted`);
+  });
+
   test("text that zelqr refuses goes as UTF-8 without Kanji", () => {
     for (const text of TEXTS) {
       if (zelqrSymbol(text).error === undefined) continue;

@@ -3,12 +3,13 @@
 // screenshot; the pictures of how it was made must agree with the symbol and the library.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { after, before, describe, test } from "node:test";
 import puppeteer from "puppeteer-core";
-import { nativeMissing, readPicture, readWithZxing, webDir } from "./helpers.mjs";
+import { nativeMissing, packageDir, readPicture, readWithZxing, webDir, zelqr } from "./helpers.mjs";
 
 const CHROMIUM = "/usr/bin/chromium";
 const PAGE = join(webDir, "index.html");
@@ -25,7 +26,7 @@ const CASES = [
       "&page=2&sort=relevance#section-3",
     query: "",
   },
-  { name: "japanese", text: "東京都千代田区丸の内1-1 ｶﾀｶﾅ", query: "&mask=3" },
+  { name: "japanese", text: "東京都千代田区丸の内1-1 ｶﾀｶﾅ", query: "&mask=3", kanji: true },
 ];
 
 describe("the page in Chromium", { skip }, () => {
@@ -63,7 +64,7 @@ describe("the page in Chromium", { skip }, () => {
     return { page, errors };
   }
 
-  for (const { name, text, query } of CASES)
+  for (const { name, text, query, kanji = false } of CASES)
     test(`${name}: the symbol reads back from a screenshot, and the pictures agree with it`, async () => {
       const { page, errors } = await open(`text=${encodeURIComponent(text)}${query}`);
       try {
@@ -90,6 +91,8 @@ describe("the page in Chromium", { skip }, () => {
         assert.deepEqual(errors, []);
         assert.equal(seen.segmentsText, text, "the segments cover the text, in order");
         assert.ok(seen.modes.length >= 1 && seen.barParts >= seen.modes.length + 1);
+        // The browser's Shift JIS decoder gives the table that Japanese needs for Kanji segments.
+        assert.equal(seen.modes.includes("Kanji"), kanji, `${seen.modes}`);
         assert.ok(seen.regionsWidth > 0);
         // Finders, timing, format, the dark module, data and error correction in every symbol.
         for (const region of [1, 2, 4, 6, 7, 8]) assert.ok(seen.regions.includes(region), `region ${region}`);
@@ -178,6 +181,38 @@ describe("the page in Chromium", { skip }, () => {
       assert.deepEqual(errors, []);
     } finally {
       await page.close();
+    }
+  });
+
+  // The package as a browser takes it without a bundler: a page imports zelqr.mjs, which fetches
+  // zelqr.wasm from beside itself, from a server on the loopback address.
+  test("the package's module loads in the browser and draws on a canvas", async () => {
+    const types = { ".mjs": "text/javascript", ".wasm": "application/wasm", ".html": "text/html" };
+    const html =
+      '<meta charset="utf-8"><canvas id="c"></canvas><script type="module">import { drawCanvas } from "./zelqr.mjs";' +
+      'const s = drawCanvas(document.getElementById("c"), "browser 東京", { level: "Q", scale: 4 });' +
+      'document.title = JSON.stringify({ size: s.size, level: s.level, modules: s.modules.join("") });</script>';
+    const server = createServer((request, response) => {
+      const name = new URL(request.url, "http://localhost").pathname.slice(1);
+      if (name === "" || name === "index.html") return response.writeHead(200, { "content-type": types[".html"] }).end(html);
+      const extension = name.slice(name.lastIndexOf("."));
+      if (!["zelqr.mjs", "core.mjs", "zelqr.wasm"].includes(name)) return response.writeHead(404).end();
+      response.writeHead(200, { "content-type": types[extension] }).end(readFileSync(join(packageDir, name)));
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    const page = await browser.newPage();
+    try {
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.waitForFunction(() => document.title.startsWith("{"), { timeout: 20000 });
+      // The same symbol as in Node.
+      const expected = zelqr.encode("browser 東京", { level: "Q" });
+      assert.deepEqual(JSON.parse(await page.title()), { size: expected.size, level: "Q", modules: expected.modules.join("") });
+      const shot = join(SCREENSHOTS, "package-canvas.png");
+      await (await page.$("#c")).screenshot({ path: shot });
+      assert.equal(readWithZxing(shot), "browser 東京");
+    } finally {
+      await page.close();
+      server.close();
     }
   });
 
