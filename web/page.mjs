@@ -122,11 +122,11 @@ function drawSegments(text, explanation) {
   bits.replaceChildren();
   const capacity = fields[F.DATA] * 8;
   const bar = (width, colour, title) => {
-    const part = document.createElement("div");
-    part.style.width = `${(100 * width) / capacity}%`;
-    part.style.background = colour;
-    part.title = title;
-    bits.append(part);
+    const piece = document.createElement("div");
+    piece.style.width = `${(100 * width) / capacity}%`;
+    piece.style.background = colour;
+    piece.title = title;
+    bits.append(piece);
   };
   if (fields[F.DESIGNATOR]) bar(fields[F.DESIGNATOR], "#555", `ECI designator: ${fields[F.DESIGNATOR]} bits`);
   for (let i = 0; i < fields[F.SEGMENTS]; ++i) {
@@ -190,11 +190,11 @@ function drawCandidates(explanation) {
     bar.className = "rules";
     bar.style.width = `${(100 * rules[4]) / highest}%`;
     RULES.forEach(([name, colour], r) => {
-      const part = document.createElement("div");
-      part.style.width = `${(100 * rules[r]) / Math.max(rules[4], 1)}%`;
-      part.style.background = colour;
-      part.title = `${name}: ${rules[r]} points`;
-      bar.append(part);
+      const piece = document.createElement("div");
+      piece.style.width = `${(100 * rules[r]) / Math.max(rules[4], 1)}%`;
+      piece.style.background = colour;
+      piece.title = `${name}: ${rules[r]} points`;
+      bar.append(piece);
     });
     const caption = document.createElement("div");
     caption.className = "caption";

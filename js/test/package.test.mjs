@@ -23,9 +23,9 @@ test("the tarball holds the module, its code and declarations, and nothing else"
 // What a browser loads, as gzip -9 packs each file.
 test("the .wasm and the module are at most 60 KiB gzipped", (t) => {
   const files = ["zelqr.wasm", "zelqr.mjs", "core.mjs"];
-  const parts = files.map((file) => execFileSync("gzip", ["-9c", join(packageDir, file)]).length);
-  const total = parts.reduce((a, b) => a + b, 0);
-  t.diagnostic(`gzipped: ${files.map((file, i) => `${file} ${parts[i]}`).join(", ")}, together ${total} bytes`);
+  const sizes = files.map((file) => execFileSync("gzip", ["-9c", join(packageDir, file)]).length);
+  const total = sizes.reduce((a, b) => a + b, 0);
+  t.diagnostic(`gzipped: ${files.map((file, i) => `${file} ${sizes[i]}`).join(", ")}, together ${total} bytes`);
   assert.ok(total <= 60 * 1024, `${total} bytes`);
 });
 
