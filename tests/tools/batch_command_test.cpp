@@ -266,3 +266,83 @@ TEST(Batch, WorkersWriteWhatOneProcessWrites) {
     EXPECT_EQ(piped.status, 2);
     EXPECT_NE(piped.err.find("-j needs --batch FILE"), std::string::npos) << piped.err;
 }
+
+namespace {
+
+// The same command with -j 1 and -j 3 in fresh folders: each run's status and messages, the
+// scratch path shown as DIR, and the files it made.
+struct BatchRun {
+    zeltest::RunResult run;
+    std::vector<std::string> files;
+};
+
+BatchRun RunBatchIn(const std::string& lines, const std::string& pattern, const std::string& jobs) {
+    zeltest::ScratchDirectory scratch;
+    const std::string input = scratch.path + "/lines.txt";
+    std::ofstream(input) << lines;
+    BatchRun result{
+        zeltest::RunProgram({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --batch lines.txt -j \"$2\" -o \"$3\"",
+                             zeltest::ZelqrPath(), scratch.path, jobs, pattern}),
+        scratch.Entries()};
+    return result;
+}
+
+}  // namespace
+
+// A line's own fault fails that line alone, in any number of workers: a name that an earlier
+// line of the batch took, or one too long for the file system. Names are taken as they are: a
+// backslash is a letter of a POSIX file name, not a folder.
+TEST(Batch, ALinesOwnFaultFailsThatLineAlone) {
+    const std::string longName(130, 'n');
+    const struct {
+        const char* what;
+        std::string lines;
+        std::string pattern;
+        std::string err;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"a name taken twice",
+         "a\tONE\nb\tTWO\na\tTHREE\nc\tFOUR\n",
+         "%s.svg",
+         "zelqr: line 3: cannot write 'a.svg': line 1 has that name already; each line needs a name of its own\n",
+         {"a.svg", "b.svg", "c.svg", "lines.txt"}},
+        {"a name too long", "ONE\nTWO\nTHREE\n", longName + "%d" + longName + ".svg", "", {"lines.txt"}},
+        {"a backslash", "front\tFRONT\n", "bs\\dir%s.svg", "", {"bs\\dirfront.svg", "lines.txt"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string jobs : {"1", "3"}) {
+            const BatchRun batch = RunBatchIn(c.lines, c.pattern, jobs);
+            if (std::string(c.what) == "a name too long") {
+                EXPECT_EQ(batch.run.status, 3) << c.what << " -j " << jobs;
+                for (const char* line : {"1", "2", "3"})
+                    EXPECT_NE(batch.run.err.find("zelqr: line " + std::string(line) + ": cannot write '" + longName +
+                                                 line + longName + ".svg': File name too long\n"),
+                              std::string::npos)
+                        << c.what << " -j " << jobs << ": " << batch.run.err;
+                EXPECT_EQ(batch.run.err.find("stopped"), std::string::npos) << batch.run.err;
+            } else {
+                EXPECT_EQ(batch.run.status, c.err.empty() ? 0 : 3) << c.what << " -j " << jobs;
+                EXPECT_EQ(batch.run.err, c.err) << c.what << " -j " << jobs;
+            }
+            EXPECT_EQ(batch.files, c.files) << c.what << " -j " << jobs;
+        }
+    }
+}
+
+// -j N reads the input once per worker, so an input that can be read once only (a pipe under any
+// name, a FIFO) is refused as - is, rather than each worker taking what the others left.
+TEST(Batch, WorkersRefuseAnInputThatCanBeReadOnce) {
+    zeltest::ScratchDirectory scratch;
+    const std::string scripts[] = {
+        "seq 1 50 | \"$0\" --batch /dev/stdin -j 4 -o '%d.svg'",
+        "mkfifo f && { seq 1 50 >f & p=$!; } && timeout 60 \"$0\" --batch f -j 4 -o '%d.svg'; s=$?; kill $p; rm f; "
+        "exit $s",
+    };
+    for (const std::string& script : scripts) {
+        const zeltest::RunResult run =
+            zeltest::RunProgram({"/bin/sh", "-c", "cd '" + scratch.path + "' && " + script, zeltest::ZelqrPath()});
+        EXPECT_EQ(run.status, 2) << script << "\n" << run.err;
+        EXPECT_NE(run.err.find("-j needs --batch FILE"), std::string::npos) << run.err;
+        EXPECT_TRUE(scratch.Entries().empty()) << script;
+    }
+}

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "batch_workers.h"
 #include "command/diagnostics.h"
@@ -23,6 +24,13 @@ constexpr std::size_t NAME_LIMIT = 200;
 constexpr std::size_t PROGRESS_FROM_LINES = 200;  // smaller batches end before a bar would help
 constexpr std::size_t COUNT_EVERY = 100;          // lines between redraws of a count without total
 constexpr int BAR_CELLS = 30;
+// What ends a folder's name in a pattern: on Windows either slash, elsewhere only '/', where a
+// backslash is a letter like any other.
+#ifdef _WIN32
+constexpr const char* FOLDER_SEPARATORS = "/\\";
+#else
+constexpr const char* FOLDER_SEPARATORS = "/";
+#endif
 
 // "%05d" or "%s" at `at`: the flags and width of one field; the index after it, or npos when it
 // is not one.
@@ -94,15 +102,17 @@ struct Progress {
 struct Batch {
     const Options& options;
     NamePattern pattern;
-    FileIdentity input;  // the batch's own file, which no output may replace
+    OutputRules rules;  // the batch's own file among them, which no output may replace
     Progress progress;
     std::string madeFolder;  // the last folder made, so that each is made once
-    std::string firstFile;   // a file written, to find the file system to flush
+    // With %s, the first line of each name. Every worker reads every line, its share or not, so
+    // each knows which line had a name first, as one process does.
+    std::unordered_map<std::string, long> firstLineOfName;
 };
 
 // The folder of `path`, made with its parents when missing; an error message, empty on success.
 std::string MakeFolderOf(Batch& batch, const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t slash = path.find_last_of(FOLDER_SEPARATORS);
     if (slash == std::string::npos || slash == 0) return {};
     const std::string folder = path.substr(0, slash);
     if (folder == batch.madeFolder) return {};
@@ -129,18 +139,19 @@ LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string&
     LineResult result{made.status, {}};
     std::string error = made.error;
     if (made.status == 0) {
+        // A folder that cannot be made fails every line, and so does a full disk; a name that is
+        // too long or taken by a folder fails its own line only.
         error = MakeFolderOf(batch, path);
-        // A free name is never the batch's input, so only a taken one needs the look at its file.
-        if (error.empty() && !WriteToFreeName(path, made.image)) {
-            if (SameFile(batch.input, IdentityOfPath(path)))
-                error = "cannot write '" + path + "': it is the batch's own input file";
-            else error = WriteToTakenName(path, made.image, Durability::AtTheEnd);
+        bool stops = !error.empty();
+        if (error.empty()) {
+            const Written written = WriteFileAtomically(path, made.image, batch.rules);
+            error = written.error;
+            stops = written.repeats;
         }
-        if (!error.empty()) result = {EXIT_IO, "whose file cannot be written"};
+        if (!error.empty()) result = {EXIT_IO, stops ? "whose file cannot be written" : ""};
     }
     if (!error.empty()) ReportLine(batch, where, error);
     if (result.status != 0) return result;
-    if (batch.firstFile.empty()) batch.firstFile = path;
     if (batch.options.info) {
         const std::string stdoutError = WriteToStdout(where + DescribeSymbol(made.symbol) + "\n");
         if (!stdoutError.empty()) {
@@ -149,6 +160,16 @@ LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string&
         }
     }
     return result;
+}
+
+// With %s, the first line whose name is that of line `number`, recorded here for every line read;
+// else, and for a line without a name, `number`.
+long FirstLineNamed(Batch& batch, const std::string& line, bool tooLong, long number) {
+    std::string name, text;
+    if (!batch.pattern.byName || tooLong || line.find('\0') != std::string::npos ||
+        !SplitNamedLine(line, name, text).empty())
+        return number;
+    return batch.firstLineOfName.emplace(std::move(name), number).first->second;
 }
 
 LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long number) {
@@ -162,7 +183,14 @@ LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long n
         ReportLine(batch, where, error);
         return {EXIT_ENCODE_FAILED, {}};
     }
-    return WriteSymbol(batch, text, NameForLine(batch.pattern, number, name), where);
+    const std::string path = NameForLine(batch.pattern, number, name);
+    if (const long first = FirstLineNamed(batch, line, tooLong, number); first != number) {
+        ReportLine(batch, where,
+                   "cannot write '" + path + "': line " + std::to_string(first) +
+                       " has that name already; each line needs a name of its own");
+        return {EXIT_IO, {}};
+    }
+    return WriteSymbol(batch, text, path, where);
 }
 
 // Lines first + 1, first + 1 + step, ... of `stream` (all of them with step 1), as the batch asks;
@@ -184,7 +212,10 @@ int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source
             batch.progress.Draw(number);
             break;
         }
-        if ((number - 1) % step != first) continue;
+        if ((number - 1) % step != first) {
+            FirstLineNamed(batch, line, tooLong, static_cast<long>(number));
+            continue;
+        }
         const LineResult result = WriteLine(batch, line, tooLong, static_cast<long>(number));
         if (!result.stop.empty()) {
             error = "the batch stopped at line " + std::to_string(number) + ", " + result.stop;
@@ -195,7 +226,10 @@ int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source
         batch.progress.Draw(number);
     }
     batch.progress.Finish(number);
-    if (!batch.firstFile.empty()) FlushWrittenFiles(batch.firstFile);
+    if (const std::string flushError = FlushWrittenFiles(); !flushError.empty() && error.empty()) {
+        error = flushError;
+        status = EXIT_IO;
+    }
     return error.empty() ? status : ReportError(status, error);
 }
 
@@ -255,6 +289,9 @@ std::string SplitNamedLine(const std::string& line, std::string& name, std::stri
 
 int RunBatch(const Options& options) {
     Batch batch{options, {}, {}, {}, {}, {}};
+    batch.rules.durability = Durability::AtTheEnd;
+    batch.rules.inputName = "the batch's own input file";
+    batch.rules.binaryType = options.type->binary ? options.type->name : nullptr;
     std::string error = WritesToStdout(options) ? ParseNamePattern("", batch.pattern)
                                                 : ParseNamePattern(options.outputPath, batch.pattern);
     if (!error.empty()) return ReportError(EXIT_USAGE, error);
@@ -262,9 +299,16 @@ int RunBatch(const Options& options) {
     const std::string source = fromStdin ? "standard input" : "'" + options.batchPath + "'";
     std::FILE* stream = fromStdin ? stdin : OpenForReading(options.batchPath);
     if (stream == nullptr) return ReportError(EXIT_IO, "cannot open " + source + ": " + std::strerror(errno));
-    batch.input = IdentityOfStream(stream);
+    batch.rules.input = IdentityOfStream(stream);
+    // Each worker reads the input on its own, which only a regular file allows: a pipe or a FIFO
+    // under any name would give each line to one worker, and that worker alone.
+    if (options.jobs > 1 && !batch.rules.input.known) {
+        if (!fromStdin) std::fclose(stream);
+        return ReportError(EXIT_USAGE, "-j needs --batch FILE, which each worker reads on its own: " + source +
+                                           " is not a regular file; save it to a file first");
+    }
     batch.progress.terminal = StderrIsTerminal();
-    if (batch.progress.terminal && batch.input.known) batch.progress.total = CountLines(stream);
+    if (batch.progress.terminal && batch.rules.input.known) batch.progress.total = CountLines(stream);
 
     if (options.jobs <= 1) {
         const int status = WriteShareOfLines(batch, stream, source, 0, 1);

@@ -91,42 +91,63 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
     return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
-// Every file is made under a temporary name and moved to its own, so no name is quicker.
-bool WriteToFreeName(const std::string&, const std::string&) { return false; }
-
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability durability) {
-    return WriteToTakenName(path, bytes, durability);
+// The text's own file, told by the file it names now, and a console, never given a picture.
+std::string Refusal(const std::string& path, const OutputRules& rules) {
+    if (SameFile(rules.input, IdentityOfPath(path))) return "cannot write '" + path + "': it is " + rules.inputName;
+    return {};
 }
 
-std::string WriteToTakenName(const std::string& path, const std::string& bytes, Durability durability) {
+bool IsConsole(const std::wstring& device) {
+    const HANDLE file = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = 0;
+    const bool console = GetFileType(file) == FILE_TYPE_CHAR && GetConsoleMode(file, &mode);
+    CloseHandle(file);
+    return console;
+}
+
+}  // namespace
+
+// Every file is made under a temporary name and moved to its own.
+Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules) {
     if (path.find_last_of("/\\") == path.size() - 1)
-        return "cannot write '" + path + "': the name ends in a separator, so it names a directory";
+        return {"cannot write '" + path + "': the name ends in a separator, so it names a directory", false};
     const std::wstring target = FullPath(path);
-    if (target.rfind(L"\\\\.\\", 0) == 0) return WriteDevice(target, path, bytes);
+    if (target.rfind(L"\\\\.\\", 0) == 0) {
+        if (rules.binaryType != nullptr && IsConsole(target))
+            return {"cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal", false};
+        return {WriteDevice(target, path, bytes), false};
+    }
+    if (std::string refused = Refusal(path, rules); !refused.empty()) return {refused, true};
 
     std::wstring temporary;
     const HANDLE file = CreateTemporary(target, temporary);
-    if (file == INVALID_HANDLE_VALUE) return Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': ");
+    if (file == INVALID_HANDLE_VALUE)
+        return {Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': "), true};
     std::string error;
-    if (!WriteAll(file, bytes) || (durability == Durability::EachFile && !FlushFileBuffers(file)))
+    if (!WriteAll(file, bytes) || (rules.durability == Durability::EachFile && !FlushFileBuffers(file)))
         error = Failure(path, "");
     CloseHandle(file);
     if (error.empty() &&
         !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = Failure(path, "");
     if (!error.empty()) DeleteFileW(temporary.c_str());
-    return error;
+    return {error, false};
 }
 
-// The renames of a batch write through; Windows has no cheaper flush for many files.
+bool NamesStandardOutput(const std::string& path) {
+    const FileIdentity named = IdentityOfPath(path);
+    return SameFile(named, IdentityOfStream(stdout));
+}
+
 std::string MakeFolders(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(WideFromUtf8(folder)), error);
     return error ? error.message() : std::string();
 }
 
-void FlushWrittenFiles(const std::string&) {}
+// The renames of a batch write through; Windows has no cheaper flush for many files.
+std::string FlushWrittenFiles() { return {}; }
 
 }  // namespace zel::cli
