@@ -77,7 +77,8 @@ std::string Explain(const Options& options, const std::string& text) {
 int EncodeAndWrite(const Options& options, const std::string& text, const FileIdentity& source) {
     const MadeImage made = MakeImage(options, text);
     const bool toStdout = WritesToStdout(options);
-    const bool symbolOnStdout = toStdout || NamesStandardOutput(options.outputPath);
+    const bool symbolOnStdout =
+        toStdout || ((options.info || options.explain != ExplainForm::None) && NamesStandardOutput(options.outputPath));
     if (options.explain != ExplainForm::None) {
         const std::string explanation = Explain(options, text);
         if (options.outputPath.empty()) {

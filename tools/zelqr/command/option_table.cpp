@@ -187,7 +187,9 @@ constexpr OptionRow OPTION_ROWS[] = {
      .help = "one symbol per line of FILE (- for standard input), each written to the file that -o PATTERN names for "
              "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); or with %s, for the "
              "NAME of a line NAME<TAB>TEXT (labels/%s.png). The pattern's folders are made as needed. A line that "
-             "cannot be encoded gets an error line and the others are still written; an empty last line is none"},
+             "cannot be encoded or written gets an error line and the others are still written, unless the cause "
+             "would fail them all (a folder that cannot be made, a full disk, a read-only file system); an empty last "
+             "line is none"},
     {.shortName = 'j',
      .longName = "jobs",
      .read = ReadNumber<&Options::jobs, 1, 1024>,

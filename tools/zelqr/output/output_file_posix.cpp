@@ -230,10 +230,12 @@ bool CreateTemporary(Temporary& temporary) {
 // The temporary file has become the output, or goes.
 void ForgetTemporary(Temporary& temporary) {
     const int error = errno;
-    const BlockedEndingSignals blocked;
-    if (!temporary.name.empty()) unlinkat(temporary.folder, temporary.name.c_str(), 0);
-    temporary.name.clear();
-    pendingName[0] = '\0';
+    if (!temporary.name.empty()) {
+        const BlockedEndingSignals blocked;
+        unlinkat(temporary.folder, temporary.name.c_str(), 0);
+        temporary.name.clear();
+        pendingName[0] = '\0';
+    }
     if (temporary.fd >= 0) close(temporary.fd);
     temporary.fd = -1;
     errno = error;
@@ -289,7 +291,10 @@ bool NameOver(Temporary& temporary, const std::string& base) {
 bool AttributeNames(int fd, std::string& names) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         const ssize_t size = flistxattr(fd, nullptr, 0);
-        if (size < 0) return errno == ENOTSUP;
+        if (size <= 0) {
+            names.clear();
+            return size == 0 || errno == ENOTSUP;
+        }
         names.resize(static_cast<std::size_t>(size));
         const ssize_t got = flistxattr(fd, names.data(), names.size());
         if (got >= 0) {
