@@ -18,13 +18,16 @@ struct OutputRules {
     FileIdentity input;                                        // the text's own file, never written over
     const char* inputName = "the file the text is read from";  // how a refusal names it
     const char* binaryType = nullptr;                          // a type such as "png", never written to a terminal
+    bool newNameOnly = false;  // only a name that no entry has is written: Written::nameTaken tells
 };
 
 struct Written {
-    std::string error;     // empty on success
-    bool repeats = false;  // a batch cannot go on: the cause fails every file there (a full disk, a
-                           // read-only file system, a folder that takes no file, a failing disk), or
-                           // the file is the batch's own input
+    std::string error;       // empty on success
+    bool repeats = false;    // a batch cannot go on: the cause fails every file there (a full disk, a
+                             // read-only file system, a folder that takes no file, a failing disk), or
+                             // the file is the batch's own input
+    bool nameTaken = false;  // with OutputRules::newNameOnly: nothing was written, the name is taken
+    FileIdentity made;       // the file made under a new name, known where one was made
 };
 
 // Writes `bytes` to `path` as the shell's `>` would, never left half written where the system
@@ -41,13 +44,18 @@ struct Written {
 // redirections take those names.
 Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules = {});
 
+// Removes the file `made` that WriteFileAtomically made under the new name `path`, where the name
+// still names that file: a batch takes back what it should not have written. True when removed.
+bool TakeBackNewFile(const std::string& path, const FileIdentity& made);
+
 // Whether `path` names the file or device that standard output is: what goes to standard output
 // beside the symbol then goes to standard error, as with -o -.
 bool NamesStandardOutput(const std::string& path);
 
 // Makes the folder `folder` and any missing parents, as `mkdir -p` does; an existing folder is
-// fine, an existing file of another kind is not. Returns an error message, empty on success.
-std::string MakeFolders(const std::string& folder);
+// fine, an existing file of another kind is not; `made` tells whether `folder` itself was made.
+// Returns an error message, empty on success.
+std::string MakeFolders(const std::string& folder, bool* made = nullptr);
 
 // Flushes to disk every file system where a file was written in place with Durability::AtTheEnd
 // since the last flush. Returns an error message, empty on success.

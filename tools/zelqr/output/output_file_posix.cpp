@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "output/ending_signals.h"
 #include "output/output_file.h"
 
 // zelqr resolves no name itself: the kernel does, when it opens the name as the shell's `>` opens
@@ -22,6 +24,14 @@
 namespace zel::cli {
 
 namespace {
+
+// A failure's message, and whether a batch can go on after it.
+Written Unwritten(std::string message, bool repeats) {
+    Written written;
+    written.error = std::move(message);
+    written.repeats = repeats;
+    return written;
+}
 
 // The folder part and the last part of the name as given; the kernel resolves the folder part.
 std::string DirectoryOf(const std::string& path) {
@@ -39,7 +49,7 @@ std::string BaseNameOf(const std::string& path) {
 bool FailsEveryFile(int error) { return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO; }
 
 Written Failure(const std::string& path, const std::string& step, int error, bool everyFile = false) {
-    return {"cannot write '" + path + "': " + step + std::strerror(error), everyFile || FailsEveryFile(error)};
+    return Unwritten("cannot write '" + path + "': " + step + std::strerror(error), everyFile || FailsEveryFile(error));
 }
 
 // 0 or the errno of the step that failed; the parents are made only where the folder's own
@@ -114,10 +124,11 @@ bool IsStandardOutput(const struct stat& file) {
 // file, which a batch would go on reading.
 Written Refusal(const std::string& path, int fd, const struct stat& file, const OutputRules& rules) {
     if (rules.binaryType != nullptr && isatty(fd))
-        return {"cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal", false};
+        return Unwritten("cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal",
+                         false);
     if (S_ISREG(file.st_mode) && rules.input.known && rules.input.device == static_cast<std::uint64_t>(file.st_dev) &&
         rules.input.file == static_cast<std::uint64_t>(file.st_ino))
-        return {"cannot write '" + path + "': it is " + rules.inputName, true};
+        return Unwritten("cannot write '" + path + "': it is " + rules.inputName, true);
     return {};
 }
 
@@ -132,8 +143,6 @@ Written WriteDescriptor(const std::string& path, int fd, const std::string& byte
 
 // While a temporary file has a name, the signals that end the program remove it first. The name
 // is set and cleared with those signals blocked, so the handler sees a whole one.
-constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGTERM, SIGQUIT, SIGUSR1,   SIGUSR2,
-                                  SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGPROF};
 constexpr std::size_t FRESH_NAME_LENGTH = 15;  // ".zelqr-" and 8 letters
 int pendingFolder = -1;
 char pendingName[FRESH_NAME_LENGTH + 1] = "";
@@ -474,7 +483,8 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
     if (const int descriptor = DescriptorNamed(path); descriptor >= 0)
         return WriteDescriptor(path, descriptor, bytes, rules);
     const std::string base = BaseNameOf(path);
-    if (base.empty()) return {"cannot write '" + path + "': the name ends in '/', so it names a directory", false};
+    if (base.empty())
+        return Unwritten("cannot write '" + path + "': the name ends in '/', so it names a directory", false);
     const std::string folderName = DirectoryOf(path);
     Temporary temporary;
     temporary.folder = open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -488,14 +498,31 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
         if (!WriteAll(temporary.fd, bytes)) written = Failure(path, "", errno);
         else if (NameIfFree(temporary, base)) {
             done = true;
+            struct stat made;
+            if (fstat(temporary.fd, &made) == 0)
+                written.made = {true, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)};
             if (close(temporary.fd) != 0) written = Failure(path, "", errno);
             temporary.fd = -1;
         }
     }
-    if (!done && written.error.empty()) written = WriteTakenName(path, folderName, temporary, base, bytes, rules);
+    if (!done && written.error.empty() && rules.newNameOnly) written.nameTaken = true;
+    else if (!done && written.error.empty()) written = WriteTakenName(path, folderName, temporary, base, bytes, rules);
     ForgetTemporary(temporary);
     close(temporary.folder);
     return written;
+}
+
+bool TakeBackNewFile(const std::string& path, const FileIdentity& made) {
+    const int folder = open(DirectoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    struct stat entry;
+    const std::string base = BaseNameOf(path);
+    const bool removed = fstatat(folder, base.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && made.known &&
+                         static_cast<std::uint64_t>(entry.st_dev) == made.device &&
+                         static_cast<std::uint64_t>(entry.st_ino) == made.file &&
+                         unlinkat(folder, base.c_str(), 0) == 0;
+    close(folder);
+    return removed;
 }
 
 bool NamesStandardOutput(const std::string& path) {
@@ -503,8 +530,10 @@ bool NamesStandardOutput(const std::string& path) {
     return DescriptorNamed(path) == STDOUT_FILENO || (stat(path.c_str(), &named) == 0 && IsStandardOutput(named));
 }
 
-std::string MakeFolders(const std::string& folder) {
-    const int error = MakeFolderAndParents(folder);
+std::string MakeFolders(const std::string& folder, bool* made) {
+    const bool fresh = mkdir(folder.c_str(), 0777) == 0;  // the usual case in a batch: the parents are there
+    if (made != nullptr) *made = fresh;
+    const int error = fresh ? 0 : MakeFolderAndParents(folder);
     return error == 0 ? std::string() : std::strerror(error);
 }
 

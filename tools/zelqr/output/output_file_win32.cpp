@@ -12,6 +12,14 @@ namespace zel::cli {
 
 namespace {
 
+// A failure's message, and whether a batch can go on after it.
+Written Unwritten(std::string message, bool repeats) {
+    Written written;
+    written.error = std::move(message);
+    written.repeats = repeats;
+    return written;
+}
+
 std::string DirectoryOf(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\");
     if (separator == std::string::npos) return ".";
@@ -112,19 +120,20 @@ bool IsConsole(const std::wstring& device) {
 // Every file is made under a temporary name and moved to its own.
 Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules) {
     if (path.find_last_of("/\\") == path.size() - 1)
-        return {"cannot write '" + path + "': the name ends in a separator, so it names a directory", false};
+        return Unwritten("cannot write '" + path + "': the name ends in a separator, so it names a directory", false);
     const std::wstring target = FullPath(path);
     if (target.rfind(L"\\\\.\\", 0) == 0) {
         if (rules.binaryType != nullptr && IsConsole(target))
-            return {"cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal", false};
-        return {WriteDevice(target, path, bytes), false};
+            return Unwritten("cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal",
+                             false);
+        return Unwritten(WriteDevice(target, path, bytes), false);
     }
-    if (std::string refused = Refusal(path, rules); !refused.empty()) return {refused, true};
+    if (std::string refused = Refusal(path, rules); !refused.empty()) return Unwritten(refused, true);
 
     std::wstring temporary;
     const HANDLE file = CreateTemporary(target, temporary);
     if (file == INVALID_HANDLE_VALUE)
-        return {Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': "), true};
+        return Unwritten(Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': "), true);
     std::string error;
     if (!WriteAll(file, bytes) || (rules.durability == Durability::EachFile && !FlushFileBuffers(file)))
         error = Failure(path, "");
@@ -133,17 +142,21 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
         !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = Failure(path, "");
     if (!error.empty()) DeleteFileW(temporary.c_str());
-    return {error, false};
+    return Unwritten(error, false);
 }
+
+// Windows runs no workers, so a batch has nothing to take back.
+bool TakeBackNewFile(const std::string&, const FileIdentity&) { return false; }
 
 bool NamesStandardOutput(const std::string& path) {
     const FileIdentity named = IdentityOfPath(path);
     return SameFile(named, IdentityOfStream(stdout));
 }
 
-std::string MakeFolders(const std::string& folder) {
+std::string MakeFolders(const std::string& folder, bool* made) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(WideFromUtf8(folder)), error);
+    const bool fresh = std::filesystem::create_directories(std::filesystem::path(WideFromUtf8(folder)), error);
+    if (made != nullptr) *made = fresh;
     return error ? error.message() : std::string();
 }
 
