@@ -27,7 +27,7 @@ struct Written {
                              // read-only file system, a folder that takes no file, a failing disk), or
                              // the file is the batch's own input
     bool nameTaken = false;  // with OutputRules::newNameOnly: nothing was written, the name is taken
-    FileIdentity made;       // the file made under a new name, known where one was made
+    FileIdentity made;       // with OutputRules::newNameOnly, the file made under the new name
 };
 
 // Writes `bytes` to `path` as the shell's `>` would, never left half written where the system

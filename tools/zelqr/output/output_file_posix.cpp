@@ -498,8 +498,9 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
         if (!WriteAll(temporary.fd, bytes)) written = Failure(path, "", errno);
         else if (NameIfFree(temporary, base)) {
             done = true;
+            // A batch of workers, which asks for new names only, may take the file back.
             struct stat made;
-            if (fstat(temporary.fd, &made) == 0)
+            if (rules.newNameOnly && fstat(temporary.fd, &made) == 0)
                 written.made = {true, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)};
             if (close(temporary.fd) != 0) written = Failure(path, "", errno);
             temporary.fd = -1;
