@@ -306,7 +306,7 @@ int ReportStop(int status) {
                       : stop.cause == StopCause::InfoNotWritten
                           ? "whose --info line cannot be written"
                           : "where its worker process was ended by signal " + std::to_string(stop.signal) + " (" +
-                                strsignal(stop.signal) + ")";
+                                stop.signalName + ")";
     return ReportError(EXIT_IO, "the batch stopped at line " + std::to_string(stop.line) + ", " + why);
 }
 

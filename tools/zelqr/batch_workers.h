@@ -24,7 +24,8 @@ bool StoppedBefore(long line);
 struct BatchStop {
     long line = 0;
     StopCause cause = StopCause::FileNotWritten;
-    int signal = 0;  // with StopCause::WorkerEnded
+    int signal = 0;               // with StopCause::WorkerEnded
+    const char* signalName = "";  // as strsignal names it
 };
 BatchStop StopOfBatch();
 

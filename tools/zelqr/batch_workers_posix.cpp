@@ -160,7 +160,8 @@ bool StoppedBefore(long line) { return StopLine() < line; }
 BatchStop StopOfBatch() {
     const long stop = state->stop.load();
     if (stop == 0) return {};
-    return {stop / 4, static_cast<StopCause>(stop % 4), state->signal.load()};
+    const int signal = state->signal.load();
+    return {stop / 4, static_cast<StopCause>(stop % 4), signal, signal != 0 ? strsignal(signal) : ""};
 }
 
 bool EarlierLinesDone(long line) {

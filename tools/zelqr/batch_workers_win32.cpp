@@ -12,7 +12,7 @@ BatchStop stop;
 int RunInWorkers(int, const std::function<int(int, int)>& work) { return work(0, 1); }
 
 void StopBatchAt(long line, StopCause cause) {
-    if (stop.line == 0 || line < stop.line) stop = {line, cause, 0};
+    if (stop.line == 0 || line < stop.line) stop = {line, cause, 0, ""};
 }
 
 bool StoppedBefore(long line) { return stop.line != 0 && stop.line < line; }
