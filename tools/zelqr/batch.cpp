@@ -217,14 +217,25 @@ void SettleMadeFiles(Batch& batch, bool all) {
     }
 }
 
-// With %s, the first line whose name is that of line `number`, recorded here for every line read;
+// The file that a path names, as the file system tells names apart: on Windows without regard to
+// case (ASCII letters) and without the dots and spaces that end a name, which Windows drops.
+std::string FileKey(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    while (!path.empty() && (path.back() == '.' || path.back() == ' ')) path.pop_back();
+#endif
+    return path;
+}
+
+// With %s, the first line whose file is that of line `number`, recorded here for every line read;
 // else, and for a line without a name, `number`.
 long FirstLineNamed(Batch& batch, const std::string& line, bool tooLong, long number) {
     std::string name, text;
     if (!batch.pattern.byName || tooLong || line.find('\0') != std::string::npos ||
         !SplitNamedLine(line, name, text).empty())
         return number;
-    return batch.firstLineOfName.emplace(std::move(name), number).first->second;
+    return batch.firstLineOfName.emplace(FileKey(NameForLine(batch.pattern, number, name)), number).first->second;
 }
 
 LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long number) {
@@ -361,6 +372,17 @@ std::string SplitNamedLine(const std::string& line, std::string& name, std::stri
     if (name.find_first_of("/\\") != std::string::npos)
         return "the name '" + name + "' has a '/' or '\\': a name is one file name, in the pattern's folder";
     if (name.front() == '.') return "the name '" + name + "' starts with '.'";
+#ifdef _WIN32
+    // Windows takes these names, with any extension, for its devices: the file would be none.
+    std::string device = name.substr(0, name.find('.'));
+    while (!device.empty() && device.back() == ' ') device.pop_back();
+    for (char& c : device)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool numbered = device.size() == 4 && (device.rfind("COM", 0) == 0 || device.rfind("LPT", 0) == 0) &&
+                          device[3] >= '1' && device[3] <= '9';
+    if (numbered || device == "CON" || device == "PRN" || device == "AUX" || device == "NUL")
+        return "the name '" + name + "' is a device's on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
+#endif
     return {};
 }
 

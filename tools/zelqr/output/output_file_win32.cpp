@@ -80,6 +80,50 @@ std::string WriteDevice(const std::wstring& device, const std::string& path, con
     return error;
 }
 
+// The temporary file that Ctrl-C, Ctrl-Break or the console's closing removes before the program
+// ends: the file is opened to be deleted while open, so the handler's thread can.
+wchar_t pendingTemporary[32768];
+volatile LONG temporaryPending = 0;
+
+BOOL WINAPI RemoveTemporaryAndEnd(DWORD) {
+    if (InterlockedCompareExchange(&temporaryPending, 0, 1) == 1) DeleteFileW(pendingTemporary);
+    return FALSE;  // the next handler, the default one, ends the program
+}
+
+void SetPendingTemporary(const std::wstring& name) {
+    static const bool handled = SetConsoleCtrlHandler(RemoveTemporaryAndEnd, TRUE) != 0;
+    static_cast<void>(handled);
+    if (name.size() >= std::size(pendingTemporary)) return;
+    std::copy(name.c_str(), name.c_str() + name.size() + 1, pendingTemporary);
+    InterlockedExchange(&temporaryPending, 1);
+}
+
+// The number of names of the file at `target`: 0 where there is none.
+DWORD LinksOf(const std::wstring& target) {
+    const HANDLE file =
+        CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const DWORD links = GetFileInformationByHandle(file, &information) ? information.nNumberOfLinks : 0;
+    CloseHandle(file);
+    return links;
+}
+
+// A file with other hard links is written in place, so that every name sees the new content, as
+// the shell's `>` leaves them.
+std::string WriteInPlace(const std::wstring& target, const std::string& path, const std::string& bytes,
+                         Durability durability) {
+    const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failure(path, "");
+    const bool wrote =
+        WriteAll(file, bytes) && SetEndOfFile(file) && (durability == Durability::AtTheEnd || FlushFileBuffers(file));
+    std::string error = wrote ? std::string() : Failure(path, "");
+    CloseHandle(file);
+    return error;
+}
+
 // A new file beside `target` under a name of its own: .zelqr-NNNNNNNN.tmp.
 HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
     static unsigned counter = 0;
@@ -92,8 +136,9 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
         wchar_t suffix[16];
         wsprintfW(suffix, L"%08x", static_cast<unsigned>(mixed ^ (mixed >> 32)));
         name = folder + L"\\.zelqr-" + suffix + L".tmp";
-        const HANDLE file =
-            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) SetPendingTemporary(name);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
@@ -129,6 +174,7 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
         return Unwritten(WriteDevice(target, path, bytes), false);
     }
     if (std::string refused = Refusal(path, rules); !refused.empty()) return Unwritten(refused, true);
+    if (LinksOf(target) > 1) return Unwritten(WriteInPlace(target, path, bytes, rules.durability), false);
 
     std::wstring temporary;
     const HANDLE file = CreateTemporary(target, temporary);
@@ -142,6 +188,7 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
         !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = Failure(path, "");
     if (!error.empty()) DeleteFileW(temporary.c_str());
+    InterlockedExchange(&temporaryPending, 0);
     return Unwritten(error, false);
 }
 
