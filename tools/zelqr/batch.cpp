@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <unordered_map>
+
+#ifdef _WIN32
+#include <direct.h>
+#define rmdir _rmdir
+#else
+#include <unistd.h>
+#endif
 
 #include "batch_workers.h"
 #include "command/diagnostics.h"
@@ -23,6 +33,13 @@ constexpr std::size_t NAME_LIMIT = 200;
 constexpr std::size_t PROGRESS_FROM_LINES = 200;  // smaller batches end before a bar would help
 constexpr std::size_t COUNT_EVERY = 100;          // lines between redraws of a count without total
 constexpr int BAR_CELLS = 30;
+// What ends a folder's name in a pattern: on Windows either slash, elsewhere only '/', where a
+// backslash is a letter like any other.
+#ifdef _WIN32
+constexpr const char* FOLDER_SEPARATORS = "/\\";
+#else
+constexpr const char* FOLDER_SEPARATORS = "/";
+#endif
 
 // "%05d" or "%s" at `at`: the flags and width of one field; the index after it, or npos when it
 // is not one.
@@ -94,19 +111,33 @@ struct Progress {
 struct Batch {
     const Options& options;
     NamePattern pattern;
-    FileIdentity input;  // the batch's own file, which no output may replace
+    OutputRules rules;  // the batch's own file among them, which no output may replace
     Progress progress;
     std::string madeFolder;  // the last folder made, so that each is made once
-    std::string firstFile;   // a file written, to find the file system to flush
+    // With %s, the first line of each name. Every worker reads every line, its share or not, so
+    // each knows which line had a name first, as one process does.
+    std::unordered_map<std::string, long> firstLineOfName;
+    // The files made under new names whose lines an earlier line could still stop the batch
+    // before, in another worker: such a file is taken back, as one process would not have made it.
+    struct MadeFile {
+        long line;
+        std::string path;
+        FileIdentity file;
+        std::string folder;  // the folder made for it, if one was
+    };
+    std::string folderMadeNow;  // the folder that the line being written made
+    std::deque<MadeFile> undecided;
 };
 
 // The folder of `path`, made with its parents when missing; an error message, empty on success.
 std::string MakeFolderOf(Batch& batch, const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t slash = path.find_last_of(FOLDER_SEPARATORS);
     if (slash == std::string::npos || slash == 0) return {};
     const std::string folder = path.substr(0, slash);
     if (folder == batch.madeFolder) return {};
-    const std::string error = MakeFolders(folder);
+    bool made = false;
+    const std::string error = MakeFolders(folder, &made);
+    if (made) batch.folderMadeNow = folder;
     if (!error.empty()) return "cannot write '" + path + "': cannot make the folder '" + folder + "': " + error;
     batch.madeFolder = folder;
     return {};
@@ -121,34 +152,90 @@ void ReportLine(Batch& batch, const std::string& where, const std::string& messa
 // The symbol of `text` into `path`, with its --info line; the line's error is reported here.
 struct LineResult {
     int status = 0;
-    std::string stop;  // why the rest of the batch cannot be written either
+    bool stops = false;  // the rest of the batch cannot be written either, for `cause`
+    StopCause cause = StopCause::FileNotWritten;
+    bool skipped = false;  // not written: the batch stopped at an earlier line, in another worker
 };
 
-LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string& path, const std::string& where) {
+// A name that is taken is written over only once every earlier line is done, in every worker, so
+// that no file is replaced where one process would have stopped the batch before.
+Written WriteLineFile(Batch& batch, const std::string& path, const std::string& image, long number) {
+    const Written quick = WriteFileAtomically(path, image, batch.rules);
+    if (!quick.nameTaken) return quick;
+    WaitForEarlierLines(number);
+    if (StoppedBefore(number)) return quick;
+    OutputRules rules = batch.rules;
+    rules.newNameOnly = false;
+    return WriteFileAtomically(path, image, rules);
+}
+
+LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string& path, const std::string& where,
+                       long number) {
     const MadeImage made = MakeImage(batch.options, text);
-    LineResult result{made.status, {}};
+    LineResult result{made.status};
     std::string error = made.error;
     if (made.status == 0) {
+        // A folder that cannot be made fails every line, and so does a full disk; a name that is
+        // too long or taken by a folder fails its own line only.
+        batch.folderMadeNow.clear();
         error = MakeFolderOf(batch, path);
-        // A free name is never the batch's input, so only a taken one needs the look at its file.
-        if (error.empty() && !WriteToFreeName(path, made.image)) {
-            if (SameFile(batch.input, IdentityOfPath(path)))
-                error = "cannot write '" + path + "': it is the batch's own input file";
-            else error = WriteToTakenName(path, made.image, Durability::AtTheEnd);
+        result.stops = !error.empty();
+        if (error.empty()) {
+            const Written written = WriteLineFile(batch, path, made.image, number);
+            if (written.nameTaken) return {0, false, StopCause::FileNotWritten, true};
+            // Settled once every earlier line is done without a stop, which holds from then on.
+            const bool settled = EarlierLinesDone(number);
+            if (written.made.known && (!settled || StoppedBefore(number)))
+                batch.undecided.push_back({number, path, written.made, batch.folderMadeNow});
+            error = written.error;
+            result.stops = written.repeats;
         }
-        if (!error.empty()) result = {EXIT_IO, "whose file cannot be written"};
+        if (!error.empty()) result.status = EXIT_IO;
     }
     if (!error.empty()) ReportLine(batch, where, error);
     if (result.status != 0) return result;
-    if (batch.firstFile.empty()) batch.firstFile = path;
     if (batch.options.info) {
         const std::string stdoutError = WriteToStdout(where + DescribeSymbol(made.symbol) + "\n");
         if (!stdoutError.empty()) {
             ReportLine(batch, where, stdoutError);
-            return {EXIT_IO, "whose --info line cannot be written"};
+            return {EXIT_IO, true, StopCause::InfoNotWritten};
         }
     }
     return result;
+}
+
+// The files made for lines after the batch's stop go; those whose earlier lines are all done
+// without a stop before them stay, and are no longer watched.
+void SettleMadeFiles(Batch& batch, bool all) {
+    while (!batch.undecided.empty() && (all || EarlierLinesDone(batch.undecided.front().line))) {
+        const Batch::MadeFile& made = batch.undecided.front();
+        if (StoppedBefore(made.line) && TakeBackNewFile(made.path, made.file) && !made.folder.empty()) {
+            rmdir(made.folder.c_str());  // only where empty, as it was made
+            if (made.folder == batch.madeFolder) batch.madeFolder.clear();
+        }
+        batch.undecided.pop_front();
+    }
+}
+
+// The file that a path names, as the file system tells names apart: on Windows without regard to
+// case (ASCII letters) and without the dots and spaces that end a name, which Windows drops.
+std::string FileKey(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    while (!path.empty() && (path.back() == '.' || path.back() == ' ')) path.pop_back();
+#endif
+    return path;
+}
+
+// With %s, the first line whose file is that of line `number`, recorded here for every line read;
+// else, and for a line without a name, `number`.
+long FirstLineNamed(Batch& batch, const std::string& line, bool tooLong, long number) {
+    std::string name, text;
+    if (!batch.pattern.byName || tooLong || line.find('\0') != std::string::npos ||
+        !SplitNamedLine(line, name, text).empty())
+        return number;
+    return batch.firstLineOfName.emplace(FileKey(NameForLine(batch.pattern, number, name)), number).first->second;
 }
 
 LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long number) {
@@ -161,13 +248,22 @@ LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long n
     else if (batch.pattern.byName) error = SplitNamedLine(line, name, text);
     if (!error.empty()) {
         ReportLine(batch, where, error);
-        return {EXIT_ENCODE_FAILED, {}};
+        return {EXIT_ENCODE_FAILED};
     }
-    return WriteSymbol(batch, text, NameForLine(batch.pattern, number, name), where);
+    const std::string path = NameForLine(batch.pattern, number, name);
+    if (const long first = FirstLineNamed(batch, line, tooLong, number); first != number) {
+        ReportLine(batch, where,
+                   "cannot write '" + path + "': line " + std::to_string(first) +
+                       " has that name already; each line needs a name of its own");
+        return {EXIT_IO};
+    }
+    return WriteSymbol(batch, text, path, where, number);
 }
 
-// Lines first + 1, first + 1 + step, ... of `stream` (all of them with step 1), as the batch asks;
-// the batch's status, its error already reported.
+// Lines first + 1, first + 1 + step, ... of `stream` (all of them with step 1), as the batch asks,
+// up to where the batch stops; the batch's status, its errors but the stop already reported. A
+// stop's status is EXIT_IO; of the other failures EXIT_IO wins, whatever their order, so that the
+// status does not depend on which worker wrote which line.
 int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source, std::size_t first, std::size_t step) {
     LineReader reader{stream};
     std::string line, error;
@@ -185,19 +281,45 @@ int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source
             batch.progress.Draw(number);
             break;
         }
-        if ((number - 1) % step != first) continue;
+        if ((number - 1) % step != first) {
+            FirstLineNamed(batch, line, tooLong, static_cast<long>(number));
+            continue;
+        }
+        if (StoppedBefore(static_cast<long>(number))) break;
+        StartLine(static_cast<long>(number));
+        SettleMadeFiles(batch, false);
         const LineResult result = WriteLine(batch, line, tooLong, static_cast<long>(number));
-        if (!result.stop.empty()) {
-            error = "the batch stopped at line " + std::to_string(number) + ", " + result.stop;
-            status = EXIT_IO;
+        if (result.skipped) break;
+        if (result.stops) {
+            StopBatchAt(static_cast<long>(number), result.cause);
             break;
         }
-        if (result.status != 0) status = result.status;
+        if (result.status != 0 && status != EXIT_IO) status = result.status;
         batch.progress.Draw(number);
     }
+    StartLine(LONG_MAX);
+    WaitForEarlierLines(batch.undecided.empty() ? 0 : batch.undecided.back().line);
+    SettleMadeFiles(batch, true);
+    if (StopOfBatch().line != 0) status = EXIT_IO;
     batch.progress.Finish(number);
-    if (!batch.firstFile.empty()) FlushWrittenFiles(batch.firstFile);
+    if (const std::string flushError = FlushWrittenFiles(); !flushError.empty() && error.empty()) {
+        error = flushError;
+        status = EXIT_IO;
+    }
     return error.empty() ? status : ReportError(status, error);
+}
+
+// "the batch stopped at line 12, whose file cannot be written" where it stopped, once, after the
+// messages of its lines.
+int ReportStop(int status) {
+    const BatchStop stop = StopOfBatch();
+    if (stop.line == 0) return status;
+    std::string why = stop.cause == StopCause::FileNotWritten ? "whose file cannot be written"
+                      : stop.cause == StopCause::InfoNotWritten
+                          ? "whose --info line cannot be written"
+                          : "where its worker process was ended by signal " + std::to_string(stop.signal) + " (" +
+                                stop.signalName + ")";
+    return ReportError(EXIT_IO, "the batch stopped at line " + std::to_string(stop.line) + ", " + why);
 }
 
 }  // namespace
@@ -251,11 +373,25 @@ std::string SplitNamedLine(const std::string& line, std::string& name, std::stri
     if (name.find_first_of("/\\") != std::string::npos)
         return "the name '" + name + "' has a '/' or '\\': a name is one file name, in the pattern's folder";
     if (name.front() == '.') return "the name '" + name + "' starts with '.'";
+#ifdef _WIN32
+    // Windows takes these names, with any extension, for its devices: the file would be none.
+    std::string device = name.substr(0, name.find('.'));
+    while (!device.empty() && device.back() == ' ') device.pop_back();
+    for (char& c : device)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool numbered = device.size() == 4 && (device.rfind("COM", 0) == 0 || device.rfind("LPT", 0) == 0) &&
+                          device[3] >= '1' && device[3] <= '9';
+    if (numbered || device == "CON" || device == "PRN" || device == "AUX" || device == "NUL")
+        return "the name '" + name + "' is a device's on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
+#endif
     return {};
 }
 
 int RunBatch(const Options& options) {
-    Batch batch{options, {}, {}, {}, {}, {}};
+    Batch batch{options, {}, {}, {}, {}, {}, {}, {}};
+    batch.rules.durability = Durability::AtTheEnd;
+    batch.rules.inputName = "the batch's own input file";
+    batch.rules.binaryType = options.type->binary ? options.type->name : nullptr;
     std::string error = WritesToStdout(options) ? ParseNamePattern("", batch.pattern)
                                                 : ParseNamePattern(options.outputPath, batch.pattern);
     if (!error.empty()) return ReportError(EXIT_USAGE, error);
@@ -263,25 +399,35 @@ int RunBatch(const Options& options) {
     const std::string source = fromStdin ? "standard input" : "'" + options.batchPath + "'";
     std::FILE* stream = fromStdin ? stdin : OpenForReading(options.batchPath);
     if (stream == nullptr) return ReportError(EXIT_IO, "cannot open " + source + ": " + std::strerror(errno));
-    batch.input = IdentityOfStream(stream);
-    batch.progress.terminal = StderrIsTerminal();
-    if (batch.progress.terminal && batch.input.known) batch.progress.total = CountLines(stream);
-
-    if (options.jobs <= 1) {
-        const int status = WriteShareOfLines(batch, stream, source, 0, 1);
+    batch.rules.input = IdentityOfStream(stream);
+    // Each worker reads the input on its own, which only a regular file allows: a pipe or a FIFO
+    // under any name would give each line to one worker, and that worker alone.
+    if (options.jobs > 1 && !batch.rules.input.known) {
         if (!fromStdin) std::fclose(stream);
-        return status;
+        return ReportError(EXIT_USAGE, "-j needs --batch FILE, which each worker reads on its own: " + source +
+                                           " is not a regular file; save it to a file first");
+    }
+    batch.progress.terminal = StderrIsTerminal();
+    if (batch.progress.terminal && batch.rules.input.known) batch.progress.total = CountLines(stream);
+
+    int status = 0;
+    if (options.jobs <= 1) {
+        status = WriteShareOfLines(batch, stream, source, 0, 1);
+        if (!fromStdin) std::fclose(stream);
+        return ReportStop(status);
     }
     std::fclose(stream);              // each worker reads the file on its own
     batch.progress.terminal = false;  // and sees only its share, too little for a bar
-    return RunInWorkers(options.jobs, [&](int worker, int workers) {
+    batch.rules.newNameOnly = true;   // a taken name waits for the earlier lines
+    status = RunInWorkers(options.jobs, [&](int worker, int workers) {
         std::FILE* own = OpenForReading(options.batchPath);
         if (own == nullptr) return ReportError(EXIT_IO, "cannot open " + source + ": " + std::strerror(errno));
-        const int status =
+        const int share =
             WriteShareOfLines(batch, own, source, static_cast<std::size_t>(worker), static_cast<std::size_t>(workers));
         std::fclose(own);
-        return status;
+        return share;
     });
+    return ReportStop(status);
 }
 
 }  // namespace zel::cli

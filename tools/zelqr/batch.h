@@ -29,8 +29,11 @@ std::string NameForLine(const NamePattern& pattern, long line, const std::string
 std::string SplitNamedLine(const std::string& line, std::string& name, std::string& text);
 
 // --batch: one symbol per line, each written to its own file, the lines read one at a time. A
-// line that cannot be encoded gets one error line and the rest go on; an output that cannot be
-// written stops the batch. An empty last line is no line.
+// line's own fault gets one error line and the rest go on: a text that cannot be encoded, a name
+// that an earlier line took (%s), a name too long, a folder or a terminal where the file should
+// be. What would fail every other line too stops the batch: a folder that cannot be made or takes
+// no file, a full disk or quota, a read-only file system, a failing disk, the batch's own input
+// as an output. An empty last line is no line.
 int RunBatch(const Options& options);
 
 }  // namespace zel::cli

@@ -2,7 +2,27 @@
 
 namespace zel::cli {
 
-// Windows forks no processes: one does every line.
+namespace {
+
+BatchStop stop;
+
+}  // namespace
+
+// Windows forks no processes: one does every line, and waits for no other.
 int RunInWorkers(int, const std::function<int(int, int)>& work) { return work(0, 1); }
+
+void StopBatchAt(long line, StopCause cause) {
+    if (stop.line == 0 || line < stop.line) stop = {line, cause, 0, ""};
+}
+
+bool StoppedBefore(long line) { return stop.line != 0 && stop.line < line; }
+
+BatchStop StopOfBatch() { return stop; }
+
+void StartLine(long) {}
+
+bool EarlierLinesDone(long) { return true; }
+
+void WaitForEarlierLines(long) {}
 
 }  // namespace zel::cli

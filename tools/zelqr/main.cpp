@@ -96,34 +96,39 @@ std::string Explain(const Options& options, const std::string& text) {
 }
 
 // With --explain the explanation comes first, also when no symbol can be made, which is when it
-// is most wanted; without -o it is all that is printed.
+// is most wanted; without -o it is all that is printed. Where the symbol goes to standard output,
+// by -o - or any other name of it, the explanation and --info go to standard error.
 int EncodeAndWrite(const Options& options, const std::string& text, const FileIdentity& source) {
     const MadeImage made = MakeImage(options, text);
+    const bool toStdout = WritesToStdout(options);
+    const bool symbolOnStdout =
+        toStdout || ((options.info || options.explain != ExplainForm::None) && NamesStandardOutput(options.outputPath));
     if (options.explain != ExplainForm::None) {
         const std::string explanation = Explain(options, text);
-        if (options.outputPath == "-") std::fputs(explanation.c_str(), stderr);
+        if (options.outputPath.empty()) {
+            if (const std::string error = WriteToStdout(explanation); !error.empty())
+                return ReportError(EXIT_IO, error);
+            return made.status != 0 ? ReportError(made.status, made.error) : 0;
+        }
+        if (symbolOnStdout) std::fputs(explanation.c_str(), stderr);
         else if (const std::string error = WriteToStdout(explanation); !error.empty())
             return ReportError(EXIT_IO, error);
-        if (options.outputPath.empty()) return made.status != 0 ? ReportError(made.status, made.error) : 0;
     }
     if (made.status != 0) return ReportError(made.status, made.error);
-    const bool toStdout = WritesToStdout(options);
-    // Through a link or /dev/stdout too: the identity is that of the file finally named.
-    // Only a text read from a file has one to keep.
-    const FileIdentity output = !source.known ? FileIdentity{}
-                                : toStdout    ? IdentityOfStream(stdout)
-                                              : IdentityOfPath(options.outputPath);
-    if (SameFile(source, output))
-        return ReportError(EXIT_IO, "cannot write " +
-                                        (toStdout ? std::string("standard output") : "'" + options.outputPath + "'") +
-                                        ": it is the file the text is read from");
-    std::string error = toStdout ? WriteToStdout(made.image) : WriteFileAtomically(options.outputPath, made.image);
+    // Only a text read from a file has one to keep; a named output is told by its open descriptor.
+    if (toStdout && SameFile(source, IdentityOfStream(stdout)))
+        return ReportError(EXIT_IO, "cannot write standard output: it is the file the text is read from");
+    OutputRules rules;
+    rules.input = source;
+    rules.binaryType = options.type->binary ? options.type->name : nullptr;
+    std::string error =
+        toStdout ? WriteToStdout(made.image) : WriteFileAtomically(options.outputPath, made.image, rules).error;
     // After the drawing, where the eye is once the wrapped lines have scrolled past.
     if (toStdout && StdoutIsTerminal())
         if (const std::string warning = DescribeTerminalWidth(options, made.symbol.size, TerminalColumns());
             !warning.empty())
             std::fprintf(stderr, "zelqr: %s\n", warning.c_str());
-    if (error.empty() && options.info) error = PrintInfo(options, made.symbol, toStdout);
+    if (error.empty() && options.info) error = PrintInfo(options, made.symbol, symbolOnStdout);
     return error.empty() ? 0 : ReportError(EXIT_IO, error);
 }
 

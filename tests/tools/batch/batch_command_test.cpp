@@ -1,5 +1,13 @@
 // zelqr --batch as a user runs it: one file per line, read back by both readers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <regex>
@@ -253,19 +261,247 @@ TEST(Batch, WorkersWriteWhatOneProcessWrites) {
     const std::string blocker = scratch.path + "/blocker";
     std::ofstream(blocker) << "not a folder";
     std::ofstream(scratch.path + "/four.txt") << "a\nb\nc\nd\n";
-    const zel::test::RunResult stopped =
-        zel::test::RunZelqr({"--batch", scratch.path + "/four.txt", "-j", "2", "-o", blocker + "/sub/%d.png"});
-    EXPECT_EQ(stopped.status, 3);
-    for (const char* line : {"1", "2"})
-        EXPECT_NE(stopped.err.find("zelqr: the batch stopped at line " + std::string(line) +
-                                   ", whose file cannot be written"),
-                  std::string::npos)
-            << stopped.err;
-    EXPECT_EQ(stopped.err.find("line 3"), std::string::npos) << stopped.err;
+    for (const std::string jobs : {"1", "2"}) {
+        const zel::test::RunResult stopped =
+            zel::test::RunZelqr({"--batch", scratch.path + "/four.txt", "-j", jobs, "-o", blocker + "/sub/%d.png"});
+        EXPECT_EQ(stopped.status, 3);
+        EXPECT_EQ(stopped.err, "zelqr: line 1: cannot write '" + blocker + "/sub/1.png': cannot make the folder '" +
+                                   blocker +
+                                   "/sub': Not a directory\n"
+                                   "zelqr: the batch stopped at line 1, whose file cannot be written\n")
+            << jobs;
+    }
 
     // Standard input cannot be read by each worker on its own.
     const zel::test::RunResult piped =
         zel::test::RunZelqr({"--batch", "-", "-j", "2", "-o", scratch.path + "/p%d.png"}, "a\n");
     EXPECT_EQ(piped.status, 2);
     EXPECT_NE(piped.err.find("-j needs --batch FILE"), std::string::npos) << piped.err;
+}
+
+namespace {
+
+// The same command with -j 1 and -j 3 in fresh folders: each run's status and messages, the
+// scratch path shown as DIR, and the files it made.
+struct BatchRun {
+    zel::test::RunResult run;
+    std::vector<std::string> files;
+};
+
+BatchRun RunBatchIn(const std::string& lines, const std::string& pattern, const std::string& jobs) {
+    zel::test::ScratchDirectory scratch;
+    const std::string input = scratch.path + "/lines.txt";
+    std::ofstream(input) << lines;
+    BatchRun result{
+        zel::test::RunProgram({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --batch lines.txt -j \"$2\" -o \"$3\"",
+                               zel::test::ZelqrPath(), scratch.path, jobs, pattern}),
+        scratch.Entries()};
+    return result;
+}
+
+}  // namespace
+
+// A line's own fault fails that line alone, in any number of workers: a name that an earlier
+// line of the batch took, or one too long for the file system. Names are taken as they are: a
+// backslash is a letter of a POSIX file name, not a folder.
+TEST(Batch, ALinesOwnFaultFailsThatLineAlone) {
+    const std::string longName(130, 'n');
+    const struct {
+        const char* what;
+        std::string lines;
+        std::string pattern;
+        std::string err;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"a name taken twice",
+         "a\tONE\nb\tTWO\na\tTHREE\nc\tFOUR\n",
+         "%s.svg",
+         "zelqr: line 3: cannot write 'a.svg': line 1 has that name already; each line needs a name of its own\n",
+         {"a.svg", "b.svg", "c.svg", "lines.txt"}},
+        {"a name too long", "ONE\nTWO\nTHREE\n", longName + "%d" + longName + ".svg", "", {"lines.txt"}},
+        {"a backslash", "front\tFRONT\n", "bs\\dir%s.svg", "", {"bs\\dirfront.svg", "lines.txt"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string jobs : {"1", "3"}) {
+            const BatchRun batch = RunBatchIn(c.lines, c.pattern, jobs);
+            if (std::string(c.what) == "a name too long") {
+                EXPECT_EQ(batch.run.status, 3) << c.what << " -j " << jobs;
+                for (const char* line : {"1", "2", "3"})
+                    EXPECT_NE(batch.run.err.find("zelqr: line " + std::string(line) + ": cannot write '" + longName +
+                                                 line + longName + ".svg': File name too long\n"),
+                              std::string::npos)
+                        << c.what << " -j " << jobs << ": " << batch.run.err;
+                EXPECT_EQ(batch.run.err.find("stopped"), std::string::npos) << batch.run.err;
+            } else {
+                EXPECT_EQ(batch.run.status, c.err.empty() ? 0 : 3) << c.what << " -j " << jobs;
+                EXPECT_EQ(batch.run.err, c.err) << c.what << " -j " << jobs;
+            }
+            EXPECT_EQ(batch.files, c.files) << c.what << " -j " << jobs;
+        }
+    }
+}
+
+// -j N reads the input once per worker, so an input that can be read once only (a pipe under any
+// name, a FIFO) is refused as - is, rather than each worker taking what the others left.
+TEST(Batch, WorkersRefuseAnInputThatCanBeReadOnce) {
+    zel::test::ScratchDirectory scratch;
+    const std::string scripts[] = {
+        "seq 1 50 | \"$0\" --batch /dev/stdin -j 4 -o '%d.svg'",
+        "mkfifo f && { seq 1 50 >f & p=$!; } && timeout 60 \"$0\" --batch f -j 4 -o '%d.svg'; s=$?; kill $p; rm f; "
+        "exit $s",
+    };
+    for (const std::string& script : scripts) {
+        const zel::test::RunResult run =
+            zel::test::RunProgram({"/bin/sh", "-c", "cd '" + scratch.path + "' && " + script, zel::test::ZelqrPath()});
+        EXPECT_EQ(run.status, 2) << script << "\n" << run.err;
+        EXPECT_NE(run.err.find("-j needs --batch FILE"), std::string::npos) << run.err;
+        EXPECT_TRUE(scratch.Entries().empty()) << script;
+    }
+}
+
+// Whatever stops a batch stops it where one process stops, with -j N too: the files, the messages,
+// their order and the status are those of -j 1, when a line's file cannot be written, when a
+// worker is killed (the batch stops at its line), and when zelqr itself is ended (no worker goes
+// on writing).
+TEST(Batch, WorkersStopWhereOneProcessStops) {
+    std::string lines;
+    for (int i = 1; i <= 400; ++i) lines += "n" + std::to_string(i) + "\t" + (i % 97 == 0 ? "" : "TEXT") + "\n";
+    // Line 250's folder is a file; the folders of the other lines are made as needed.
+    const auto run = [&](const std::string& jobs) {
+        zel::test::ScratchDirectory scratch;
+        std::ofstream(scratch.path + "/lines.txt") << lines;
+        std::ofstream(scratch.path + "/n250") << "not a folder";
+        const zel::test::RunResult result = zel::test::RunProgram(
+            {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --batch lines.txt -j \"$2\" -t svg --info -o '%s/qr.svg'",
+             zel::test::ZelqrPath(), scratch.path, jobs});
+        return std::make_pair(result, scratch.Entries());
+    };
+    const auto [single, singleFiles] = run("1");
+    EXPECT_EQ(single.status, 3);
+    EXPECT_NE(single.err.find("zelqr: line 194: the text is empty"), std::string::npos) << single.err;
+    EXPECT_NE(single.err.find("the batch stopped at line 250, whose file cannot be written\n"), std::string::npos)
+        << single.err;
+    // Lines 1 to 249 but 97 and 194, the file n250 and the list.
+    EXPECT_EQ(singleFiles.size(), 249u);
+    EXPECT_EQ(singleFiles.back(), "n99");
+    for (const std::string jobs : {"3", "16"}) {
+        const auto [workers, files] = run(jobs);
+        EXPECT_EQ(workers.status, single.status) << jobs;
+        EXPECT_EQ(workers.err, single.err) << jobs;
+        EXPECT_EQ(workers.out, single.out) << jobs;
+        EXPECT_EQ(files, singleFiles) << jobs;
+    }
+}
+
+// zelqr --batch LIST -j 4 -o '%s.svg' started in `folder`, whose lines f1 to f4 name FIFOs there:
+// each worker waits at its first line for a reader. The test process is the subreaper of the
+// workers, so that it can wait for them too.
+struct BlockedWorkers {
+    pid_t zelqr = -1;
+    std::vector<pid_t> workers;
+    std::FILE* errors = std::tmpfile();  // zelqr's standard error
+    explicit BlockedWorkers(const std::string& folder) {
+        std::string lines;
+        for (int i = 1; i <= 40; ++i) lines += "f" + std::to_string(i) + "\tTEXT\n";
+        std::ofstream(folder + "/lines.txt") << lines;
+        for (int i = 1; i <= 4; ++i) mkfifo((folder + "/f" + std::to_string(i) + ".svg").c_str(), 0644);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        std::fflush(nullptr);
+        zelqr = fork();
+        if (zelqr == 0) {
+            dup2(fileno(errors), STDERR_FILENO);
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            execl(zel::test::ZelqrPath(), "zelqr", "--batch", "lines.txt", "-j", "4", "-o", "%s.svg", nullptr);
+            _exit(127);
+        }
+        // The workers are there once the list of zelqr's children has four.
+        const std::string children = "/proc/" + std::to_string(zelqr) + "/task/" + std::to_string(zelqr) + "/children";
+        while (workers.size() < 4) {
+            workers.clear();
+            std::ifstream list(children);
+            for (pid_t pid; list >> pid;) workers.push_back(pid);
+            if (waitpid(zelqr, nullptr, WNOHANG) != 0) break;
+            sched_yield();
+        }
+    }
+    // A reader for each FIFO, so that no worker waits: a process that opens it, which waits for
+    // its writer, and reads it to its end. The reader of a FIFO whose writer is gone waits on,
+    // and WaitAll ends it.
+    std::vector<pid_t> readers;
+    void Drain(const std::string& folder) {
+        for (int i = 1; i <= 4; ++i) {
+            const std::string fifo = folder + "/f" + std::to_string(i) + ".svg";
+            std::fflush(nullptr);
+            const pid_t reader = fork();
+            if (reader == 0) {
+                const int fd = open(fifo.c_str(), O_RDONLY);
+                char buffer[4096];
+                while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+                }
+                _exit(0);
+            }
+            readers.push_back(reader);
+        }
+    }
+    // Every process of the batch that is still there, once it has ended: what ended zelqr.
+    int WaitAll() {
+        int status = 0;
+        waitpid(zelqr, &status, 0);
+        for (const pid_t reader : readers) kill(reader, SIGKILL);
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        return status;
+    }
+    std::string Errors() const {
+        std::string text;
+        std::rewind(errors);
+        for (int c; (c = std::fgetc(errors)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+    ~BlockedWorkers() { std::fclose(errors); }
+};
+
+// A worker killed stops the batch at its line: no file after it stays, and zelqr says which
+// line and why. SIGTERM to zelqr ends its workers with it.
+TEST(Batch, AKilledWorkerStopsTheBatchAndAnEndedBatchEndsItsWorkers) {
+    {
+        zel::test::ScratchDirectory scratch;
+        BlockedWorkers batch(scratch.path);
+        ASSERT_EQ(batch.workers.size(), 4u);
+        kill(batch.workers[0], SIGKILL);
+        // The killed worker's line is not known to the test: the parent says it.
+        std::fflush(nullptr);
+        batch.Drain(scratch.path);
+        const int status = batch.WaitAll();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        const std::string errors = batch.Errors();
+        const std::regex said(
+            "zelqr: the batch stopped at line ([1-4]), where its worker process was ended by signal "
+            "9 \\(Killed\\)\n$");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(errors, found, said)) << errors;
+        const std::size_t line = std::stoul(found[1]);
+        for (const std::string& name : scratch.Entries()) {
+            const std::size_t number = name.rfind('f', 0) == 0 ? std::stoul(name.substr(1)) : 0;
+            EXPECT_TRUE(number <= line || (number <= 4 && name.size() > 3))
+                << name << " was written after line " << line;
+        }
+    }
+    {
+        zel::test::ScratchDirectory scratch;
+        BlockedWorkers batch(scratch.path);
+        ASSERT_EQ(batch.workers.size(), 4u);
+        kill(batch.zelqr, SIGTERM);
+        int status = 0;
+        waitpid(batch.zelqr, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        for (const pid_t worker : batch.workers) {
+            int ended = 0;
+            EXPECT_EQ(waitpid(worker, &ended, 0), worker);
+            EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGTERM) << "a worker went on: " << ended;
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        EXPECT_EQ(scratch.Entries().size(), 5u);  // the list and the FIFOs, nothing written
+    }
 }

@@ -217,6 +217,9 @@ struct BadLine {
 
 TEST(Options, NamesTheMistakeInABadCommandLine) {
     const std::string colourHint = "give a colour as RRGGBB, RRGGBBAA or RGB, with or without #";
+    // -s and -m name their limits, those of the largest picture and drawing.
+    const std::string sizeHint = "pixels per module, 1 to 10000 (a picture is at most 10000 pixels across)";
+    const std::string marginHint = "modules of quiet zone, 0 to 1000 (a drawing is at most 1000 modules across)";
     const BadLine cases[] = {
         {{"-l", "X", "t"}, "bad value 'X' for -l: give L, M, Q or H"},
         {{"-l", "LM", "t"}, "bad value 'LM' for -l: give L, M, Q or H"},
@@ -233,9 +236,13 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
          "ansiutf8, ANSIUTF8i or ansi256utf8"},
         {{"-e", "utf8", "t"}, "bad value 'utf8' for -e: give auto, sjis or bytes"},
         {{"--encoding="}, "bad value '' for --encoding: give auto, sjis or bytes"},
-        {{"-s", "0", "t"}, "bad value '0' for -s: give pixels per module, 1 or more"},
-        {{"-s", "9999999999", "t"}, "bad value '9999999999' for -s: give pixels per module, 1 or more"},
-        {{"--margin", "-1", "t"}, "bad value '-1' for --margin: give modules of quiet zone, 0 or more"},
+        {{"-s", "0", "t"}, "bad value '0' for -s: give " + sizeHint},
+        {{"-s", "10001", "t"}, "bad value '10001' for -s: give " + sizeHint},
+        {{"-s", "1000000000", "t"}, "bad value '1000000000' for -s: give " + sizeHint},
+        {{"-s", "9999999999", "t"}, "bad value '9999999999' for -s: give " + sizeHint},
+        {{"--margin", "-1", "t"}, "bad value '-1' for --margin: give " + marginHint},
+        {{"-m", "1001", "t"}, "bad value '1001' for -m: give " + marginHint},
+        {{"-m", "1000000000", "t"}, "bad value '1000000000' for -m: give " + marginHint},
         {{"-d", "100000", "t"}, "bad value '100000' for -d: give dots per inch, 0 to 99999"},
         {{"-d", "-1", "t"}, "bad value '-1' for -d: give dots per inch, 0 to 99999"},
         {{"--foreground", "#12345g", "t"}, "bad value '#12345g' for --foreground: " + colourHint},

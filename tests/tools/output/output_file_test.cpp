@@ -7,6 +7,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <pty.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ void WriteText(const std::string& path, const std::string& text) {
     ASSERT_GE(fd, 0) << path;
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
+}
+
+// What writing `bytes` to `path` as one zelqr run does says: the error, empty on success.
+std::string WriteFile(const std::string& path, const std::string& bytes) {
+    return zel::cli::WriteFileAtomically(path, bytes).error;
 }
 
 std::vector<std::string> EntriesOf(const std::string& folder) {
@@ -163,6 +170,11 @@ bool FailFlushesToDisk() {
     });
 }
 
+// The signals whose default action ends the program, with a core or without, that a program
+// writing a file may be sent: by a user, a timer, a closed pipe, or the file size limit (ulimit -f).
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGTERM, SIGQUIT, SIGUSR1,   SIGUSR2,
+                                  SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGPROF};
+
 // The ways of making the temporary file: without a name, named by its descriptor or through
 // /proc, and with a name where the file system has no unnamed files.
 enum class Temporaries { Unnamed, UnnamedThroughProc, Named };
@@ -184,7 +196,7 @@ struct ChildWrite {
         if (pid == 0) {
             close(ends[0]);
             // Ended by these signals as a program run from a terminal is, whatever ran the tests.
-            for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+            for (const int signal : ENDING_SIGNALS) {
                 struct sigaction current {};
                 if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
                     std::signal(signal, SIG_DFL);
@@ -192,7 +204,7 @@ struct ChildWrite {
             if (kind == Temporaries::Named && !RefuseUnnamedTemporaryFiles()) _exit(2);
             if (kind == Temporaries::UnnamedThroughProc && !RefuseLinksByDescriptor()) _exit(2);
             if (flushesFail && !FailFlushesToDisk()) _exit(2);
-            const std::string error = zel::cli::WriteFileAtomically(path, bytes);
+            const std::string error = WriteFile(path, bytes);
             const bool sent = write(ends[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
             _exit(sent ? 0 : 1);
         }
@@ -225,7 +237,7 @@ TEST(OutputFile, WritesANewFileWithTheUsualMode) {
     ScratchDirectory scratch;
     const std::string path = scratch.path + "/out.svg";
     const mode_t mask = umask(022);
-    EXPECT_EQ(zel::cli::WriteFileAtomically(path, "content"), "");
+    EXPECT_EQ(WriteFile(path, "content"), "");
     umask(mask);
     EXPECT_EQ(zel::test::ReadFile(path), "content");
     struct stat info;
@@ -237,9 +249,9 @@ TEST(OutputFile, WritesANewFileWithTheUsualMode) {
 TEST(OutputFile, ReplacesAnExistingFileWholeAndKeepsItsMode) {
     ScratchDirectory scratch;
     const std::string path = scratch.path + "/out.txt";
-    ASSERT_EQ(zel::cli::WriteFileAtomically(path, "a much longer first content"), "");
+    ASSERT_EQ(WriteFile(path, "a much longer first content"), "");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    EXPECT_EQ(zel::cli::WriteFileAtomically(path, "short"), "");
+    EXPECT_EQ(WriteFile(path, "short"), "");
     EXPECT_EQ(zel::test::ReadFile(path), "short");
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -252,7 +264,7 @@ TEST(OutputFile, ADirectoryIsNotWritten) {
     const std::string path = scratch.path + "/taken";
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     ASSERT_EQ(zel::test::ReadFile(path), "");
-    const std::string error = zel::cli::WriteFileAtomically(path, "content");
+    const std::string error = WriteFile(path, "content");
     EXPECT_EQ(error, "cannot write '" + path + "': Is a directory");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"taken"});
 }
@@ -260,10 +272,9 @@ TEST(OutputFile, ADirectoryIsNotWritten) {
 TEST(OutputFile, SaysWhichDirectoryCannotTakeTheFile) {
     ScratchDirectory scratch;
     const std::string path = scratch.path + "/missing/out.png";
-    EXPECT_EQ(zel::cli::WriteFileAtomically(path, "content"), "cannot write '" + path + "': cannot create a file in '" +
-                                                                  scratch.path +
-                                                                  "/missing': No such file or directory");
-    EXPECT_EQ(zel::cli::WriteFileAtomically(scratch.path + "/", "content"),
+    EXPECT_EQ(WriteFile(path, "content"), "cannot write '" + path + "': cannot create a file in '" + scratch.path +
+                                              "/missing': No such file or directory");
+    EXPECT_EQ(WriteFile(scratch.path + "/", "content"),
               "cannot write '" + scratch.path + "/': the name ends in '/', so it names a directory");
     EXPECT_TRUE(scratch.Entries().empty());
 }
@@ -274,10 +285,10 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
     ScratchDirectory scratch;
     const std::string target = scratch.path + "/target.svg";
     const std::string link = scratch.path + "/link.svg";
-    ASSERT_EQ(zel::cli::WriteFileAtomically(target, "old"), "");
+    ASSERT_EQ(WriteFile(target, "old"), "");
     ASSERT_EQ(chmod(target.c_str(), 0600), 0);
     ASSERT_EQ(symlink("target.svg", link.c_str()), 0);
-    EXPECT_EQ(zel::cli::WriteFileAtomically(link, "new content"), "");
+    EXPECT_EQ(WriteFile(link, "new content"), "");
     struct stat info;
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -287,7 +298,7 @@ TEST(OutputFile, WritesTheFileALinkNamesAndKeepsTheLink) {
 
     const std::string dangling = scratch.path + "/dangling.png";
     ASSERT_EQ(symlink("made.png", dangling.c_str()), 0);
-    EXPECT_EQ(zel::cli::WriteFileAtomically(dangling, "made"), "");
+    EXPECT_EQ(WriteFile(dangling, "made"), "");
     EXPECT_EQ(zel::test::ReadFile(scratch.path + "/made.png"), "made");
     ASSERT_EQ(lstat(dangling.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -301,13 +312,13 @@ TEST(OutputFile, WritesAWritableFileInAFolderThatTakesNoNewFile) {
     const std::string folder = scratch.path + "/closed";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string path = folder + "/out.txt";
-    ASSERT_EQ(zel::cli::WriteFileAtomically(path, "a longer old content"), "");
+    ASSERT_EQ(WriteFile(path, "a longer old content"), "");
     const bool root = geteuid() == 0;
     const std::string close = root ? "chattr +i '" + folder + "' 2>/dev/null" : "chmod 555 '" + folder + "'";
     const std::string open = root ? "chattr -i '" + folder + "'" : "chmod 755 '" + folder + "'";
     if (std::system(close.c_str()) != 0) GTEST_SKIP() << "this file system cannot close a folder to root";
-    const std::string written = zel::cli::WriteFileAtomically(path, "new");
-    const std::string refused = zel::cli::WriteFileAtomically(folder + "/other.txt", "new");
+    const std::string written = WriteFile(path, "new");
+    const std::string refused = WriteFile(folder + "/other.txt", "new");
     ASSERT_EQ(std::system(open.c_str()), 0);
     EXPECT_EQ(written, "");
     EXPECT_EQ(zel::test::ReadFile(path), "new");
@@ -317,9 +328,8 @@ TEST(OutputFile, WritesAWritableFileInAFolderThatTakesNoNewFile) {
 }
 
 TEST(OutputFile, WritesDevicesDirectly) {
-    EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/null", "content"), "");
-    EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/full", "content"),
-              "cannot write '/dev/full': No space left on device");
+    EXPECT_EQ(WriteFile("/dev/null", "content"), "");
+    EXPECT_EQ(WriteFile("/dev/full", "content"), "cannot write '/dev/full': No space left on device");
 }
 
 // Case by case, what the shell leaves in the file when zelqr writes the named descriptor from
@@ -340,6 +350,14 @@ TEST(OutputFile, DescriptorNamesWriteToTheOpenDescriptor) {
         {"\"$0\" -o /proc/self/fd/1 -t ascii hello | cat >out.txt", hello},
         {"ln -s /dev/stdout link; echo HEADER >out.txt; \"$0\" -o link -t ascii hello >>out.txt; rm link",
          "HEADER\n" + hello},
+        // Any spelling of standard output is standard output, `>>` kept; --info and --explain then
+        // go to standard error, as with -o -.
+        {"printf 'precious\\n' >out.txt; \"$0\" -o /dev/./fd/1 -t ascii hello >>out.txt", "precious\n" + hello},
+        {"printf 'precious\\n' >out.txt; \"$0\" -o /dev/../proc/self/fd/1 -t ascii hello >>out.txt",
+         "precious\n" + hello},
+        {"\"$0\" -o /dev/stdout --info -t ascii hello >out.txt 2>/dev/null", hello},
+        {"\"$0\" -o /dev/fd/1 --explain -t ascii hello >out.txt 2>/dev/null", hello},
+        {"\"$0\" -o /dev/./stdout --info -t ascii hello >out.txt 2>/dev/null", hello},
         // A deleted file is still written through its descriptor, and no new file appears.
         {"exec 3<>gone.txt; rm gone.txt; \"$0\" -o /proc/self/fd/3 -t ascii hello && cat /dev/fd/3 >out.txt", hello},
     };
@@ -356,13 +374,13 @@ TEST(OutputFile, DescriptorNamesWriteToTheOpenDescriptor) {
 TEST(OutputFile, WritesASocketThroughItsDescriptor) {
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-    EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/fd/" + std::to_string(ends[0]), "through the socket"), "");
+    EXPECT_EQ(WriteFile("/dev/fd/" + std::to_string(ends[0]), "through the socket"), "");
     close(ends[0]);
     char got[64] = "";
     EXPECT_EQ(read(ends[1], got, sizeof got), 18);
     EXPECT_STREQ(got, "through the socket");
     close(ends[1]);
-    EXPECT_EQ(zel::cli::WriteFileAtomically("/dev/fd/999", "x"), "cannot write '/dev/fd/999': Bad file descriptor");
+    EXPECT_EQ(WriteFile("/dev/fd/999", "x"), "cannot write '/dev/fd/999': Bad file descriptor");
 }
 
 // As the shell's `>` and cp decide: a file that the user may not write is left alone with the
@@ -481,7 +499,7 @@ TEST(OutputFile, AReplacedFileKeepsItsLinksOwnerAndGroup) {
     const std::string other = scratch.path + "/other name.svg";
     WriteText(path, "a longer old content");
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-    EXPECT_EQ(zel::cli::WriteFileAtomically(path, "new"), "");
+    EXPECT_EQ(WriteFile(path, "new"), "");
     EXPECT_EQ(zel::test::ReadFile(other), "new");
     EXPECT_EQ(StatOf(other).st_ino, StatOf(path).st_ino);
     EXPECT_EQ(StatOf(path).st_nlink, 2u);
@@ -493,7 +511,7 @@ TEST(OutputFile, AReplacedFileKeepsItsLinksOwnerAndGroup) {
     WriteText(users, "old");
     ASSERT_EQ(chown(users.c_str(), nobody.uid, nobody.gid), 0);
     ASSERT_EQ(chmod(users.c_str(), 0640), 0);
-    EXPECT_EQ(zel::cli::WriteFileAtomically(users, "root's content"), "");
+    EXPECT_EQ(WriteFile(users, "root's content"), "");
     EXPECT_EQ(zel::test::ReadFile(users), "root's content");
     struct stat info = StatOf(users);
     EXPECT_EQ(info.st_uid, nobody.uid);
@@ -524,8 +542,7 @@ TEST(OutputFile, ALinkLoopIsRefused) {
     ASSERT_EQ(symlink("self.svg", (scratch.path + "/self.svg").c_str()), 0);
     for (const char* name : {"/a.svg", "/self.svg"}) {
         const std::string path = scratch.path + name;
-        EXPECT_EQ(zel::cli::WriteFileAtomically(path, "content"),
-                  "cannot write '" + path + "': " + std::strerror(ELOOP));
+        EXPECT_EQ(WriteFile(path, "content"), "cannot write '" + path + "': " + std::strerror(ELOOP));
     }
     struct stat info;
     for (const char* name : {"/a.svg", "/b.svg", "/self.svg"}) {
@@ -612,12 +629,12 @@ bool HasTemporaryOpen(pid_t pid, const std::string& folder, const std::string& p
     return found;
 }
 
-// SIGHUP, SIGINT or SIGTERM while the new content is being written ends the program and leaves
-// the old file as it was, or the new one whole, and no temporary file.
+// An ending signal while the new content is being written ends the program and leaves the old
+// file as it was, or the new one whole, and no temporary file.
 TEST(OutputFile, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
     const std::string content(32 << 20, 'n');
     for (const Temporaries kind : {Temporaries::Unnamed, Temporaries::Named}) {
-        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        for (const int signal : ENDING_SIGNALS) {
             ScratchDirectory scratch;
             const std::string path = scratch.path + "/out.pbm";
             const std::string where = std::string(NameOf(kind)) + ", " + strsignal(signal);
@@ -643,6 +660,224 @@ TEST(OutputFile, AnEndingSignalDuringTheWriteLeavesNoTemporaryFile) {
             EXPECT_TRUE(caught) << where << ": the write always ended before it could be interrupted";
         }
     }
+}
+
+// Sets a sysctl such as fs.protected_symlinks for the length of a test and puts the old value
+// back; whyNot says why it cannot be set.
+struct Sysctl {
+    std::string file;
+    std::string before;
+    std::string whyNot;
+    Sysctl(const std::string& name, const std::string& value) {
+        file = "/proc/sys/" + name;
+        for (char& c : file)
+            if (c == '.') c = '/';
+        std::ifstream in(file);
+        if (!std::getline(in, before)) {
+            whyNot = "this kernel has no " + name;
+            return;
+        }
+        if (!Set(value)) whyNot = "cannot set " + name + " (not root, or a container that forbids it)";
+    }
+    ~Sysctl() {
+        if (whyNot.empty()) Set(before);
+    }
+    bool Set(const std::string& value) const {
+        std::ofstream out(file);
+        out << value << "\n";
+        out.flush();
+        return out.good();
+    }
+};
+
+// A sticky world-writable folder, as /tmp is, with an entry that the user nobody plants there.
+struct StickyFolder {
+    std::string path;
+    StickyFolder(const std::string& scratch, const Nobody& nobody, const std::string& plant) {
+        path = scratch + "/sticky";
+        EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
+        EXPECT_EQ(chmod(path.c_str(), 01777), 0);
+        EXPECT_EQ(nobody.Run({"/bin/sh", "-c", "cd \"$0\" && " + plant, path}).status, 0) << plant;
+    }
+};
+
+// The kernel's own rules for links and FIFOs in sticky world-writable folders apply to zelqr as
+// they apply to the shell's `>`: root following another user's link there, in one file or a
+// batch, or opening another user's FIFO there, gets "Permission denied" at once.
+TEST(OutputFile, TheKernelsRulesForStickyFoldersHold) {
+    ScratchDirectory scratch;
+    const Nobody nobody(scratch.path);
+    if (!nobody.whyNot.empty()) GTEST_SKIP() << nobody.whyNot;
+    const Sysctl symlinks("fs.protected_symlinks", "1");
+    if (!symlinks.whyNot.empty()) GTEST_SKIP() << symlinks.whyNot;
+    const Sysctl fifos("fs.protected_fifos", "1");
+    if (!fifos.whyNot.empty()) GTEST_SKIP() << fifos.whyNot;
+    const StickyFolder sticky(scratch.path, nobody,
+                              "ln -s ../victim.png qr.png && ln -s ../victim.png 1.png && mkfifo fifo");
+    const std::string victim = scratch.path + "/victim.png";
+    const RunResult shell = RunShell(sticky.path, "echo x >qr.png");
+    ASSERT_NE(shell.status, 0) << "the shell itself follows the link";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"-o", sticky.path + "/qr.png", "hi"},
+         "zelqr: cannot write '" + sticky.path + "/qr.png': Permission denied\n"},
+        {{"--batch", "-", "-o", sticky.path + "/%d.png"},
+         "zelqr: line 1: cannot write '" + sticky.path + "/1.png': Permission denied\n"},
+        // Refused at once, where waiting for a reader would never end: no reader comes.
+        {{"-t", "svg", "-o", sticky.path + "/fifo", "hi"},
+         "zelqr: cannot write '" + sticky.path + "/fifo': Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{"/usr/bin/timeout", "60", zel::test::ZelqrPath()};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = RunProgram(argv, "hi\n");
+        EXPECT_EQ(run.status, 3) << c.arguments[1];
+        EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << run.err;
+        struct stat info;
+        EXPECT_NE(lstat(victim.c_str(), &info), 0) << c.arguments[1] << ": the link was followed";
+    }
+}
+
+// A replacement keeps what cp --preserve=all keeps: ACLs (the access ACL's mask is the group's
+// mode), extended attributes, file flags; the set-user-ID and set-group-ID bits go, as they go
+// when cp or the shell's `>` write the file.
+TEST(OutputFile, AReplacementKeepsAclsAttributesAndFlags) {
+    for (const char* tool : {"/usr/bin/setfacl", "/usr/bin/setfattr", "/usr/bin/chattr"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is missing (acl, attr, e2fsprogs)";
+    const struct {
+        const char* what;
+        const char* set;    // run on the old file f.png
+        const char* shown;  // what must read the same before and after
+    } cases[] = {
+        {"an ACL", "chmod 640 f.png && setfacl -m u:daemon:rw f.png", "getfacl -p f.png; stat -c %a f.png"},
+        {"an extended attribute", "setfattr -n user.origin -v kept f.png", "getfattr -d f.png"},
+        {"a file flag", "chattr +d f.png", "lsattr f.png | cut -d' ' -f1"},
+    };
+    const std::string symbol = SymbolOf("png", "hi");
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        WriteText(scratch.path + "/f.png", "old");
+        if (RunShell(scratch.path, c.set).status != 0) {
+            std::printf("skipped %s: this file system does not take one\n", c.what);
+            continue;
+        }
+        const RunResult before = RunShell(scratch.path, c.shown);
+        const RunResult run = RunShell(scratch.path, "\"$0\" -o f.png hi");
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_EQ(zel::test::ReadFile(scratch.path + "/f.png"), symbol) << c.what;
+        EXPECT_EQ(RunShell(scratch.path, c.shown).out, before.out) << c.what;
+        EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"f.png"}) << c.what;
+    }
+    ScratchDirectory scratch;
+    const std::string program = scratch.path + "/program.png";
+    WriteText(program, "old");
+    ASSERT_EQ(chmod(program.c_str(), 06755), 0);
+    EXPECT_EQ(WriteFile(program, "new"), "");
+    EXPECT_EQ(StatOf(program).st_mode & 07777, 0755u);
+}
+
+// The user daemon, given rw on a file of mode 640 by an ACL, may still write it after zelqr
+// replaced it: the ACL is what decides, not the mode alone.
+TEST(OutputFile, AUserThatAnAclLetsWriteStillMay) {
+    ScratchDirectory scratch;
+    if (geteuid() != 0 || access("/usr/bin/setfacl", X_OK) != 0) GTEST_SKIP() << "needs root and setfacl (acl)";
+    ASSERT_EQ(chmod(scratch.path.c_str(), 0755), 0);
+    const std::string path = scratch.path + "/f.png";
+    WriteText(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (RunShell(scratch.path, "setfacl -m u:daemon:rw f.png").status != 0) GTEST_SKIP() << "no ACLs here";
+    EXPECT_EQ(WriteFile(path, "new"), "");
+    const RunResult daemon = RunProgram(
+        {"/usr/bin/setpriv", "--reuid=daemon", "--regid=daemon", "--clear-groups", "/usr/bin/test", "-w", path});
+    EXPECT_EQ(daemon.status, 0) << "daemon lost its access";
+    EXPECT_EQ(StatOf(path).st_mode & 0777, 0660u) << "the group's bits are the ACL's mask";
+}
+
+// zelqr run on a terminal, as its standard output and controlling terminal: its status and all
+// that the terminal shows.
+RunResult RunOnTerminal(const std::vector<std::string>& arguments) {
+    RunResult result;
+    int terminal = -1;
+    std::fflush(nullptr);
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(zel::test::ZelqrPath())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return result;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(terminal, buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// PNG bytes never go to a terminal, whatever name -o gives it; text drawings do.
+TEST(OutputFile, PicturesAreNotWrittenToATerminalByAnyName) {
+    for (const char* name : {"/dev/stdout", "/dev/tty", "/dev/fd/1", "/dev/./stdout"}) {
+        const RunResult run = RunOnTerminal({"-o", name, "-t", "png", "hi"});
+        EXPECT_EQ(run.status, 3) << name;
+        EXPECT_EQ(run.out.find("PNG"), std::string::npos) << name;
+        EXPECT_NE(run.out.find("will not write png data to a terminal"), std::string::npos) << name << ": " << run.out;
+        const RunResult drawn = RunOnTerminal({"-o", name, "-t", "ascii", "hi"});
+        EXPECT_EQ(drawn.status, 0) << name << ": " << drawn.out;
+        EXPECT_NE(drawn.out.find("##"), std::string::npos) << name;
+    }
+}
+
+// Two zelqr writing one file through two hard links at once: each result is one of the two
+// symbols whole, as the shell's `>` leaves one or the other.
+TEST(OutputFile, TwoWritersOfOneFileLeaveOneWholeSymbol) {
+    ScratchDirectory scratch;
+    const std::string large = SymbolOf("pbm", "hi", "9");
+    const std::string small = SymbolOf("pbm", "hello", "1");
+    const RunResult run = RunShell(scratch.path,
+                                   "echo old >a.pbm && ln a.pbm b.pbm && i=0 && while [ $i -lt 150 ]; do "
+                                   "\"$0\" -s 9 -o a.pbm hi & \"$0\" -s 1 -o b.pbm hello; wait; cp a.pbm r$i; "
+                                   "i=$((i+1)); done");
+    ASSERT_EQ(run.status, 0) << run.err;
+    int cut = 0;
+    for (int i = 0; i < 150; ++i) {
+        const std::string result = zel::test::ReadFile(scratch.path + "/r" + std::to_string(i));
+        cut += result != large && result != small;
+    }
+    EXPECT_EQ(cut, 0) << "of 150 results";
+    EXPECT_EQ(StatOf(scratch.path + "/a.pbm").st_ino, StatOf(scratch.path + "/b.pbm").st_ino);
+}
+
+// A file that replaces another reaches the disk before it takes the name in a batch too, where
+// files written in place wait for the batch's end: then the flush's failure is reported.
+TEST(OutputFile, ABatchsReplacementWaitsForTheDiskAndItsEndFlushIsChecked) {
+    ScratchDirectory scratch;
+    const std::string path = scratch.path + "/out.png";
+    const std::string linked = scratch.path + "/linked.png";
+    WriteText(path, "old");
+    WriteText(linked, "old");
+    ASSERT_EQ(link(linked.c_str(), (scratch.path + "/other.png").c_str()), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!FailFlushesToDisk()) _exit(2);
+        zel::cli::OutputRules rules;
+        rules.durability = zel::cli::Durability::AtTheEnd;
+        const zel::cli::Written replaced = zel::cli::WriteFileAtomically(path, "new", rules);
+        const zel::cli::Written inPlace = zel::cli::WriteFileAtomically(linked, "new", rules);
+        const std::string flushed = zel::cli::FlushWrittenFiles();
+        _exit((replaced.error.empty() ? 0 : 4) | (inPlace.error.empty() ? 0 : 8) | (flushed.empty() ? 0 : 16));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4 | 16) << "4: the replacement failed, 8: the write in place, 16: the flush";
+    EXPECT_EQ(zel::test::ReadFile(path), "old");
 }
 
 }  // namespace

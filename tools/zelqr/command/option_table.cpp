@@ -208,7 +208,9 @@ constexpr OptionRow OPTION_ROWS[] = {
      .help = "one symbol per line of FILE (- for standard input), each written to the file that -o PATTERN names for "
              "its line number: %d, or %05d for five digits with leading zeros (labels/%05d.png); or with %s, for the "
              "NAME of a line NAME<TAB>TEXT (labels/%s.png). The pattern's folders are made as needed. A line that "
-             "cannot be encoded gets an error line and the others are still written; an empty last line is none"},
+             "cannot be encoded or written gets an error line and the others are still written, unless the cause "
+             "would fail them all (a folder that cannot be made, a full disk, a read-only file system); an empty last "
+             "line is none"},
     {.shortName = 'j',
      .longName = "jobs",
      .read = ReadNumber<&Options::jobs, 1, 1024>,
@@ -237,8 +239,8 @@ constexpr OptionRow OPTION_ROWS[] = {
              "ASCIIi, on a light one UTF8i or ascii, on either ansiutf8"},
     {.shortName = 'm',
      .longName = "margin",
-     .read = ReadNumber<&Options::margin, 0, 999999999>,
-     .valueHint = "modules of quiet zone, 0 or more",
+     .read = ReadNumber<&Options::margin, 0, MODULES_ACROSS_LIMIT>,
+     .valueHint = "modules of quiet zone, 0 to 1000 (a drawing is at most 1000 modules across)",
      .section = "Output",
      .helpValue = "N",
      .help = "quiet zone in modules (default 4); the drawing may be up to 1000 modules across"},
@@ -246,8 +248,8 @@ constexpr OptionRow OPTION_ROWS[] = {
      .longName = "size",
      .aliasName = "scale",
      .given = &Options::sizeGiven,
-     .read = ReadNumber<&Options::size, 1, 999999999>,
-     .valueHint = "pixels per module, 1 or more",
+     .read = ReadNumber<&Options::size, 1, PIXELS_ACROSS_LIMIT>,
+     .valueHint = "pixels per module, 1 to 10000 (a picture is at most 10000 pixels across)",
      .section = "Output",
      .helpValue = "N",
      .help = "pixels per module for {sized types} (default 3); the picture may be up to 10000 pixels across"},

@@ -2,36 +2,63 @@
 
 #include <string>
 
+#include "text/input_file.h"
+
 namespace zel::cli {
 
-// Writes `bytes` to `path` as the shell's `>` would, refused where the shell's would be (a file
-// the caller may not write, a link loop, a name too long), but never left half written: the new
-// content goes to a temporary file beside the old one, which takes its owner, group and mode and
-// then its name. A symbolic link is followed and the file it names is replaced. A file that cannot
-// be replaced so (another name links to it, its owner cannot be kept, its folder takes no new
-// file) is written in place once the new content is known to fit. Devices and pipes (a FIFO,
-// /dev/null, NUL on Windows) are written as they are, and /dev/stdout, /dev/fd/N and /proc/self/fd/N
-// write to that open descriptor. Returns an error message, empty on success.
+// How soon a written file must be on the disk.
 enum class Durability {
-    EachFile,  // each file reaches the disk before it replaces the old one (a new name has nothing to lose)
-    AtTheEnd,  // the caller flushes many files at once with FlushWrittenFiles
+    EachFile,  // each file is on the disk before WriteFileAtomically returns
+    AtTheEnd,  // files written in place wait for FlushWrittenFiles, one wait for a whole batch
 };
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes,
-                                Durability durability = Durability::EachFile);
-// WriteFileAtomically's two ways, for a caller that checks a taken name before writing over it.
-// The quick way gives `bytes` a name that no entry has yet, whole; it is false, with nothing
-// written, where the name is taken or the system has no way to name a finished file. The careful
-// way takes any name, as WriteFileAtomically does.
-bool WriteToFreeName(const std::string& path, const std::string& bytes);
-std::string WriteToTakenName(const std::string& path, const std::string& bytes, Durability durability);
+
+// What an output may not be, besides what the system forbids.
+struct OutputRules {
+    Durability durability = Durability::EachFile;
+    FileIdentity input;                                        // the text's own file, never written over
+    const char* inputName = "the file the text is read from";  // how a refusal names it
+    const char* binaryType = nullptr;                          // a type such as "png", never written to a terminal
+    bool newNameOnly = false;  // only a name that no entry has is written: Written::nameTaken tells
+};
+
+struct Written {
+    std::string error;       // empty on success
+    bool repeats = false;    // a batch cannot go on: the cause fails every file there (a full disk, a
+                             // read-only file system, a folder that takes no file, a failing disk), or
+                             // the file is the batch's own input
+    bool nameTaken = false;  // with OutputRules::newNameOnly: nothing was written, the name is taken
+    FileIdentity made;       // with OutputRules::newNameOnly, the file made under the new name
+};
+
+// Writes `bytes` to `path` as the shell's `>` would, never left half written where the system
+// allows. The name is opened as `>` opens it (created if missing, not truncated), so that the
+// kernel follows its links and applies its permissions and its rules for sticky folders
+// (fs.protected_symlinks, protected_regular, protected_fifos); what the open descriptor is decides
+// the rest. A new name gets the whole content at once. A regular file that its folder entry names
+// itself, with no other hard link, is replaced by a complete new file that keeps its owner,
+// group, mode (without the set-ID bits), ACLs, extended attributes and file flags; where one of
+// those cannot be kept, or the name is a link, another hard link's, a device or a pipe, the file
+// is written in place, once the new content is known to fit. Standard output under any name
+// (/dev/stdout, /dev/fd/1, /proc/self/fd/1, a link to it) is written through standard output, so
+// that `>>` is kept; /dev/fd/N and /proc/self/fd/N write that open descriptor, as the shell's own
+// redirections take those names.
+Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules = {});
+
+// Removes the file `made` that WriteFileAtomically made under the new name `path`, where the name
+// still names that file: a batch takes back what it should not have written. True when removed.
+bool TakeBackNewFile(const std::string& path, const FileIdentity& made);
+
+// Whether `path` names the file or device that standard output is: what goes to standard output
+// beside the symbol then goes to standard error, as with -o -.
+bool NamesStandardOutput(const std::string& path);
 
 // Makes the folder `folder` and any missing parents, as `mkdir -p` does; an existing folder is
-// fine, an existing file of another kind is not. Returns an error message, empty on success.
-std::string MakeFolders(const std::string& folder);
+// fine, an existing file of another kind is not; `made` tells whether `folder` itself was made.
+// Returns an error message, empty on success.
+std::string MakeFolders(const std::string& folder, bool* made = nullptr);
 
-// Flushes the file system that holds `path` to disk where this process has written over a file
-// since the last flush: one wait for a whole batch, where a flush per file costs more than making
-// the file. Files under new names alone have nothing to lose and are not waited for.
-void FlushWrittenFiles(const std::string& path);
+// Flushes to disk every file system where a file was written in place with Durability::AtTheEnd
+// since the last flush. Returns an error message, empty on success.
+std::string FlushWrittenFiles();
 
 }  // namespace zel::cli

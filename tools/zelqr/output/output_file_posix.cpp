@@ -1,8 +1,10 @@
-#include "output/output_file.h"
-
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -10,12 +12,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <utility>
+
+#include "output/ending_signals.h"
+#include "output/output_file.h"
+
+// zelqr resolves no name itself: the kernel does, when it opens the name as the shell's `>` opens
+// it, and so applies its own rules (permissions, link loops, fs.protected_symlinks, fs.protected_
+// regular, fs.protected_fifos). What zelqr then does is decided by the open descriptor alone.
 
 namespace zel::cli {
 
 namespace {
 
+// A failure's message, and whether a batch can go on after it.
+Written Unwritten(std::string message, bool repeats) {
+    Written written;
+    written.error = std::move(message);
+    written.repeats = repeats;
+    return written;
+}
+
+// The folder part and the last part of the name as given; the kernel resolves the folder part.
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -27,8 +45,11 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Failure(const std::string& path, const std::string& step, int error) {
-    return "cannot write '" + path + "': " + step + std::strerror(error);
+// Causes that fail every other file of a batch as well.
+bool FailsEveryFile(int error) { return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO; }
+
+Written Failure(const std::string& path, const std::string& step, int error, bool everyFile = false) {
+    return Unwritten("cannot write '" + path + "': " + step + std::strerror(error), everyFile || FailsEveryFile(error));
 }
 
 // 0 or the errno of the step that failed; the parents are made only where the folder's own
@@ -74,10 +95,10 @@ bool WriteAt(int fd, const std::string& bytes, std::size_t from, std::size_t to)
     return true;
 }
 
-// The descriptor that a name such as /dev/stdout, /dev/fd/3 or /proc/self/fd/3 stands for, or -1.
-// Linux opens such a name as a new, truncating open of the file behind it, which would lose what
-// the shell has written there before and ignore `>>`; the descriptor itself is written instead,
-// as other systems do.
+// The descriptor that /dev/stdout, /dev/fd/3 or /proc/self/fd/3 stands for, as the shell's own
+// redirections take these names, or -1. Linux would open such a name as a new open of the file
+// behind it, at its start, which ignores `>>` and writes over what the shell wrote before; a
+// socket cannot be opened by name at all. Other spellings are found from the opened descriptor.
 int DescriptorNamed(const std::string& path) {
     if (path == "/dev/stdin") return 0;
     if (path == "/dev/stdout") return 1;
@@ -92,42 +113,42 @@ int DescriptorNamed(const std::string& path) {
     return -1;
 }
 
-// What a path names once every symbolic link on the way is followed: an open descriptor, or a
-// name and its entry, which may not exist yet. A loop stops after 40 links, as the system's own
-// limit does, and opening the path then reports it.
-struct Target {
-    int descriptor = -1;
-    std::string path;
-    bool exists = false;
-    bool missing = false;  // no entry has the name, not even a link
-    struct stat entry {};
-};
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-Target FollowLinks(const std::string& path) {
-    Target target;
-    target.path = path;
-    for (int links = 0; links <= 40; ++links) {
-        target.descriptor = DescriptorNamed(target.path);
-        if (target.descriptor >= 0) return target;
-        target.exists = lstat(target.path.c_str(), &target.entry) == 0;
-        target.missing = !target.exists && errno == ENOENT;
-        if (!target.exists || !S_ISLNK(target.entry.st_mode)) return target;
-        std::vector<char> link(static_cast<std::size_t>(std::max<off_t>(target.entry.st_size, 4096)) + 1);
-        const ssize_t length = readlink(target.path.c_str(), link.data(), link.size() - 1);
-        if (length <= 0) return target;
-        const std::string next(link.data(), static_cast<std::size_t>(length));
-        target.path = next.front() == '/' ? next : DirectoryOf(target.path) + "/" + next;
-    }
-    return target;
+bool IsStandardOutput(const struct stat& file) {
+    struct stat out;
+    return fstat(STDOUT_FILENO, &out) == 0 && SameFile(file, out);
 }
 
-// While a temporary file has a name, SIGHUP, SIGINT and SIGTERM remove it before they end the
-// program. The name is set and cleared with those signals blocked, so the handler sees a whole one.
-constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
-const char* volatile pendingTemporary = nullptr;
+// Refusals that hold whatever the descriptor is: a picture on a terminal, and the text's own
+// file, which a batch would go on reading.
+Written Refusal(const std::string& path, int fd, const struct stat& file, const OutputRules& rules) {
+    if (rules.binaryType != nullptr && isatty(fd))
+        return Unwritten("cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal",
+                         false);
+    if (S_ISREG(file.st_mode) && rules.input.known && rules.input.device == static_cast<std::uint64_t>(file.st_dev) &&
+        rules.input.file == static_cast<std::uint64_t>(file.st_ino))
+        return Unwritten("cannot write '" + path + "': it is " + rules.inputName, true);
+    return {};
+}
+
+Written WriteDescriptor(const std::string& path, int fd, const std::string& bytes, const OutputRules& rules) {
+    struct stat file {};
+    if (fstat(fd, &file) != 0) return Failure(path, "", errno);
+    if (Written refused = Refusal(path, fd, file, rules); !refused.error.empty()) return refused;
+    if (fd == STDOUT_FILENO) std::fflush(stdout);
+    if (!WriteAll(fd, bytes)) return Failure(path, "", errno);
+    return {};
+}
+
+// While a temporary file has a name, the signals that end the program remove it first. The name
+// is set and cleared with those signals blocked, so the handler sees a whole one.
+constexpr std::size_t FRESH_NAME_LENGTH = 15;  // ".zelqr-" and 8 letters
+int pendingFolder = -1;
+char pendingName[FRESH_NAME_LENGTH + 1] = "";
 
 void RemoveTemporaryAndEnd(int signal) {
-    if (pendingTemporary != nullptr) unlink(pendingTemporary);
+    if (pendingName[0] != '\0') unlinkat(pendingFolder, pendingName, 0);
     struct sigaction ending {};
     ending.sa_handler = SIG_DFL;
     sigaction(signal, &ending, nullptr);
@@ -165,8 +186,8 @@ struct BlockedEndingSignals {
     }
 };
 
-// A short name beside the output, so that an output name of 255 bytes still leaves room for it.
-std::string FreshName(const std::string& directory) {
+// A short name, so that an output name of 255 bytes still leaves room for it beside it.
+std::string FreshName() {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static unsigned counter = 0;
     unsigned char random[8];
@@ -177,254 +198,356 @@ std::string FreshName(const std::string& directory) {
                                          (static_cast<unsigned long long>(getpid()) << 20) ^ ++counter;
         for (std::size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mixed >> (i * 7));
     }
-    std::string name = directory + "/.zelqr-";
+    std::string name = ".zelqr-";
     for (const unsigned char byte : random) name += letters[byte % (sizeof letters - 1)];
     return name;
 }
 
-// The new content is made in a file of its own: one without a name (O_TMPFILE), given a name only
-// when it is complete, where the file system has them, else a named one that a signal removes.
+// The new content is made in a file of its own in the output's folder: one without a name
+// (O_TMPFILE), given one only when it is complete, where the file system has them, else a named
+// one that an ending signal removes.
 struct Temporary {
+    int folder = -1;
     int fd = -1;
     std::string name;  // empty while the file has no name
 };
 
-// A file without a name in `directory`, or -1.
-int OpenUnnamedTemporary(const std::string& directory) {
+bool CreateTemporary(Temporary& temporary) {
 #ifdef O_TMPFILE
-    // Naming the file later goes through /proc; without it, only root could.
+    // Naming the file later goes through /proc where the kernel does not let this user name it by
+    // its descriptor; without /proc only root could.
     static const bool namesThroughProc = access("/proc/self/fd", X_OK) == 0;
-    if (namesThroughProc) return open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-#endif
-    static_cast<void>(directory);
-    return -1;
-}
-
-bool CreateTemporary(const std::string& directory, Temporary& temporary) {
-    temporary.fd = OpenUnnamedTemporary(directory);
+    if (namesThroughProc) temporary.fd = openat(temporary.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (temporary.fd >= 0) return true;
+#endif
     CatchEndingSignals();
     const BlockedEndingSignals blocked;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary.name = FreshName(directory);
-        temporary.fd = open(temporary.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary.name = FreshName();
+        temporary.fd = openat(temporary.folder, temporary.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temporary.fd >= 0 || errno != EEXIST) break;
     }
-    if (temporary.fd < 0) return false;
-    pendingTemporary = temporary.name.c_str();
+    if (temporary.fd < 0) {
+        temporary.name.clear();
+        return false;
+    }
+    pendingFolder = temporary.folder;
+    std::memcpy(pendingName, temporary.name.c_str(), FRESH_NAME_LENGTH + 1);
     return true;
 }
 
-void DiscardTemporary(Temporary& temporary) {
+// The temporary file has become the output, or goes.
+void ForgetTemporary(Temporary& temporary) {
     const int error = errno;
-    const BlockedEndingSignals blocked;
-    if (!temporary.name.empty()) unlink(temporary.name.c_str());
-    pendingTemporary = nullptr;
-    close(temporary.fd);
+    if (!temporary.name.empty()) {
+        const BlockedEndingSignals blocked;
+        unlinkat(temporary.folder, temporary.name.c_str(), 0);
+        temporary.name.clear();
+        pendingName[0] = '\0';
+    }
+    if (temporary.fd >= 0) close(temporary.fd);
+    temporary.fd = -1;
     errno = error;
 }
 
-bool LinkTemporary(int fd, const std::string& name) {
+bool LinkTemporary(const Temporary& temporary, const std::string& name) {
     // The descriptor itself names the file where the kernel lets this process do so (root, and
     // other users on newer kernels): one lookup fewer than through /proc. Elsewhere the refusal
     // says ENOENT or EPERM, and /proc names the file.
-    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (linkat(temporary.fd, "", temporary.folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
     char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", temporary.fd);
+    return linkat(AT_FDCWD, self, temporary.folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Gives the complete temporary file the name `path` where no file has it: false, with EEXIST
-// where one does by now, or with the system's error.
-bool NameIfFree(Temporary& temporary, const std::string& path) {
-    if (temporary.name.empty()) return LinkTemporary(temporary.fd, path);  // no name for a signal to remove
+// Gives the complete temporary file the name `base` where no entry has it, not even a link:
+// false, with EEXIST where one does, or with the system's error.
+bool NameIfFree(Temporary& temporary, const std::string& base) {
+    if (temporary.name.empty()) return LinkTemporary(temporary, base);
     const BlockedEndingSignals blocked;
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, temporary.name.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    if (renameat2(temporary.folder, temporary.name.c_str(), temporary.folder, base.c_str(), RENAME_NOREPLACE) == 0) {
         temporary.name.clear();
-        pendingTemporary = nullptr;
+        pendingName[0] = '\0';
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS) return false;  // else this system cannot rename so
+    if (errno != EINVAL && errno != ENOSYS) return false;  // else this file system cannot rename so
 #endif
-    errno = EEXIST;  // taken as there, so that the file goes the way of a replacement
+    errno = EEXIST;  // taken as there: the open that follows tells
     return false;
 }
 
-// Gives the complete temporary file the name `path`, over the file that has it: a file without a
+// Gives the complete temporary file the name `base` over the entry that has it: a file without a
 // name is linked under a short name first and renamed. On failure no name is left behind.
-bool NameTemporary(Temporary& temporary, const std::string& path) {
+bool NameOver(Temporary& temporary, const std::string& base) {
     const BlockedEndingSignals blocked;
-    const bool unnamed = temporary.name.empty();
     for (int attempt = 0; temporary.name.empty() && attempt < 100; ++attempt) {
-        const std::string name = FreshName(DirectoryOf(path));
-        if (LinkTemporary(temporary.fd, name)) temporary.name = name;
+        const std::string name = FreshName();
+        if (LinkTemporary(temporary, name)) temporary.name = name;
         else if (errno != EEXIST) return false;
     }
-    const bool renamed = !temporary.name.empty() && rename(temporary.name.c_str(), path.c_str()) == 0;
-    const int error = errno;
-    if (!renamed && unnamed && !temporary.name.empty()) unlink(temporary.name.c_str());
-    if (renamed || unnamed) temporary.name.clear();
-    if (renamed) pendingTemporary = nullptr;
-    errno = error;
-    return renamed;
+    if (temporary.name.empty() ||
+        renameat(temporary.folder, temporary.name.c_str(), temporary.folder, base.c_str()) != 0)
+        return false;
+    temporary.name.clear();
+    pendingName[0] = '\0';
+    return true;
 }
 
-// The new content linked straight to `path` where no entry has that name yet, the usual case in a
-// batch: true when done. A taken name (a file, a link, a descriptor's name) or any failure leaves
-// nothing behind and returns false, for the long way to look at the name and report.
-bool LinkedToFreeName(const std::string& path, const std::string& bytes) {
-    const int fd = OpenUnnamedTemporary(DirectoryOf(path));
-    if (fd < 0) return false;
-    const bool linked = WriteAll(fd, bytes) && LinkTemporary(fd, path);
-    return close(fd) == 0 && linked;
-}
-
-struct Replacement {
-    int error = 0;
-    bool created = false;  // the temporary file could be made
-    bool named = false;    // `path` names the new file
-    bool synced = true;    // false when the disk failed to take the new content
-};
-
-// Makes `path` hold `bytes` through a temporary file. A replaced file's owner, group and mode go
-// to the new one first; where the system refuses that, nothing is renamed.
-Replacement ReplaceThroughTemporary(const std::string& path, const std::string& bytes, const struct stat* old,
-                                    Durability durability) {
-    Temporary temporary;
-    if (!CreateTemporary(DirectoryOf(path), temporary)) return {errno, false, false};
-    const bool written =
-        WriteAll(temporary.fd, bytes) && (old == nullptr || (fchown(temporary.fd, old->st_uid, old->st_gid) == 0 &&
-                                                             fchmod(temporary.fd, old->st_mode & 07777) == 0));
-    // A name that no file had loses nothing if the system stops before the content is on disk, so
-    // only a file that replaces another waits for the disk first.
-    bool synced = true;
-    const bool named =
-        (written && old == nullptr && NameIfFree(temporary, path)) ||
-        (written && (old != nullptr || errno == EEXIST) &&
-         (synced = durability == Durability::AtTheEnd || fsync(temporary.fd) == 0) && NameTemporary(temporary, path));
-    if (!named) {
-        const int error = errno;
-        DiscardTemporary(temporary);
-        return {error, true, false, synced};
+// The extended attributes' names of a file, each ended by a NUL; false where they cannot be read.
+// A file system without them has none.
+bool AttributeNames(int fd, std::string& names) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const ssize_t size = flistxattr(fd, nullptr, 0);
+        if (size <= 0) {
+            names.clear();
+            return size == 0 || errno == ENOTSUP;
+        }
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
     }
-    return {close(temporary.fd) == 0 ? 0 : errno, true, true, true};
+    return false;
+}
+
+bool AttributeValue(int fd, const char* name, std::string& value) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const ssize_t size = fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    return false;
+}
+
+bool Listed(const std::string& names, const char* name) {
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1)
+        if (std::strcmp(names.c_str() + at, name) == 0) return true;
+    return false;
+}
+
+// The old file's extended attributes on the new one, ACLs among them (system.posix_acl_access),
+// and none besides: the new file may have been given some of its own, such as its folder's
+// default ACL. Only what differs is set, so that a label that the system gave both stays.
+bool KeepExtendedAttributes(int old, int fresh) {
+    std::string oldNames, freshNames, oldValue, freshValue;
+    if (!AttributeNames(old, oldNames) || !AttributeNames(fresh, freshNames)) return false;
+    for (std::size_t at = 0; at < freshNames.size(); at += std::strlen(freshNames.c_str() + at) + 1)
+        if (!Listed(oldNames, freshNames.c_str() + at) && fremovexattr(fresh, freshNames.c_str() + at) != 0)
+            return false;
+    for (std::size_t at = 0; at < oldNames.size(); at += std::strlen(oldNames.c_str() + at) + 1) {
+        const char* name = oldNames.c_str() + at;
+        if (!AttributeValue(old, name, oldValue)) return false;
+        if (AttributeValue(fresh, name, freshValue) && freshValue == oldValue) continue;
+        if (fsetxattr(fresh, name, oldValue.data(), oldValue.size(), 0) != 0) return false;
+    }
+    return true;
+}
+
+// The old file's flags that a user may set (chattr's: no dump, no atime, ...) on the new one. A
+// file system without flags has none to keep.
+bool KeepFileFlags(int old, int fresh) {
+    int oldFlags = 0, freshFlags = 0;
+    if (ioctl(old, FS_IOC_GETFLAGS, &oldFlags) != 0) return errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
+    if (ioctl(fresh, FS_IOC_GETFLAGS, &freshFlags) != 0) return false;
+    int wanted = (freshFlags & ~FS_FL_USER_MODIFIABLE) | (oldFlags & FS_FL_USER_MODIFIABLE);
+    return wanted == freshFlags || ioctl(fresh, FS_IOC_SETFLAGS, &wanted) == 0;
+}
+
+// What cp --preserve=all keeps, on the new file: owner and group first (a change of owner clears
+// the set-ID bits and file capabilities), the mode without the set-ID bits, as cp and the
+// shell's `>` leave a program that a picture replaces, then the attributes and the flags.
+bool KeepAttributes(int old, const struct stat& status, int fresh) {
+    return fchown(fresh, status.st_uid, status.st_gid) == 0 && fchmod(fresh, status.st_mode & 01777) == 0 &&
+           KeepExtendedAttributes(old, fresh) && KeepFileFlags(old, fresh);
+}
+
+// The file systems written in place since the last FlushWrittenFiles, each by a descriptor of a
+// file on it; past the last slot, sync() flushes them all.
+struct UnflushedFileSystems {
+    dev_t devices[8];
+    int descriptors[8];
+    int count = 0;
+    bool more = false;
+};
+UnflushedFileSystems unflushed;
+
+void RememberForFlush(int fd, dev_t device) {
+    for (int i = 0; i < unflushed.count; ++i)
+        if (unflushed.devices[i] == device) return;
+    const int kept = unflushed.count < 8 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (kept < 0) {
+        unflushed.more = true;
+        return;
+    }
+    unflushed.devices[unflushed.count] = device;
+    unflushed.descriptors[unflushed.count++] = kept;
 }
 
 // Writes over the old content only once the new content is known to fit: the space is reserved
 // first, and the part past the old end written before anything else, so that a full disk leaves
-// the old file as it was. The ending signals wait until the file is whole.
-int WriteInPlace(int fd, off_t oldSize, const std::string& bytes, Durability durability) {
-    const std::size_t oldLength = static_cast<std::size_t>(oldSize);
+// the old file as it was. The ending signals wait until the file is whole, and another zelqr
+// writing the same file (through another hard link) waits for the lock, so that neither cuts
+// the other's content to its own length.
+int WriteInPlace(int fd, const std::string& bytes, const OutputRules& rules) {
     int error = 0;
     {
         const BlockedEndingSignals blocked;
+        struct stat status {};
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (fstat(fd, &status) != 0) error = errno;  // the length another writer left
+        const std::size_t oldLength = static_cast<std::size_t>(status.st_size);
 #ifdef FALLOC_FL_KEEP_SIZE
-        if (!bytes.empty() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        if (error == 0 && !bytes.empty() &&
+            fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
             (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
             error = errno;
 #endif
         if (error == 0 && bytes.size() > oldLength && !WriteAt(fd, bytes, oldLength, bytes.size())) {
             error = errno;
-            if (ftruncate(fd, oldSize) != 0) error = errno;
+            if (ftruncate(fd, status.st_size) != 0) error = errno;
         }
         if (error == 0 && !WriteAt(fd, bytes, 0, std::min(oldLength, bytes.size()))) error = errno;
         if (error == 0 && bytes.size() < oldLength && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
             error = errno;
+        if (error == 0 && rules.durability == Durability::EachFile && fsync(fd) != 0) error = errno;
+        if (error == 0 && rules.durability == Durability::AtTheEnd) RememberForFlush(fd, status.st_dev);
+        flock(fd, LOCK_UN);
     }
-    if (error == 0 && durability == Durability::EachFile && fsync(fd) != 0) error = errno;
     return error;
 }
 
-// An existing file that the caller may write. It is replaced whole where that keeps what the
-// shell's `>` would keep: the one name (other hard links see the change), the owner and group.
-// Otherwise, or where no temporary file can be made or named there, it is written in place.
-int WriteExistingFile(const Target& target, int fd, const struct stat& opened, const std::string& bytes,
-                      Durability durability) {
-    const bool sameEntry =
-        target.exists && target.entry.st_dev == opened.st_dev && target.entry.st_ino == opened.st_ino;
-    if (sameEntry && opened.st_nlink == 1) {
-        const Replacement replaced = ReplaceThroughTemporary(target.path, bytes, &opened, durability);
+// A regular file, opened. Only where the folder entry `base` is that very file, with no other
+// hard link, can a new file be renamed over it without changing what another name sees, and only
+// where the new file keeps all that the old one has; then the old content stays whole until the
+// new one, on the disk first, takes its place. Anything else is written in place: a link (its
+// target may be in any folder), another hard link's file, a folder that takes no new file.
+int WriteRegularFile(Temporary& temporary, const std::string& base, int fd, const struct stat& opened,
+                     const std::string& bytes, const OutputRules& rules) {
+    struct stat entry;
+    if (temporary.fd >= 0 && opened.st_nlink == 1 &&
+        fstatat(temporary.folder, base.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, opened) &&
+        KeepAttributes(fd, opened, temporary.fd)) {
         // A disk that failed to take the new content would fail in place too, after the old
         // content was gone: the old file stays as it is.
-        if (replaced.named || !replaced.synced) return replaced.error;
+        if (fsync(temporary.fd) != 0) return errno;
+        if (NameOver(temporary, base)) {
+            const int closed = close(temporary.fd);
+            temporary.fd = -1;
+            return closed == 0 ? 0 : errno;
+        }
     }
-    return WriteInPlace(fd, opened.st_size, bytes, durability);
+    return WriteInPlace(fd, bytes, rules);
 }
 
-// Whether a file that existed was written since the last FlushWrittenFiles: new files alone have
-// nothing to lose, and need no flush.
-bool oldFileWritten = false;
-
-std::string WriteDescriptor(const std::string& path, int fd, const std::string& bytes) {
-    if (fd == STDOUT_FILENO) std::fflush(stdout);
-    if (!WriteAll(fd, bytes)) return Failure(path, "", errno);
-    return {};
+// The output named `base` in `folder`, which the name no entry had has already failed to take.
+Written WriteTakenName(const std::string& path, const std::string& folderName, Temporary& temporary,
+                       const std::string& base, const std::string& bytes, const OutputRules& rules) {
+    const int fd = openat(temporary.folder, base.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat entry;
+        // No entry there, not even a link: the folder is what takes no new file.
+        if (temporary.fd < 0 && fstatat(temporary.folder, base.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            return Failure(path, "cannot create a file in '" + folderName + "': ", error, true);
+        return Failure(path, "", error);
+    }
+    struct stat opened;
+    Written written;
+    if (fstat(fd, &opened) != 0) written = Failure(path, "", errno);
+    else if (Written refused = Refusal(path, fd, opened, rules); !refused.error.empty()) written = refused;
+    else if (IsStandardOutput(opened)) written = WriteDescriptor(path, STDOUT_FILENO, bytes, rules);
+    else if (!S_ISREG(opened.st_mode) && !WriteAll(fd, bytes)) written = Failure(path, "", errno);
+    else if (S_ISREG(opened.st_mode))
+        if (const int error = WriteRegularFile(temporary, base, fd, opened, bytes, rules); error != 0)
+            written = Failure(path, "", error);
+    if (close(fd) != 0 && written.error.empty()) written = Failure(path, "", errno);
+    return written;
 }
 
 }  // namespace
 
-bool WriteToFreeName(const std::string& path, const std::string& bytes) {
-    return DescriptorNamed(path) < 0 && !BaseNameOf(path).empty() && LinkedToFreeName(path, bytes);
-}
+Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules) {
+    if (const int descriptor = DescriptorNamed(path); descriptor >= 0)
+        return WriteDescriptor(path, descriptor, bytes, rules);
+    const std::string base = BaseNameOf(path);
+    if (base.empty())
+        return Unwritten("cannot write '" + path + "': the name ends in '/', so it names a directory", false);
+    const std::string folderName = DirectoryOf(path);
+    Temporary temporary;
+    temporary.folder = open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (temporary.folder < 0) return Failure(path, "cannot create a file in '" + folderName + "': ", errno, true);
 
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability durability) {
-    return WriteToFreeName(path, bytes) ? std::string() : WriteToTakenName(path, bytes, durability);
-}
-
-std::string WriteToTakenName(const std::string& requested, const std::string& bytes, Durability durability) {
-    const Target target = FollowLinks(requested);
-    if (target.descriptor >= 0) return WriteDescriptor(requested, target.descriptor, bytes);
-    if (BaseNameOf(target.path).empty())
-        return "cannot write '" + requested + "': the name ends in '/', so it names a directory";
-
-    // Opened as the shell's `>` would open it, without creating or truncating, so that the system
-    // itself refuses what may not be written: permissions, link loops, directories, read-only mounts.
-    // A name that the lookup found free would fail that open with ENOENT too.
-    const int fd = target.missing ? -1 : open(requested.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && !target.missing && errno != ENOENT) return Failure(requested, "", errno);
-    if (fd < 0) {
-        const Replacement made = ReplaceThroughTemporary(target.path, bytes, nullptr, durability);
-        if (made.error == 0) return {};
-        if (made.created) return Failure(requested, "", made.error);
-        return Failure(requested, "cannot create a file in '" + DirectoryOf(target.path) + "': ", made.error);
+    // The whole content first, in a file of its own, which then takes the name where no entry has
+    // it: the usual case, a new file, and the same file for a replacement where the name is taken.
+    Written written;
+    bool done = false;
+    if (CreateTemporary(temporary)) {
+        if (!WriteAll(temporary.fd, bytes)) written = Failure(path, "", errno);
+        else if (NameIfFree(temporary, base)) {
+            done = true;
+            // A batch of workers, which asks for new names only, may take the file back.
+            struct stat made;
+            if (rules.newNameOnly && fstat(temporary.fd, &made) == 0)
+                written.made = {true, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)};
+            if (close(temporary.fd) != 0) written = Failure(path, "", errno);
+            temporary.fd = -1;
+        }
     }
-
-    struct stat opened;
-    int error = fstat(fd, &opened) == 0 ? 0 : errno;
-    // The shell's open also creates, which fs.protected_regular and protected_fifos refuse for
-    // another user's file in a sticky world-writable folder; the same open gets the same answer.
-    if (error == 0 && opened.st_uid != geteuid()) {
-        const int again = open(requested.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-        error = again < 0 ? errno : close(again) != 0 ? errno : 0;
-    }
-    oldFileWritten = oldFileWritten || S_ISREG(opened.st_mode);
-    if (error == 0 && S_ISREG(opened.st_mode)) error = WriteExistingFile(target, fd, opened, bytes, durability);
-    else if (error == 0 && !WriteAll(fd, bytes)) error = errno;  // a device or a pipe, written as it is
-    if (close(fd) != 0 && error == 0) error = errno;
-    return error == 0 ? std::string() : Failure(requested, "", error);
+    if (!done && written.error.empty() && rules.newNameOnly) written.nameTaken = true;
+    else if (!done && written.error.empty()) written = WriteTakenName(path, folderName, temporary, base, bytes, rules);
+    ForgetTemporary(temporary);
+    close(temporary.folder);
+    return written;
 }
 
-std::string MakeFolders(const std::string& folder) {
-    const int error = MakeFolderAndParents(folder);
+bool TakeBackNewFile(const std::string& path, const FileIdentity& made) {
+    const int folder = open(DirectoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    struct stat entry;
+    const std::string base = BaseNameOf(path);
+    const bool removed = fstatat(folder, base.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && made.known &&
+                         static_cast<std::uint64_t>(entry.st_dev) == made.device &&
+                         static_cast<std::uint64_t>(entry.st_ino) == made.file &&
+                         unlinkat(folder, base.c_str(), 0) == 0;
+    close(folder);
+    return removed;
+}
+
+bool NamesStandardOutput(const std::string& path) {
+    struct stat named;
+    return DescriptorNamed(path) == STDOUT_FILENO || (stat(path.c_str(), &named) == 0 && IsStandardOutput(named));
+}
+
+std::string MakeFolders(const std::string& folder, bool* made) {
+    const bool fresh = mkdir(folder.c_str(), 0777) == 0;  // the usual case in a batch: the parents are there
+    if (made != nullptr) *made = fresh;
+    const int error = fresh ? 0 : MakeFolderAndParents(folder);
     return error == 0 ? std::string() : std::strerror(error);
 }
 
-void FlushWrittenFiles(const std::string& path) {
-    if (!oldFileWritten) return;
-    oldFileWritten = false;
-    const Target target = FollowLinks(path);
-    if (target.descriptor >= 0) return;
-#ifdef __linux__
-    const int fd = open(DirectoryOf(target.path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0 && syncfs(fd) == 0) {
-        close(fd);
-        return;
+std::string FlushWrittenFiles() {
+    int error = 0;
+    for (int i = 0; i < unflushed.count; ++i) {
+        if (syncfs(unflushed.descriptors[i]) != 0 && error == 0) error = errno;
+        close(unflushed.descriptors[i]);
     }
-    if (fd >= 0) close(fd);
-#endif
-    sync();
+    if (unflushed.more) sync();
+    unflushed.count = 0;
+    unflushed.more = false;
+    return error == 0 ? std::string() : std::string("cannot flush the written files to disk: ") + std::strerror(error);
 }
 
 }  // namespace zel::cli

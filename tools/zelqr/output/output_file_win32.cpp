@@ -12,6 +12,14 @@ namespace zel::cli {
 
 namespace {
 
+// A failure's message, and whether a batch can go on after it.
+Written Unwritten(std::string message, bool repeats) {
+    Written written;
+    written.error = std::move(message);
+    written.repeats = repeats;
+    return written;
+}
+
 std::string DirectoryOf(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\");
     if (separator == std::string::npos) return ".";
@@ -72,6 +80,50 @@ std::string WriteDevice(const std::wstring& device, const std::string& path, con
     return error;
 }
 
+// The temporary file that Ctrl-C, Ctrl-Break or the console's closing removes before the program
+// ends: the file is opened to be deleted while open, so the handler's thread can.
+wchar_t pendingTemporary[32768];
+volatile LONG temporaryPending = 0;
+
+BOOL WINAPI RemoveTemporaryAndEnd(DWORD) {
+    if (InterlockedCompareExchange(&temporaryPending, 0, 1) == 1) DeleteFileW(pendingTemporary);
+    return FALSE;  // the next handler, the default one, ends the program
+}
+
+void SetPendingTemporary(const std::wstring& name) {
+    static const bool handled = SetConsoleCtrlHandler(RemoveTemporaryAndEnd, TRUE) != 0;
+    static_cast<void>(handled);
+    if (name.size() >= std::size(pendingTemporary)) return;
+    std::copy(name.c_str(), name.c_str() + name.size() + 1, pendingTemporary);
+    InterlockedExchange(&temporaryPending, 1);
+}
+
+// The number of names of the file at `target`: 0 where there is none.
+DWORD LinksOf(const std::wstring& target) {
+    const HANDLE file =
+        CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const DWORD links = GetFileInformationByHandle(file, &information) ? information.nNumberOfLinks : 0;
+    CloseHandle(file);
+    return links;
+}
+
+// A file with other hard links is written in place, so that every name sees the new content, as
+// the shell's `>` leaves them.
+std::string WriteInPlace(const std::wstring& target, const std::string& path, const std::string& bytes,
+                         Durability durability) {
+    const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failure(path, "");
+    const bool wrote =
+        WriteAll(file, bytes) && SetEndOfFile(file) && (durability == Durability::AtTheEnd || FlushFileBuffers(file));
+    std::string error = wrote ? std::string() : Failure(path, "");
+    CloseHandle(file);
+    return error;
+}
+
 // A new file beside `target` under a name of its own: .zelqr-NNNNNNNN.tmp.
 HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
     static unsigned counter = 0;
@@ -84,49 +136,78 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
         wchar_t suffix[16];
         wsprintfW(suffix, L"%08x", static_cast<unsigned>(mixed ^ (mixed >> 32)));
         name = folder + L"\\.zelqr-" + suffix + L".tmp";
-        const HANDLE file =
-            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) SetPendingTemporary(name);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
-// Every file is made under a temporary name and moved to its own, so no name is quicker.
-bool WriteToFreeName(const std::string&, const std::string&) { return false; }
-
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes, Durability durability) {
-    return WriteToTakenName(path, bytes, durability);
+// The text's own file, told by the file it names now, and a console, never given a picture.
+std::string Refusal(const std::string& path, const OutputRules& rules) {
+    if (SameFile(rules.input, IdentityOfPath(path))) return "cannot write '" + path + "': it is " + rules.inputName;
+    return {};
 }
 
-std::string WriteToTakenName(const std::string& path, const std::string& bytes, Durability durability) {
+bool IsConsole(const std::wstring& device) {
+    const HANDLE file = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = 0;
+    const bool console = GetFileType(file) == FILE_TYPE_CHAR && GetConsoleMode(file, &mode);
+    CloseHandle(file);
+    return console;
+}
+
+}  // namespace
+
+// Every file is made under a temporary name and moved to its own.
+Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules) {
     if (path.find_last_of("/\\") == path.size() - 1)
-        return "cannot write '" + path + "': the name ends in a separator, so it names a directory";
+        return Unwritten("cannot write '" + path + "': the name ends in a separator, so it names a directory", false);
     const std::wstring target = FullPath(path);
-    if (target.rfind(L"\\\\.\\", 0) == 0) return WriteDevice(target, path, bytes);
+    if (target.rfind(L"\\\\.\\", 0) == 0) {
+        if (rules.binaryType != nullptr && IsConsole(target))
+            return Unwritten("cannot write '" + path + "': will not write " + rules.binaryType + " data to a terminal",
+                             false);
+        return Unwritten(WriteDevice(target, path, bytes), false);
+    }
+    if (std::string refused = Refusal(path, rules); !refused.empty()) return Unwritten(refused, true);
+    if (LinksOf(target) > 1) return Unwritten(WriteInPlace(target, path, bytes, rules.durability), false);
 
     std::wstring temporary;
     const HANDLE file = CreateTemporary(target, temporary);
-    if (file == INVALID_HANDLE_VALUE) return Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': ");
+    if (file == INVALID_HANDLE_VALUE)
+        return Unwritten(Failure(path, "cannot create a file in '" + DirectoryOf(path) + "': "), true);
     std::string error;
-    if (!WriteAll(file, bytes) || (durability == Durability::EachFile && !FlushFileBuffers(file)))
+    if (!WriteAll(file, bytes) || (rules.durability == Durability::EachFile && !FlushFileBuffers(file)))
         error = Failure(path, "");
     CloseHandle(file);
     if (error.empty() &&
         !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = Failure(path, "");
     if (!error.empty()) DeleteFileW(temporary.c_str());
-    return error;
+    InterlockedExchange(&temporaryPending, 0);
+    return Unwritten(error, false);
 }
 
-// The renames of a batch write through; Windows has no cheaper flush for many files.
-std::string MakeFolders(const std::string& folder) {
+// Windows runs no workers, so a batch has nothing to take back.
+bool TakeBackNewFile(const std::string&, const FileIdentity&) { return false; }
+
+bool NamesStandardOutput(const std::string& path) {
+    const FileIdentity named = IdentityOfPath(path);
+    return SameFile(named, IdentityOfStream(stdout));
+}
+
+std::string MakeFolders(const std::string& folder, bool* made) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(WideFromUtf8(folder)), error);
+    const bool fresh = std::filesystem::create_directories(std::filesystem::path(WideFromUtf8(folder)), error);
+    if (made != nullptr) *made = fresh;
     return error ? error.message() : std::string();
 }
 
-void FlushWrittenFiles(const std::string&) {}
+// The renames of a batch write through; Windows has no cheaper flush for many files.
+std::string FlushWrittenFiles() { return {}; }
 
 }  // namespace zel::cli
