@@ -24,6 +24,6 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 # The Windows presets build as the default preset does, with debug information, which the
 # packaged binaries leave out.
 set(CPACK_STRIP_FILES ON)
-# QrEncoderDll-1.0.0-win32.zip, and win64: one folder of that name holding bin, include and lib.
+# QrEncoderDll-1.1.0-win32.zip, and win64: one folder of that name holding bin, include and lib.
 set(CPACK_GENERATOR ZIP)
 include(CPack)

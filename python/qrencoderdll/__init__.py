@@ -25,7 +25,7 @@ from . import _library, _text, _writers
 from ._failure import DataOverflowError, describe_failure
 
 __all__ = ["make", "QRCode", "DataOverflowError", "LEVELS", "KINDS"]
-__version__ = "1.0.0"
+__version__ = "1.1.0"
 
 LEVELS = "LMQH"
 KINDS = tuple(_writers.KINDS)
