@@ -20,16 +20,27 @@ LARGEST_SYMBOL = 177 * 177
 
 
 def load_library(path):
-    library = ctypes.CDLL(path)
-    library.zelQrEncoder_EncodeBytes.argtypes = [ctypes.c_int32] * 4 + [ctypes.c_char_p] + [ctypes.c_int32] * 2
-    library.zelQrEncoder_EncodeBytes.restype = ctypes.c_int32
-    library.zelQrEncoder_CopyPixels.argtypes = [ctypes.POINTER(ctypes.c_uint8), ctypes.c_int32]
-    library.zelQrEncoder_CopyPixels.restype = ctypes.c_int32
+    """The six functions' queries and the extension's two, by the names the library exports."""
+    # The 32-bit Windows DLL takes its arguments by standard call and exports decorated names
+    # (_zelQrEncoder_EncodeBytes@28: the bytes of its arguments, four each there): WinDLL calls
+    # that way. Everywhere else the names are plain and the calls the C library's own.
+    stdcall = sys.platform == "win32" and ctypes.sizeof(ctypes.c_void_p) == 4
+    library = ctypes.WinDLL(path) if stdcall else ctypes.CDLL(path)
+
+    def function(name, argtypes):
+        found = getattr(library, f"_zelQrEncoder_{name}@{4 * len(argtypes)}" if stdcall else "zelQrEncoder_" + name)
+        found.argtypes = argtypes
+        found.restype = ctypes.c_int32
+        return found
+
+    int32 = ctypes.c_int32
+    functions = {
+        "EncodeBytes": function("EncodeBytes", [int32] * 4 + [ctypes.c_char_p] + [int32] * 2),
+        "CopyPixels": function("CopyPixels", [ctypes.POINTER(ctypes.c_uint8), int32]),
+    }
     for query in ("SymbolSize", "Version", "ErrorCorrectionLevel", "Masking"):
-        function = getattr(library, "zelQrEncoder_" + query)
-        function.argtypes = []
-        function.restype = ctypes.c_int32
-    return library
+        functions[query] = function(query, [])
+    return functions
 
 
 def main(arguments):
@@ -40,12 +51,12 @@ def main(arguments):
     # Python's str as UTF-8; surrogateescape gives back command-line bytes that were not UTF-8.
     text = arguments[2].encode("utf-8", "surrogateescape")
     # level M, smallest version, growth allowed, mask chosen by penalty score
-    if library.zelQrEncoder_EncodeBytes(1, 0, 1, -1, text, len(text), ZELQR_NO_KANJI) != 0:
+    if library["EncodeBytes"](1, 0, 1, -1, text, len(text), ZELQR_NO_KANJI) != 0:
         print("the library could not encode the text", file=sys.stderr)
         return 1
-    size = library.zelQrEncoder_SymbolSize()
+    size = library["SymbolSize"]()
     modules = (ctypes.c_uint8 * LARGEST_SYMBOL)()
-    if library.zelQrEncoder_CopyPixels(modules, LARGEST_SYMBOL) != size * size:
+    if library["CopyPixels"](modules, LARGEST_SYMBOL) != size * size:
         print("the library could not copy the symbol", file=sys.stderr)
         return 1
 
@@ -55,9 +66,9 @@ def main(arguments):
     span = range(-QUIET_ZONE, size + QUIET_ZONE)
     for y in span:
         print("".join(DARK if dark(x, y) else LIGHT for x in span) + RESET)
-    print(f"version {library.zelQrEncoder_Version()}, "
-          f"level {LEVELS[library.zelQrEncoder_ErrorCorrectionLevel()]}, "
-          f"mask {library.zelQrEncoder_Masking()}, {size} x {size} modules")
+    print(f"version {library['Version']()}, "
+          f"level {LEVELS[library['ErrorCorrectionLevel']()]}, "
+          f"mask {library['Masking']()}, {size} x {size} modules")
     return 0
 
 
