@@ -388,13 +388,13 @@ std::string SplitNamedLine(const std::string& line, std::string& name, std::stri
 }
 
 int RunBatch(const Options& options) {
-    Batch batch{options, {}, {}, {}, {}, {}, {}, {}};
+    NamePattern pattern;
+    const std::string error = ParseNamePattern(WritesToStdout(options) ? "" : options.outputPath, pattern);
+    if (!error.empty()) return ReportError(EXIT_USAGE, error);
+    Batch batch{options, std::move(pattern), {}, {}, {}, {}, {}, {}};
     batch.rules.durability = Durability::AtTheEnd;
     batch.rules.inputName = "the batch's own input file";
     batch.rules.binaryType = options.type->binary ? options.type->name : nullptr;
-    std::string error = WritesToStdout(options) ? ParseNamePattern("", batch.pattern)
-                                                : ParseNamePattern(options.outputPath, batch.pattern);
-    if (!error.empty()) return ReportError(EXIT_USAGE, error);
     const bool fromStdin = options.batchPath == "-";
     const std::string source = fromStdin ? "standard input" : "'" + options.batchPath + "'";
     std::FILE* stream = fromStdin ? stdin : OpenForReading(options.batchPath);
