@@ -116,6 +116,17 @@ TEST(CommandErrors, ATextTooLongForTheLevelSaysHowMuchWouldFit) {
          1,
          "the text (1818 characters, 5454 bytes of UTF-8, 3636 bytes as Shift JIS) is too long for level H: it fits no "
          "QR Code version, not even 40; at level H at most its first 784 characters fit"},
+        // The count is of whole characters: 1435 Kanji are version 40-M's capacity, where a prefix
+        // that cuts a pair in two (a lone lead byte costs a byte segment) fits two fewer.
+        {{"-l", "M"},
+         [] {
+             std::string text;
+             for (int i = 0; i < 2000; ++i) text += "漢";
+             return text;
+         }(),
+         1,
+         "the text (2000 characters, 6000 bytes of UTF-8, 4000 bytes as Shift JIS) is too long for level M: it fits "
+         "no QR Code version, not even 40; at level M at most its first 1435 characters fit"},
         {{"-l", "H"},
          std::string(2500, 'a') + "\xc3\xa9",
          1,

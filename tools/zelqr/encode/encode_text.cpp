@@ -2,12 +2,38 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "QrEncoderDll.h"
+#include "encode/library_kanji.h"
 
 namespace zel::cli {
 
 namespace {
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// How a text's length is told: ASCII and UTF-8 in characters, any other bytes in bytes.
+enum class TextKind { Ascii, Utf8, Bytes };
+
+TextKind KindOf(std::string_view text) {
+    TextKind kind = TextKind::Ascii;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || i + length > text.size()) return TextKind::Bytes;
+        for (std::size_t k = 1; k < length; ++k)
+            if (!IsContinuation(text[i + k])) return TextKind::Bytes;
+        if (length > 1) kind = TextKind::Utf8;
+        i += length;
+    }
+    return kind;
+}
 
 // Shift JIS text goes to the six functions' encode, whose reading it is (text read for it never
 // holds a NUL, where that encode would stop); UTF-8 and binary data go to the extension, with a
@@ -23,15 +49,34 @@ bool PrefixFits(const std::string& text, std::size_t length, int level, ByteRead
     return length > 0 && Encodes(std::string_view(text).substr(0, length), level, 0, 1, 0, reading);
 }
 
-// Bisection keeps "prefix `low` fits, prefix `high` does not", so the answer is a true edge.
+// The ends of the text's whole characters, as the library reads them: after each Kanji pair or
+// single byte for the six functions' reading, after each UTF-8 character for UTF-8, after each
+// byte for other bytes. A prefix that cuts a character costs more than the character it drops (a
+// lone lead byte goes into a byte segment), so only these prefixes are tried.
+std::vector<std::size_t> CharacterEnds(const std::string& text, ByteReading reading) {
+    std::vector<std::size_t> ends;
+    const bool utf8 = reading != ByteReading::ShiftJis && KindOf(text) == TextKind::Utf8;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = reading == ByteReading::ShiftJis && i + 1 < text.size() &&
+                          IsKanjiPair(static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(text[i + 1]));
+        i += pair ? 2 : 1;
+        while (utf8 && i < text.size() && IsContinuation(text[i])) ++i;
+        ends.push_back(i);
+    }
+    return ends;
+}
+
+// Bisection over the character ends keeps "prefix `low` fits, prefix `high` does not", so the
+// answer is a true edge.
 std::size_t LongestFittingPrefix(const std::string& text, int level, ByteReading reading) {
-    std::size_t low = 0;
-    std::size_t high = text.size();
+    const std::vector<std::size_t> ends = CharacterEnds(text, reading);
+    std::size_t low = 0;  // ends[low - 1] fits; 0 for none
+    std::size_t high = ends.size();
     while (high - low > 1) {
         const std::size_t middle = low + (high - low) / 2;
-        (PrefixFits(text, middle, level, reading) ? low : high) = middle;
+        (PrefixFits(text, ends[middle - 1], level, reading) ? low : high) = middle;
     }
-    return low;
+    return low == 0 ? 0 : ends[low - 1];
 }
 
 // The strongest level below the requested one that still holds the whole text, in `version`
@@ -77,30 +122,6 @@ EncodeOutcome Diagnose(const std::string& text, const EncodeRequest& request) {
         outcome.fitsWithoutDesignator =
             Encodes(text, request.level, request.version, request.strict ? 0 : 1, 0, ByteReading::NoKanji);
     return outcome;
-}
-
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// How a text's length is told: ASCII and UTF-8 in characters, any other bytes in bytes.
-enum class TextKind { Ascii, Utf8, Bytes };
-
-TextKind KindOf(std::string_view text) {
-    TextKind kind = TextKind::Ascii;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80   ? 1
-                                   : lead < 0xC2 ? 0
-                                   : lead < 0xE0 ? 2
-                                   : lead < 0xF0 ? 3
-                                   : lead < 0xF5 ? 4
-                                                 : 0;
-        if (length == 0 || i + length > text.size()) return TextKind::Bytes;
-        for (std::size_t k = 1; k < length; ++k)
-            if (!IsContinuation(text[i + k])) return TextKind::Bytes;
-        if (length > 1) kind = TextKind::Utf8;
-        i += length;
-    }
-    return kind;
 }
 
 // The whole UTF-8 characters within the first `end` bytes.
