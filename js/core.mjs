@@ -259,15 +259,19 @@ function describeFailure(prepared, length, request) {
   if (length === 0) return "the text is empty: there is nothing to encode";
   const level = LEVELS[request.level];
   if (!encodePrefix(prepared, length, request.level, 0, 1, 0)) {
-    // Bisection keeps "prefix low fits, prefix high does not", so the answer is a true edge.
+    // Bisection over the ends of whole characters keeps "prefix ends[low - 1] fits, ends[high - 1]
+    // does not", so the answer is a true edge; a prefix that cut a character in two would cost more
+    // than the character it drops (a lone Shift JIS lead byte goes into a byte segment).
+    const ends = characterEnds(prepared, length);
     let low = 0;
-    let high = length;
+    let high = ends.length;
     while (high - low > 1) {
       const middle = low + Math.floor((high - low) / 2);
-      if (encodePrefix(prepared, middle, request.level, 0, 1, 0)) low = middle;
+      if (encodePrefix(prepared, ends[middle - 1], request.level, 0, 1, 0)) low = middle;
       else high = middle;
     }
     if (low === 0) return `the library could not encode the text at level ${level}, and gives no reason`;
+    low = ends[low - 1];
     const lower = lowerLevelThatFits(prepared, length, request.level, 0);
     let message =
       `the text (${describeLength(prepared, length)}) is too long for level ${level}: it fits no QR Code ` +
@@ -302,6 +306,20 @@ function lowerLevelThatFits(prepared, length, level, version) {
 
 function bytesOf(prepared) {
   return prepared.bytes ?? Uint8Array.from(prepared.text, (c) => c.charCodeAt(0));
+}
+
+// The ends of the first `length` bytes' whole characters: Shift JIS pairs, UTF-8 sequences, or
+// single bytes.
+function characterEnds(prepared, length) {
+  const bytes = bytesOf(prepared);
+  const ends = [];
+  for (let i = 0; i < length; ) {
+    const lead = bytes[i];
+    i += prepared.kind === "shift_jis" && ((lead >= 0x81 && lead <= 0x9f) || (lead >= 0xe0 && lead <= 0xfc)) ? 2 : 1;
+    if (prepared.kind === "utf8") while (i < length && (bytes[i] & 0xc0) === 0x80) ++i;
+    ends.push(Math.min(i, length));
+  }
+  return ends;
 }
 
 // The first `end` bytes in the user's units: characters as typed, or bytes.

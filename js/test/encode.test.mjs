@@ -209,5 +209,7 @@ describe("errors", () => {
   test("a text longer than any symbol holds is measured, not refused outright", () => {
     assert.throws(() => encode("9".repeat(8000)), /is too long for level L: .* at most its first 7089 characters fit/);
     assert.throws(() => encode("x".repeat(5000)), /at most its first 2953 characters fit/);
+    // Whole characters: 1435 Kanji are version 40-M's capacity; a prefix cutting a pair fits fewer.
+    assert.throws(() => encode("漢".repeat(2000), { level: "M" }), /at most its first 1435 characters fit/);
   });
 });
