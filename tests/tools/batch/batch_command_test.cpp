@@ -54,7 +54,8 @@ TEST(Batch, WritesOneFilePerLineAndNamesEachLineThatFails) {
     EXPECT_EQ(run.err,
               "zelqr: line 2: the text is empty: there is nothing to encode\n"
               "zelqr: line 4: the text (2000 characters) is too long for level H: it fits no QR Code version, not even "
-              "40; at level H at most its first 1273 characters fit (level M holds all of it: -l M)\n");
+              "40; at level H at most its first 1273 characters fit (level M holds all of it: -l M)\n"
+              "zelqr: 3 of 5 lines written; 2 failed (lines 2 and 4)\n");
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"001.png", "003.png", "005.png", "lines.txt"}));
     ExpectReadsAs(scratch.path + "/001.png", "https://example.com/a");
     ExpectReadsAs(scratch.path + "/003.png", "日本語のラベル");
@@ -81,7 +82,8 @@ TEST(Batch, StopsWhenItsFilesCannotBeWritten) {
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "zelqr: line 1: cannot write '" + file + "/sub/1.png': cannot make the folder '" + file +
                            "/sub': Not a directory\n"
-                           "zelqr: the batch stopped at line 1, whose file cannot be written\n");
+                           "zelqr: the batch stopped at line 1, whose file cannot be written\n"
+                           "zelqr: 0 of 1 line written up to the stop; 1 failed (line 1)\n");
     const zel::test::RunResult noPattern =
         zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/one.png"}, "a\n");
     EXPECT_EQ(noPattern.status, 2);
@@ -95,7 +97,9 @@ TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
     const zel::test::RunResult run =
         zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/labels/%d/qr.svg"}, "ONE\n\nTHREE\n\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "zelqr: line 2: the text is empty: there is nothing to encode\n");
+    EXPECT_EQ(run.err,
+              "zelqr: line 2: the text is empty: there is nothing to encode\n"
+              "zelqr: 2 of 3 lines written; 1 failed (line 2)\n");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"labels"});
     EXPECT_EQ(zel::test::ReadFile(scratch.path + "/labels/3/qr.svg").substr(0, 5), "<?xml");
     // Doubled slashes and a step back up name the same folders, made once each.
@@ -110,7 +114,8 @@ TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
         EXPECT_EQ(last.status, trailingOnly ? 0 : 1) << input << last.err;
         EXPECT_EQ(last.err, trailingOnly ? ""
                                          : "zelqr: line 2: the text is empty: there is nothing to encode\n"
-                                           "zelqr: line 3: the text is empty: there is nothing to encode\n");
+                                           "zelqr: line 3: the text is empty: there is nothing to encode\n"
+                                           "zelqr: 1 of 3 lines written; 2 failed (lines 2 and 3)\n");
     }
 }
 
@@ -129,7 +134,8 @@ TEST(Batch, NamesFilesFromTheLineAndRefusesNamesOutsideTheFolder) {
               "zelqr: line 2: the name '../up' has a '/' or '\\': a name is one file name, in the pattern's folder\n"
               "zelqr: line 3: the name '.hidden' starts with '.'\n"
               "zelqr: line 4: the line has no tab: with %s in -o, each line is NAME, a tab, and the text\n"
-              "zelqr: line 6: the name has 201 bytes; a name has at most 200\n");
+              "zelqr: line 6: the name has 201 bytes; a name has at most 200\n"
+              "zelqr: 2 of 6 lines written; 4 failed (lines 2, 3, 4 and 6)\n");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out"});
     ExpectReadsAs(scratch.path + "/out/front.png", "FRONT TEXT");
     ExpectReadsAs(scratch.path + "/out/日本.png", "日本語のラベル");
@@ -173,18 +179,24 @@ TEST(Batch, ReadsAnInputOfAnySizeInBoundedMemory) {
 #endif
     const std::string tooLong =
         "zelqr: line 1: the line has more than 1048576 bytes; no QR Code symbol holds even 8000\n";
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"head -c 300000000 /dev/zero", {}},
-        {"yes | tr -d '\\n' | head -c 300000000; printf '\\nLAST\\n'", {"2.svg"}},
+    const struct {
+        std::string source;
+        std::vector<std::string> files;
+        std::string tally;
+    } cases[] = {
+        {"head -c 300000000 /dev/zero", {}, "zelqr: 0 of 1 line written; 1 failed (line 1)\n"},
+        {"yes | tr -d '\\n' | head -c 300000000; printf '\\nLAST\\n'",
+         {"2.svg"},
+         "zelqr: 1 of 2 lines written; 1 failed (line 1)\n"},
     };
-    for (const auto& [source, files] : cases) {
+    for (const auto& [source, files, tally] : cases) {
         const zel::test::ScratchDirectory out;
         const zel::test::RunResult run =
             zel::test::RunProgram({"/bin/sh", "-c",
                                    "ulimit -v 200000 && { " + source + "; } | " + zel::test::ZelqrPath() +
                                        " --batch - -o " + out.path + "/%d.svg"});
         EXPECT_EQ(run.status, 1) << source;
-        EXPECT_EQ(run.err, tooLong) << source;
+        EXPECT_EQ(run.err, tooLong + tally) << source;
         EXPECT_EQ(out.Entries(), files) << source;
     }
 }
@@ -204,7 +216,8 @@ TEST(Batch, TakesEachLineOfAPipeAsItComes) {
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"1.svg", "2.svg"}));
 }
 
-// The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and ends its line.
+// The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and at the end gives
+// way to the count of lines written.
 TEST(Batch, ShowsProgressOnATerminalOnly) {
     zel::test::ScratchDirectory scratch;
     std::string lines;
@@ -215,7 +228,10 @@ TEST(Batch, ShowsProgressOnATerminalOnly) {
         std::string(zel::test::ZelqrPath()) + " --batch " + list + " -o " + scratch.path + "/%03d.pbm";
     const zel::test::RunResult terminal = zel::test::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"});
     EXPECT_EQ(terminal.status, 0) << terminal.out;
-    EXPECT_NE(terminal.out.find("\rzelqr: [##############################] 300/300 lines\r\n"), std::string::npos)
+    const std::string cleared = "\r" + std::string(70, ' ') + "\r";
+    EXPECT_NE(terminal.out.find("\rzelqr: [##############################] 300/300 lines" + cleared +
+                                "zelqr: 300 of 300 lines written\r\n"),
+              std::string::npos)
         << terminal.out;
     const zel::test::RunResult piped = zel::test::RunZelqr({"--batch", list, "-o", scratch.path + "/%03d.pbm"});
     EXPECT_EQ(piped.status, 0);
@@ -226,7 +242,8 @@ TEST(Batch, ShowsProgressOnATerminalOnly) {
         {"/usr/bin/script", "-qec",
          "cat " + list + " | " + zel::test::ZelqrPath() + " --batch - -o " + scratch.path + "/%03d.pbm", "/dev/null"});
     EXPECT_EQ(count.status, 0) << count.out;
-    EXPECT_NE(count.out.find("\rzelqr: 200 lines\rzelqr: 300 lines\rzelqr: 300 lines\r\n"), std::string::npos)
+    EXPECT_NE(count.out.find("\rzelqr: 200 lines\rzelqr: 300 lines" + cleared + "zelqr: 300 of 300 lines written\r\n"),
+              std::string::npos)
         << count.out;
 }
 
@@ -246,7 +263,10 @@ TEST(Batch, WorkersWriteWhatOneProcessWrites) {
         const zel::test::RunResult run =
             zel::test::RunZelqr({"--batch", input, "-j", jobs, "-o", folder + "/%02d.png"});
         EXPECT_EQ(run.status, 1) << jobs;
-        EXPECT_EQ(run.err, "zelqr: line 7: the text is empty: there is nothing to encode\n") << jobs;
+        EXPECT_EQ(run.err,
+                  "zelqr: line 7: the text is empty: there is nothing to encode\n"
+                  "zelqr: 22 of 23 lines written; 1 failed (line 7)\n")
+            << jobs;
     }
     for (int i = 1; i <= 23; ++i) {
         const std::string name = (i < 10 ? "/0" : "/") + std::to_string(i) + ".png";
@@ -268,7 +288,8 @@ TEST(Batch, WorkersWriteWhatOneProcessWrites) {
         EXPECT_EQ(stopped.err, "zelqr: line 1: cannot write '" + blocker + "/sub/1.png': cannot make the folder '" +
                                    blocker +
                                    "/sub': Not a directory\n"
-                                   "zelqr: the batch stopped at line 1, whose file cannot be written\n")
+                                   "zelqr: the batch stopped at line 1, whose file cannot be written\n"
+                                   "zelqr: 0 of 1 line written up to the stop; 1 failed (line 1)\n")
             << jobs;
     }
 
@@ -316,7 +337,8 @@ TEST(Batch, ALinesOwnFaultFailsThatLineAlone) {
         {"a name taken twice",
          "a\tONE\nb\tTWO\na\tTHREE\nc\tFOUR\n",
          "%s.svg",
-         "zelqr: line 3: cannot write 'a.svg': line 1 has that name already; each line needs a name of its own\n",
+         "zelqr: line 3: cannot write 'a.svg': line 1 has that name already; each line needs a name of its own\n"
+         "zelqr: 3 of 4 lines written; 1 failed (line 3)\n",
          {"a.svg", "b.svg", "c.svg", "lines.txt"}},
         {"a name too long", "ONE\nTWO\nTHREE\n", longName + "%d" + longName + ".svg", "", {"lines.txt"}},
         {"a backslash", "front\tFRONT\n", "bs\\dir%s.svg", "", {"bs\\dirfront.svg", "lines.txt"}},
@@ -478,10 +500,14 @@ TEST(Batch, AKilledWorkerStopsTheBatchAndAnEndedBatchEndsItsWorkers) {
         const std::string errors = batch.Errors();
         const std::regex said(
             "zelqr: the batch stopped at line ([1-4]), where its worker process was ended by signal "
-            "9 \\(Killed\\)\n$");
+            "9 \\(Killed\\)\n(.*\n)$");
         std::smatch found;
         ASSERT_TRUE(std::regex_search(errors, found, said)) << errors;
         const std::size_t line = std::stoul(found[1]);
+        // The lines before it, FIFOs that were read, are written, and the killed worker's line failed.
+        EXPECT_EQ(found[2], "zelqr: " + std::to_string(line - 1) + " of " + std::to_string(line) +
+                                (line == 1 ? " line" : " lines") + " written up to the stop; 1 failed (line " +
+                                std::to_string(line) + ")\n");
         for (const std::string& name : scratch.Entries()) {
             const std::size_t number = name.rfind('f', 0) == 0 ? std::stoul(name.substr(1)) : 0;
             EXPECT_TRUE(number <= line || (number <= 4 && name.size() > 3))
