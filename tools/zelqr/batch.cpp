@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <span>
 #include <unordered_map>
 
 #ifdef _WIN32
@@ -395,32 +397,36 @@ BatchTally TallyOfBatch() {
     return all;
 }
 
-// "zelqr: 9,998 of 10,000 lines written; 2 failed (lines 12 and 40)" once the batch has ended:
-// always where a line failed or the batch did not end well, since a script must not miss a
-// failure, and on a terminal or with --verbose where all went well too. A batch of no line, or
-// one refused before its lines, says nothing more.
+// "9,998 of 10,000 lines written; 2 failed (lines 12 and 40)": the first failed lines named, and
+// how many more.
+std::string DescribeTally(const BatchTally& tally, bool stopped) {
+    const long lines = tally.written + tally.failed;
+    std::string text = Counted(tally.written) + " of " + Counted(lines) + (lines == 1 ? " line" : " lines") +
+                       " written" + (stopped ? " up to the stop" : "");
+    if (tally.failed == 0) return text;
+    text += "; " + Counted(tally.failed) + " failed (line" + (tally.failed == 1 ? " " : "s ");
+    for (int i = 0; i < tally.named; ++i) {
+        const bool last = i + 1 == tally.named && tally.failed == tally.named;
+        text += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(tally.firstFailed[i]);
+    }
+    if (tally.failed > tally.named) text += " and " + Counted(tally.failed - tally.named) + " more";
+    return text + ")";
+}
+
+// The count of the batch's lines once it has ended: always where a line failed or the batch did
+// not end well, since a script must not miss a failure, and on a terminal or with --verbose where
+// all went well too. A batch of no line, or one refused before its lines, says nothing more.
 int ReportTally(const Options& options, int status) {
     BatchTally tally = TallyOfBatch();
-    // A worker ended by a signal ended before it counted its line, unless just after.
+    // A worker ended by a signal did not count the line it was at, unless it had just done it.
     const std::span<const BatchTally> workers = WorkerTallies();
     const BatchStop stop = StopOfBatch();
     if (stop.cause == StopCause::WorkerEnded &&
         std::none_of(workers.begin(), workers.end(), [&](const BatchTally& t) { return t.lastLine == stop.line; }))
         AddToTally(tally, stop.line, true, 1);
-    const long lines = tally.written + tally.failed;
-    if (lines == 0 || (tally.failed == 0 && status == 0 && !StderrIsTerminal() && !options.verbose)) return status;
-    std::string text = Counted(tally.written) + " of " + Counted(lines) + (lines == 1 ? " line" : " lines") +
-                       " written" + (stop.line != 0 ? " up to the stop" : "");
-    if (tally.failed != 0) {
-        text += "; " + Counted(tally.failed) + " failed (line" + (tally.failed == 1 ? " " : "s ");
-        for (int i = 0; i < tally.named; ++i) {
-            const bool last = i + 1 == tally.named && tally.failed == tally.named;
-            text += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(tally.firstFailed[i]);
-        }
-        if (tally.failed > tally.named) text += " and " + Counted(tally.failed - tally.named) + " more";
-        text += ")";
-    }
-    std::fprintf(stderr, "zelqr: %s\n", text.c_str());
+    if (tally.written + tally.failed == 0) return status;
+    if (tally.failed == 0 && status == 0 && !StderrIsTerminal() && !options.verbose) return status;
+    std::fprintf(stderr, "zelqr: %s\n", DescribeTally(tally, stop.line != 0).c_str());
     return status;
 }
 
