@@ -376,9 +376,13 @@ int ReportStop(int status) {
 
 // A count as people write it: 10,000.
 std::string Counted(long count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at != 0 && (digits.size() - at) % 3 == 0) text += ',';
+        text += digits[at];
+    }
+    return text;
 }
 
 // Every worker's lines added up, the first failed lines of all in line order.
