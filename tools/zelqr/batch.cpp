@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <span>
 #include <unordered_map>
 
 #ifdef _WIN32
@@ -72,7 +74,8 @@ std::size_t CountLines(std::FILE* stream) {
 }
 
 // A bar on standard error, redrawn in place, or a count of lines when the input is a pipe whose
-// total is not known; an error line first clears it.
+// total is not known; an error line first clears it, and so does the batch's end, whose count of
+// lines written and failed takes its place.
 struct Progress {
     bool terminal = false;
     std::size_t total = 0;  // 0: not known
@@ -100,11 +103,6 @@ struct Progress {
         if (drawnCells >= 0) std::fprintf(stderr, "\r%*s\r", BAR_CELLS + 40, "");
         drawnCells = -1;
     }
-    void Finish(std::size_t done) {
-        if (!Shown(done)) return;
-        if (total == 0) std::fprintf(stderr, "\rzelqr: %zu lines", done);
-        std::fputc('\n', stderr);
-    }
 };
 
 // One batch and where it stands.
@@ -117,16 +115,18 @@ struct Batch {
     // With %s, the first line of each name. Every worker reads every line, its share or not, so
     // each knows which line had a name first, as one process does.
     std::unordered_map<std::string, long> firstLineOfName;
-    // The files made under new names whose lines an earlier line could still stop the batch
-    // before, in another worker: such a file is taken back, as one process would not have made it.
-    struct MadeFile {
+    // The lines done while an earlier line, in another worker, could still stop the batch before
+    // them. One process would not have done them where it does: such a line is then no longer
+    // counted, and the file made for it under a new name is taken back.
+    struct UnsettledLine {
         long line;
-        std::string path;
-        FileIdentity file;
+        bool failed;
+        std::string path;  // the file made under a new name, if one was
+        FileIdentity made;
         std::string folder;  // the folder made for it, if one was
     };
     std::string folderMadeNow;  // the folder that the line being written made
-    std::deque<MadeFile> undecided;
+    std::deque<UnsettledLine> unsettled;
 };
 
 // The folder of `path`, made with its parents when missing; an error message, empty on success.
@@ -154,7 +154,9 @@ struct LineResult {
     int status = 0;
     bool stops = false;  // the rest of the batch cannot be written either, for `cause`
     StopCause cause = StopCause::FileNotWritten;
-    bool skipped = false;  // not written: the batch stopped at an earlier line, in another worker
+    bool skipped = false;   // not written: the batch stopped at an earlier line, in another worker
+    std::string path = {};  // the file made under a new name, if one was
+    FileIdentity made = {};
 };
 
 // A name that is taken is written over only once every earlier line is done, in every worker, so
@@ -172,7 +174,7 @@ Written WriteLineFile(Batch& batch, const std::string& path, const std::string& 
 LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string& path, const std::string& where,
                        long number) {
     const MadeImage made = MakeImage(batch.options, text);
-    LineResult result{made.status};
+    LineResult result{.status = made.status};
     std::string error = made.error;
     if (made.status == 0) {
         // A folder that cannot be made fails every line, and so does a full disk; a name that is
@@ -182,11 +184,11 @@ LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string&
         result.stops = !error.empty();
         if (error.empty()) {
             const Written written = WriteLineFile(batch, path, made.image, number);
-            if (written.nameTaken) return {0, false, StopCause::FileNotWritten, true};
-            // Settled once every earlier line is done without a stop, which holds from then on.
-            const bool settled = EarlierLinesDone(number);
-            if (written.made.known && (!settled || StoppedBefore(number)))
-                batch.undecided.push_back({number, path, written.made, batch.folderMadeNow});
+            if (written.nameTaken) return {.skipped = true};
+            if (written.made.known) {
+                result.path = path;
+                result.made = written.made;
+            }
             error = written.error;
             result.stops = written.repeats;
         }
@@ -198,22 +200,49 @@ LineResult WriteSymbol(Batch& batch, const std::string& text, const std::string&
         const std::string stdoutError = WriteToStdout(where + DescribeSymbol(made.symbol) + "\n");
         if (!stdoutError.empty()) {
             ReportLine(batch, where, stdoutError);
-            return {EXIT_IO, true, StopCause::InfoNotWritten};
+            result.status = EXIT_IO;
+            result.stops = true;
+            result.cause = StopCause::InfoNotWritten;
         }
     }
     return result;
 }
 
-// The files made for lines after the batch's stop go; those whose earlier lines are all done
-// without a stop before them stay, and are no longer watched.
-void SettleMadeFiles(Batch& batch, bool all) {
-    while (!batch.undecided.empty() && (all || EarlierLinesDone(batch.undecided.front().line))) {
-        const Batch::MadeFile& made = batch.undecided.front();
-        if (StoppedBefore(made.line) && TakeBackNewFile(made.path, made.file) && !made.folder.empty()) {
-            rmdir(made.folder.c_str());  // only where empty, as it was made
-            if (made.folder == batch.madeFolder) batch.madeFolder.clear();
+// Adds `line` to `tally` as written or failed, or with `by` -1 takes it back out.
+void AddToTally(BatchTally& tally, long line, bool failed, int by) {
+    if (by > 0) tally.lastLine = line;
+    if (!failed) {
+        tally.written += by;
+        return;
+    }
+    tally.failed += by;
+    if (by > 0 && tally.named < FAILED_LINES_NAMED) tally.firstFailed[tally.named++] = line;
+    long* const named = tally.firstFailed + tally.named;
+    if (by < 0 && std::remove(tally.firstFailed, named, line) != named) --tally.named;
+}
+
+// Counts a line that was written or failed; one that an earlier line, in another worker, could
+// still stop the batch before waits in `unsettled`.
+void CountLine(Batch& batch, long line, const LineResult& result) {
+    const bool failed = result.status != 0;
+    AddToTally(OwnTally(), line, failed, 1);
+    if (!EarlierLinesDone(line) || StoppedBefore(line))
+        batch.unsettled.push_back({line, failed, result.path, result.made, batch.folderMadeNow});
+}
+
+// The lines whose earlier lines are all done are settled: those after the batch's stop are no
+// longer counted and their files made under new names go; the others stay as they are.
+void SettleLines(Batch& batch) {
+    while (!batch.unsettled.empty() && EarlierLinesDone(batch.unsettled.front().line)) {
+        const Batch::UnsettledLine& done = batch.unsettled.front();
+        if (StoppedBefore(done.line)) {
+            AddToTally(OwnTally(), done.line, done.failed, -1);
+            if (done.made.known && TakeBackNewFile(done.path, done.made) && !done.folder.empty()) {
+                rmdir(done.folder.c_str());  // only where empty, as it was made
+                if (done.folder == batch.madeFolder) batch.madeFolder.clear();
+            }
         }
-        batch.undecided.pop_front();
+        batch.unsettled.pop_front();
     }
 }
 
@@ -248,16 +277,30 @@ LineResult WriteLine(Batch& batch, const std::string& line, bool tooLong, long n
     else if (batch.pattern.byName) error = SplitNamedLine(line, name, text);
     if (!error.empty()) {
         ReportLine(batch, where, error);
-        return {EXIT_ENCODE_FAILED};
+        return {.status = EXIT_ENCODE_FAILED};
     }
     const std::string path = NameForLine(batch.pattern, number, name);
     if (const long first = FirstLineNamed(batch, line, tooLong, number); first != number) {
         ReportLine(batch, where,
                    "cannot write '" + path + "': line " + std::to_string(first) +
                        " has that name already; each line needs a name of its own");
-        return {EXIT_IO};
+        return {.status = EXIT_IO};
     }
     return WriteSymbol(batch, text, path, where, number);
+}
+
+// With %s, a first line without a tab: the input is no list of NAME<TAB>TEXT, and the batch
+// writes nothing rather than fail each line for the same reason.
+std::string NoNamesError(const Batch& batch) {
+    const auto escaped = [](const std::string& literal) {
+        std::string text;
+        for (const char c : literal) text += c == '%' ? std::string("%%") : std::string(1, c);
+        return text;
+    };
+    return "-o '" + batch.options.outputPath +
+           "' names each file by the text before a tab, and the first line has no tab: give each line as "
+           "NAME<TAB>TEXT, or number the files instead (-o '" +
+           escaped(batch.pattern.before) + "%05d" + escaped(batch.pattern.after) + "')";
 }
 
 // Lines first + 1, first + 1 + step, ... of `stream` (all of them with step 1), as the batch asks,
@@ -281,15 +324,22 @@ int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source
             batch.progress.Draw(number);
             break;
         }
+        // Names are known from the first line on: where it has none, no line is likely to.
+        if (number == 1 && batch.pattern.byName && line.find('\t') == std::string::npos) {
+            error = NoNamesError(batch);
+            status = EXIT_USAGE;
+            break;
+        }
         if ((number - 1) % step != first) {
             FirstLineNamed(batch, line, tooLong, static_cast<long>(number));
             continue;
         }
         if (StoppedBefore(static_cast<long>(number))) break;
         StartLine(static_cast<long>(number));
-        SettleMadeFiles(batch, false);
+        SettleLines(batch);
         const LineResult result = WriteLine(batch, line, tooLong, static_cast<long>(number));
         if (result.skipped) break;
+        CountLine(batch, static_cast<long>(number), result);
         if (result.stops) {
             StopBatchAt(static_cast<long>(number), result.cause);
             break;
@@ -297,11 +347,13 @@ int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source
         if (result.status != 0 && status != EXIT_IO) status = result.status;
         batch.progress.Draw(number);
     }
+    // Once no earlier line can stop the batch before this worker's lines, what became of them is
+    // final: those after the stop are taken back.
     StartLine(LONG_MAX);
-    WaitForEarlierLines(batch.undecided.empty() ? 0 : batch.undecided.back().line);
-    SettleMadeFiles(batch, true);
+    WaitUntilSettled(batch.unsettled.empty() ? 0 : batch.unsettled.back().line);
+    SettleLines(batch);
     if (StopOfBatch().line != 0) status = EXIT_IO;
-    batch.progress.Finish(number);
+    batch.progress.Clear();
     if (const std::string flushError = FlushWrittenFiles(); !flushError.empty() && error.empty()) {
         error = flushError;
         status = EXIT_IO;
@@ -320,6 +372,66 @@ int ReportStop(int status) {
                           : "where its worker process was ended by signal " + std::to_string(stop.signal) + " (" +
                                 stop.signalName + ")";
     return ReportError(EXIT_IO, "the batch stopped at line " + std::to_string(stop.line) + ", " + why);
+}
+
+// A count as people write it: 10,000.
+std::string Counted(long count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at != 0 && (digits.size() - at) % 3 == 0) text += ',';
+        text += digits[at];
+    }
+    return text;
+}
+
+// Every worker's lines added up, the first failed lines of all in line order.
+BatchTally TallyOfBatch() {
+    BatchTally all;
+    long failed[FAILED_LINES_NAMED * 2];
+    for (const BatchTally& worker : WorkerTallies()) {
+        all.written += worker.written;
+        all.failed += worker.failed;
+        // The first of the two lists are the first of all.
+        const long* end = std::merge(all.firstFailed, all.firstFailed + all.named, worker.firstFailed,
+                                     worker.firstFailed + worker.named, failed);
+        all.named = static_cast<int>(std::min<long>(end - failed, FAILED_LINES_NAMED));
+        std::copy(failed, failed + all.named, all.firstFailed);
+    }
+    return all;
+}
+
+// "9,998 of 10,000 lines written; 2 failed (lines 12 and 40)": the first failed lines named, and
+// how many more.
+std::string DescribeTally(const BatchTally& tally, bool stopped) {
+    const long lines = tally.written + tally.failed;
+    std::string text = Counted(tally.written) + " of " + Counted(lines) + (lines == 1 ? " line" : " lines") +
+                       " written" + (stopped ? " up to the stop" : "");
+    if (tally.failed == 0) return text;
+    text += "; " + Counted(tally.failed) + " failed (line" + (tally.failed == 1 ? " " : "s ");
+    for (int i = 0; i < tally.named; ++i) {
+        const bool last = i + 1 == tally.named && tally.failed == tally.named;
+        text += (i == 0 ? "" : last ? " and " : ", ") + std::to_string(tally.firstFailed[i]);
+    }
+    if (tally.failed > tally.named) text += " and " + Counted(tally.failed - tally.named) + " more";
+    return text + ")";
+}
+
+// The count of the batch's lines once it has ended: always where a line failed or the batch did
+// not end well, since a script must not miss a failure, and on a terminal or with --verbose where
+// all went well too. A batch of no line, or one refused before its lines, says nothing more.
+int ReportTally(const Options& options, int status) {
+    BatchTally tally = TallyOfBatch();
+    // A worker ended by a signal did not count the line it was at, unless it had just done it.
+    const std::span<const BatchTally> workers = WorkerTallies();
+    const BatchStop stop = StopOfBatch();
+    if (stop.cause == StopCause::WorkerEnded &&
+        std::none_of(workers.begin(), workers.end(), [&](const BatchTally& t) { return t.lastLine == stop.line; }))
+        AddToTally(tally, stop.line, true, 1);
+    if (tally.written + tally.failed == 0) return status;
+    if (tally.failed == 0 && status == 0 && !StderrIsTerminal() && !options.verbose) return status;
+    std::fprintf(stderr, "zelqr: %s\n", DescribeTally(tally, stop.line != 0).c_str());
+    return status;
 }
 
 }  // namespace
@@ -414,20 +526,28 @@ int RunBatch(const Options& options) {
     if (options.jobs <= 1) {
         status = WriteShareOfLines(batch, stream, source, 0, 1);
         if (!fromStdin) std::fclose(stream);
-        return ReportStop(status);
+        return ReportTally(options, ReportStop(status));
     }
-    std::fclose(stream);              // each worker reads the file on its own
-    batch.progress.terminal = false;  // and sees only its share, too little for a bar
-    batch.rules.newNameOnly = true;   // a taken name waits for the earlier lines
-    status = RunInWorkers(options.jobs, [&](int worker, int workers) {
+    std::fclose(stream);             // each worker reads the file on its own
+    batch.rules.newNameOnly = true;  // a taken name waits for the earlier lines
+    const auto work = [&](int worker, int workers) {
+        if (workers > 1) batch.progress.terminal = false;  // a worker sees only its share: the parent draws
         std::FILE* own = OpenForReading(options.batchPath);
         if (own == nullptr) return ReportError(EXIT_IO, "cannot open " + source + ": " + std::strerror(errno));
         const int share =
             WriteShareOfLines(batch, own, source, static_cast<std::size_t>(worker), static_cast<std::size_t>(workers));
         std::fclose(own);
         return share;
-    });
-    return ReportStop(status);
+    };
+    // The parent draws the bar of all the workers' lines, as their lines tell, and clears it
+    // before their messages come.
+    const auto show = [&](bool running) {
+        if (!running) batch.progress.Clear();
+        else batch.progress.Draw(static_cast<std::size_t>(LinesDone(static_cast<long>(batch.progress.total))));
+    };
+    status = RunInWorkers(options.jobs, work,
+                          batch.progress.Shown(batch.progress.total) ? std::function<void(bool)>(show) : nullptr);
+    return ReportTally(options, ReportStop(status));
 }
 
 }  // namespace zel::cli

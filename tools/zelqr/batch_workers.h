@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 namespace zel::cli {
 
@@ -11,7 +12,13 @@ namespace zel::cli {
 // line, nothing of the lines after it is left, neither their messages nor the files made for
 // them. Returns EXIT_IO where the batch stopped or a worker ended so, else the worst other
 // failure, else 0. Where processes cannot be forked, `work(0, 1)` runs here and does it all.
-int RunInWorkers(int workers, const std::function<int(int worker, int workers)>& work);
+// With `show`, the parent calls show(true) about ten times a second while the workers run, and
+// show(false) once they have all ended, before what they printed is printed.
+int RunInWorkers(int workers, const std::function<int(int worker, int workers)>& work,
+                 const std::function<void(bool running)>& show = {});
+
+// How many of the batch's `lines` lines the workers have done so far, as their lines tell.
+long LinesDone(long lines);
 
 // Why a batch stopped at a line: what would fail every later line too.
 enum class StopCause { FileNotWritten, InfoNotWritten, WorkerEnded };
@@ -38,5 +45,22 @@ bool EarlierLinesDone(long line);
 // a line that writes over an existing file waits, so that it is never written where one
 // process would have stopped first.
 void WaitForEarlierLines(long line);
+// Waits until every line before `line` is done, in every worker, stopped or not: then no worker
+// can still stop the batch before `line`, and what became of the lines up to it is final.
+void WaitUntilSettled(long line);
+
+// Lines of a batch counted as written or failed, with the first few that failed.
+constexpr int FAILED_LINES_NAMED = 5;
+struct BatchTally {
+    long written = 0;
+    long failed = 0;
+    int named = 0;                              // failed lines in firstFailed, in line order
+    long firstFailed[FAILED_LINES_NAMED] = {};  // the first failed lines
+    long lastLine = 0;                          // the last line counted
+};
+// Each worker's count of its own lines, where the parent sees it too: this worker's, and all of
+// them, which the parent adds up once the workers have ended.
+BatchTally& OwnTally();
+std::span<const BatchTally> WorkerTallies();
 
 }  // namespace zel::cli

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@ namespace zel::cli {
 namespace {
 
 constexpr int WORKER_LIMIT = 1024;  // -j's own limit
+constexpr int SHOW_EVERY_MS = 100;  // between calls of RunInWorkers' `show`
 
 // What the workers share, in memory mapped into all of them, zero at the start. The one process
 // of a batch without workers has its own.
@@ -32,6 +34,7 @@ struct SharedState {
     std::atomic<int> progress;             // changed, with a wake-up, whenever a worker moves on (a futex)
     std::atomic<int> waiting;              // workers waiting for the others to move on
     std::atomic<long> line[WORKER_LIMIT];  // each worker's line, LONG_MAX once it has ended
+    BatchTally tally[WORKER_LIMIT];        // each worker's own, read once the workers have ended
 };
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "shared between processes, the atomics must not be locks of one process");
@@ -175,16 +178,43 @@ void StartLine(long line) {
     Moved();
 }
 
-void WaitForEarlierLines(long line) {
-    while (!EarlierLinesDone(line) && !StoppedBefore(line)) {
+namespace {
+
+// Waits until every line before `line` is done, in every worker, or with `orStopped` until the
+// batch stopped before it.
+void WaitForOthers(long line, bool orStopped) {
+    const auto waited = [&] { return EarlierLinesDone(line) || (orStopped && StoppedBefore(line)); };
+    while (!waited()) {
         state->waiting.fetch_add(1);
         const int seen = state->progress.load();
-        if (!EarlierLinesDone(line) && !StoppedBefore(line)) Futex(state->progress, FUTEX_WAIT, seen);
+        if (!waited()) Futex(state->progress, FUTEX_WAIT, seen);
         state->waiting.fetch_sub(1);
     }
 }
 
-int RunInWorkers(int count, const std::function<int(int, int)>& work) {
+// The lines of worker `worker`'s share among the first `lines`.
+long ShareOf(int worker, long lines) { return lines > worker ? (lines - worker - 1) / workers + 1 : 0; }
+
+}  // namespace
+
+void WaitForEarlierLines(long line) { WaitForOthers(line, true); }
+
+void WaitUntilSettled(long line) { WaitForOthers(line, false); }
+
+long LinesDone(long lines) {
+    long done = 0;
+    for (int worker = 0; worker < workers; ++worker) {
+        const long at = state->line[worker].load();  // its lines before `at` are done
+        done += ShareOf(worker, at == LONG_MAX ? lines : std::min(at - 1, lines));
+    }
+    return done;
+}
+
+BatchTally& OwnTally() { return state->tally[self]; }
+
+std::span<const BatchTally> WorkerTallies() { return {state->tally, static_cast<std::size_t>(workers)}; }
+
+int RunInWorkers(int count, const std::function<int(int, int)>& work, const std::function<void(bool)>& show) {
     count = std::min(count, WORKER_LIMIT);
     void* shared = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     const int out = CollectingFile("zelqr-stdout");
@@ -196,6 +226,10 @@ int RunInWorkers(int count, const std::function<int(int, int)>& work) {
     }
     state = static_cast<SharedState*>(shared);
     workers = count;
+    // A pipe that only the workers hold open, so that its end tells the parent, between two
+    // calls of `show`, that they have all ended.
+    int ends[2] = {-1, -1};
+    if (show && pipe2(ends, O_CLOEXEC) != 0) ends[0] = ends[1] = -1;
     struct sigaction before[std::size(ENDING_SIGNALS)];
     HandleEndingSignals(PassOnAndEnd, before);
     std::fflush(nullptr);  // nothing buffered is written twice
@@ -211,6 +245,7 @@ int RunInWorkers(int count, const std::function<int(int, int)>& work) {
             HandleEndingSignals(SIG_DFL, before);
             sigprocmask(SIG_SETMASK, &unblocked, nullptr);
             self = worker;
+            if (ends[0] >= 0) close(ends[0]);
             dup2(out, STDOUT_FILENO);
             dup2(err, STDERR_FILENO);
             std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line one append, whole
@@ -234,9 +269,20 @@ int RunInWorkers(int count, const std::function<int(int, int)>& work) {
             break;
         }
     }
+    if (ends[1] >= 0) close(ends[1]);
     for (int left = startedCount.load(); left > 0;) {
         int ended = 0;
-        const pid_t pid = waitpid(-1, &ended, 0);
+        const pid_t pid = waitpid(-1, &ended, ends[0] >= 0 ? WNOHANG : 0);
+        if (pid == 0) {
+            pollfd end{ends[0], POLLIN, 0};
+            const int ready = poll(&end, 1, SHOW_EVERY_MS);
+            if (ready == 0) show(true);
+            if (ready > 0) {  // every worker is ending: wait for them as they go
+                close(ends[0]);
+                ends[0] = -1;
+            }
+            continue;
+        }
         if (pid < 0 && errno == EINTR) continue;
         if (pid < 0) break;
         const int worker = WorkerIndex(pid);
@@ -256,7 +302,9 @@ int RunInWorkers(int count, const std::function<int(int, int)>& work) {
         Moved();
         if (workerStatus == EXIT_IO || (workerStatus != 0 && status != EXIT_IO)) status = workerStatus;
     }
+    if (ends[0] >= 0) close(ends[0]);
     HandleEndingSignals(SIG_DFL, before);
+    if (show) show(false);
     PrintInLineOrder(out, STDOUT_FILENO);
     PrintInLineOrder(err, STDERR_FILENO);
     close(out);

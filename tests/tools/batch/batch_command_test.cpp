@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -54,7 +55,8 @@ TEST(Batch, WritesOneFilePerLineAndNamesEachLineThatFails) {
     EXPECT_EQ(run.err,
               "zelqr: line 2: the text is empty: there is nothing to encode\n"
               "zelqr: line 4: the text (2000 characters) is too long for level H: it fits no QR Code version, not even "
-              "40; at level H at most its first 1273 characters fit (level M holds all of it: -l M)\n");
+              "40; at level H at most its first 1273 characters fit (level M holds all of it: -l M)\n"
+              "zelqr: 3 of 5 lines written; 2 failed (lines 2 and 4)\n");
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"001.png", "003.png", "005.png", "lines.txt"}));
     ExpectReadsAs(scratch.path + "/001.png", "https://example.com/a");
     ExpectReadsAs(scratch.path + "/003.png", "日本語のラベル");
@@ -81,7 +83,8 @@ TEST(Batch, StopsWhenItsFilesCannotBeWritten) {
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "zelqr: line 1: cannot write '" + file + "/sub/1.png': cannot make the folder '" + file +
                            "/sub': Not a directory\n"
-                           "zelqr: the batch stopped at line 1, whose file cannot be written\n");
+                           "zelqr: the batch stopped at line 1, whose file cannot be written\n"
+                           "zelqr: 0 of 1 line written up to the stop; 1 failed (line 1)\n");
     const zel::test::RunResult noPattern =
         zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/one.png"}, "a\n");
     EXPECT_EQ(noPattern.status, 2);
@@ -95,7 +98,9 @@ TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
     const zel::test::RunResult run =
         zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/labels/%d/qr.svg"}, "ONE\n\nTHREE\n\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "zelqr: line 2: the text is empty: there is nothing to encode\n");
+    EXPECT_EQ(run.err,
+              "zelqr: line 2: the text is empty: there is nothing to encode\n"
+              "zelqr: 2 of 3 lines written; 1 failed (line 2)\n");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"labels"});
     EXPECT_EQ(zel::test::ReadFile(scratch.path + "/labels/3/qr.svg").substr(0, 5), "<?xml");
     // Doubled slashes and a step back up name the same folders, made once each.
@@ -110,7 +115,8 @@ TEST(Batch, MakesThePatternsFoldersAndTakesAnEmptyLastLineAsNone) {
         EXPECT_EQ(last.status, trailingOnly ? 0 : 1) << input << last.err;
         EXPECT_EQ(last.err, trailingOnly ? ""
                                          : "zelqr: line 2: the text is empty: there is nothing to encode\n"
-                                           "zelqr: line 3: the text is empty: there is nothing to encode\n");
+                                           "zelqr: line 3: the text is empty: there is nothing to encode\n"
+                                           "zelqr: 1 of 3 lines written; 2 failed (lines 2 and 3)\n");
     }
 }
 
@@ -129,7 +135,8 @@ TEST(Batch, NamesFilesFromTheLineAndRefusesNamesOutsideTheFolder) {
               "zelqr: line 2: the name '../up' has a '/' or '\\': a name is one file name, in the pattern's folder\n"
               "zelqr: line 3: the name '.hidden' starts with '.'\n"
               "zelqr: line 4: the line has no tab: with %s in -o, each line is NAME, a tab, and the text\n"
-              "zelqr: line 6: the name has 201 bytes; a name has at most 200\n");
+              "zelqr: line 6: the name has 201 bytes; a name has at most 200\n"
+              "zelqr: 2 of 6 lines written; 4 failed (lines 2, 3, 4 and 6)\n");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"out"});
     ExpectReadsAs(scratch.path + "/out/front.png", "FRONT TEXT");
     ExpectReadsAs(scratch.path + "/out/日本.png", "日本語のラベル");
@@ -173,18 +180,24 @@ TEST(Batch, ReadsAnInputOfAnySizeInBoundedMemory) {
 #endif
     const std::string tooLong =
         "zelqr: line 1: the line has more than 1048576 bytes; no QR Code symbol holds even 8000\n";
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"head -c 300000000 /dev/zero", {}},
-        {"yes | tr -d '\\n' | head -c 300000000; printf '\\nLAST\\n'", {"2.svg"}},
+    const struct {
+        std::string source;
+        std::vector<std::string> files;
+        std::string tally;
+    } cases[] = {
+        {"head -c 300000000 /dev/zero", {}, "zelqr: 0 of 1 line written; 1 failed (line 1)\n"},
+        {"yes | tr -d '\\n' | head -c 300000000; printf '\\nLAST\\n'",
+         {"2.svg"},
+         "zelqr: 1 of 2 lines written; 1 failed (line 1)\n"},
     };
-    for (const auto& [source, files] : cases) {
+    for (const auto& [source, files, tally] : cases) {
         const zel::test::ScratchDirectory out;
         const zel::test::RunResult run =
             zel::test::RunProgram({"/bin/sh", "-c",
                                    "ulimit -v 200000 && { " + source + "; } | " + zel::test::ZelqrPath() +
                                        " --batch - -o " + out.path + "/%d.svg"});
         EXPECT_EQ(run.status, 1) << source;
-        EXPECT_EQ(run.err, tooLong) << source;
+        EXPECT_EQ(run.err, tooLong + tally) << source;
         EXPECT_EQ(out.Entries(), files) << source;
     }
 }
@@ -204,7 +217,8 @@ TEST(Batch, TakesEachLineOfAPipeAsItComes) {
     EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"1.svg", "2.svg"}));
 }
 
-// The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and ends its line.
+// The bar is drawn only on a terminal, here the pseudo-terminal of script(1), and at the end gives
+// way to the count of lines written.
 TEST(Batch, ShowsProgressOnATerminalOnly) {
     zel::test::ScratchDirectory scratch;
     std::string lines;
@@ -215,7 +229,10 @@ TEST(Batch, ShowsProgressOnATerminalOnly) {
         std::string(zel::test::ZelqrPath()) + " --batch " + list + " -o " + scratch.path + "/%03d.pbm";
     const zel::test::RunResult terminal = zel::test::RunProgram({"/usr/bin/script", "-qec", command, "/dev/null"});
     EXPECT_EQ(terminal.status, 0) << terminal.out;
-    EXPECT_NE(terminal.out.find("\rzelqr: [##############################] 300/300 lines\r\n"), std::string::npos)
+    const std::string cleared = "\r" + std::string(70, ' ') + "\r";
+    EXPECT_NE(terminal.out.find("\rzelqr: [##############################] 300/300 lines" + cleared +
+                                "zelqr: 300 of 300 lines written\r\n"),
+              std::string::npos)
         << terminal.out;
     const zel::test::RunResult piped = zel::test::RunZelqr({"--batch", list, "-o", scratch.path + "/%03d.pbm"});
     EXPECT_EQ(piped.status, 0);
@@ -226,7 +243,8 @@ TEST(Batch, ShowsProgressOnATerminalOnly) {
         {"/usr/bin/script", "-qec",
          "cat " + list + " | " + zel::test::ZelqrPath() + " --batch - -o " + scratch.path + "/%03d.pbm", "/dev/null"});
     EXPECT_EQ(count.status, 0) << count.out;
-    EXPECT_NE(count.out.find("\rzelqr: 200 lines\rzelqr: 300 lines\rzelqr: 300 lines\r\n"), std::string::npos)
+    EXPECT_NE(count.out.find("\rzelqr: 200 lines\rzelqr: 300 lines" + cleared + "zelqr: 300 of 300 lines written\r\n"),
+              std::string::npos)
         << count.out;
 }
 
@@ -246,7 +264,10 @@ TEST(Batch, WorkersWriteWhatOneProcessWrites) {
         const zel::test::RunResult run =
             zel::test::RunZelqr({"--batch", input, "-j", jobs, "-o", folder + "/%02d.png"});
         EXPECT_EQ(run.status, 1) << jobs;
-        EXPECT_EQ(run.err, "zelqr: line 7: the text is empty: there is nothing to encode\n") << jobs;
+        EXPECT_EQ(run.err,
+                  "zelqr: line 7: the text is empty: there is nothing to encode\n"
+                  "zelqr: 22 of 23 lines written; 1 failed (line 7)\n")
+            << jobs;
     }
     for (int i = 1; i <= 23; ++i) {
         const std::string name = (i < 10 ? "/0" : "/") + std::to_string(i) + ".png";
@@ -268,7 +289,8 @@ TEST(Batch, WorkersWriteWhatOneProcessWrites) {
         EXPECT_EQ(stopped.err, "zelqr: line 1: cannot write '" + blocker + "/sub/1.png': cannot make the folder '" +
                                    blocker +
                                    "/sub': Not a directory\n"
-                                   "zelqr: the batch stopped at line 1, whose file cannot be written\n")
+                                   "zelqr: the batch stopped at line 1, whose file cannot be written\n"
+                                   "zelqr: 0 of 1 line written up to the stop; 1 failed (line 1)\n")
             << jobs;
     }
 
@@ -316,7 +338,8 @@ TEST(Batch, ALinesOwnFaultFailsThatLineAlone) {
         {"a name taken twice",
          "a\tONE\nb\tTWO\na\tTHREE\nc\tFOUR\n",
          "%s.svg",
-         "zelqr: line 3: cannot write 'a.svg': line 1 has that name already; each line needs a name of its own\n",
+         "zelqr: line 3: cannot write 'a.svg': line 1 has that name already; each line needs a name of its own\n"
+         "zelqr: 3 of 4 lines written; 1 failed (line 3)\n",
          {"a.svg", "b.svg", "c.svg", "lines.txt"}},
         {"a name too long", "ONE\nTWO\nTHREE\n", longName + "%d" + longName + ".svg", "", {"lines.txt"}},
         {"a backslash", "front\tFRONT\n", "bs\\dir%s.svg", "", {"bs\\dirfront.svg", "lines.txt"}},
@@ -339,6 +362,100 @@ TEST(Batch, ALinesOwnFaultFailsThatLineAlone) {
             EXPECT_EQ(batch.files, c.files) << c.what << " -j " << jobs;
         }
     }
+}
+
+// A batch ends with a count of its lines on standard error where a line failed, naming the first
+// failed lines, the same whatever -j, as the workers' counts add up; a batch that went well says
+// nothing more where standard error is no terminal, unless --verbose asks.
+TEST(Batch, EndsWithACountOfTheLinesWrittenAndFailed) {
+    // `failing` lines are empty, the others texts; the last is a text, since an empty last line is
+    // none.
+    const auto linesFailing = [](int count, const std::vector<int>& failing) {
+        std::string lines;
+        for (int i = 1; i <= count; ++i)
+            lines +=
+                (std::find(failing.begin(), failing.end(), i) != failing.end() ? "" : "T" + std::to_string(i)) + "\n";
+        return lines;
+    };
+    std::vector<int> fromSix;
+    for (int i = 6; i <= 1010; ++i) fromSix.push_back(i);
+    const struct {
+        const char* what;
+        std::string lines;
+        std::vector<std::string> options;
+        int status;
+        std::string tally;  // the last line of standard error
+    } cases[] = {
+        {"all written", linesFailing(3, {}), {}, 0, ""},
+        {"all written, --verbose", linesFailing(3, {}), {"--verbose"}, 0, "zelqr: 3 of 3 lines written\n"},
+        {"one failed", linesFailing(3, {2}), {}, 1, "zelqr: 2 of 3 lines written; 1 failed (line 2)\n"},
+        {"the only line failed", "\n\n", {}, 1, "zelqr: 0 of 1 line written; 1 failed (line 1)\n"},
+        {"six failed in every worker's share",
+         linesFailing(41, {2, 5, 9, 10, 11, 40}),
+         {},
+         1,
+         "zelqr: 35 of 41 lines written; 6 failed (lines 2, 5, 9, 10, 11 and 1 more)\n"},
+        {"thousands",
+         linesFailing(1011, fromSix),
+         {"-t", "pbm"},
+         1,
+         "zelqr: 6 of 1,011 lines written; 1,005 failed (lines 6, 7, 8, 9, 10 and 1,000 more)\n"},
+    };
+    for (const auto& c : cases) {
+        zel::test::ScratchDirectory scratch;
+        const std::string input = scratch.path + "/lines.txt";
+        std::ofstream(input) << c.lines;
+        for (const std::string jobs : {"1", "3"}) {
+            std::vector<std::string> arguments{"--batch", input, "-j", jobs, "-o", scratch.path + "/j" + jobs + "/%d"};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            const zel::test::RunResult run = zel::test::RunZelqr(arguments);
+            EXPECT_EQ(run.status, c.status) << c.what << " -j " << jobs;
+            const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
+            EXPECT_EQ(run.err.substr(last == std::string::npos || c.tally.empty() ? 0 : last + 1), c.tally)
+                << c.what << " -j " << jobs;
+        }
+    }
+}
+
+// With %s, a first line without a tab means texts without names: the batch writes nothing and
+// says so once, whatever -j, rather than once for each line, and names a pattern that numbers
+// the files. The first line decides; a later line without a tab fails alone.
+TEST(Batch, NamesOverLinesWithoutTabsFailOnce) {
+    std::string urls;
+    for (int i = 1; i <= 2000; ++i) urls += "https://example.com/" + std::to_string(i) + "\n";
+    const std::string refusal =
+        "' names each file by the text before a tab, and the first line has no tab: give each line as NAME<TAB>TEXT, "
+        "or number the files instead (-o '";
+    const std::string tryHelp = "')\nTry 'zelqr --help' for more information.\n";
+    const struct {
+        std::string lines;
+        std::string pattern;
+        std::string err;
+    } cases[] = {
+        {urls, "labels/%s.png", "zelqr: -o 'labels/%s.png" + refusal + "labels/%05d.png" + tryHelp},
+        {"front\n" + urls, "100%%/%s.svg", "zelqr: -o '100%%/%s.svg" + refusal + "100%%/%05d.svg" + tryHelp},
+        {"\nfront\tFRONT\n", "%s.svg", "zelqr: -o '%s.svg" + refusal + "%05d.svg" + tryHelp},
+    };
+    for (const auto& c : cases) {
+        for (const std::string jobs : {"1", "4"}) {
+            const BatchRun batch = RunBatchIn(c.lines, c.pattern, jobs);
+            EXPECT_EQ(batch.run.status, 2) << c.pattern << " -j " << jobs;
+            EXPECT_EQ(batch.run.err, c.err) << c.pattern << " -j " << jobs;
+            EXPECT_EQ(batch.files, std::vector<std::string>{"lines.txt"}) << c.pattern << " -j " << jobs;
+        }
+    }
+    // From standard input too, which is read once.
+    zel::test::ScratchDirectory scratch;
+    const zel::test::RunResult piped =
+        zel::test::RunZelqr({"--batch", "-", "-o", scratch.path + "/%s.svg"}, "ONE\nTWO\n");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, "zelqr: -o '" + scratch.path + "/%s.svg" + refusal + scratch.path + "/%05d.svg" + tryHelp);
+    EXPECT_TRUE(scratch.Entries().empty());
+    const BatchRun later = RunBatchIn("a\tA\nb\n", "%s.svg", "1");
+    EXPECT_EQ(later.run.status, 1);
+    EXPECT_EQ(later.run.err,
+              "zelqr: line 2: the line has no tab: with %s in -o, each line is NAME, a tab, and the text\n"
+              "zelqr: 1 of 2 lines written; 1 failed (line 2)\n");
 }
 
 // -j N reads the input once per worker, so an input that can be read once only (a pipe under any
@@ -379,7 +496,9 @@ TEST(Batch, WorkersStopWhereOneProcessStops) {
     const auto [single, singleFiles] = run("1");
     EXPECT_EQ(single.status, 3);
     EXPECT_NE(single.err.find("zelqr: line 194: the text is empty"), std::string::npos) << single.err;
-    EXPECT_NE(single.err.find("the batch stopped at line 250, whose file cannot be written\n"), std::string::npos)
+    EXPECT_NE(single.err.find("the batch stopped at line 250, whose file cannot be written\n"
+                              "zelqr: 247 of 250 lines written up to the stop; 3 failed (lines 97, 194 and 250)\n"),
+              std::string::npos)
         << single.err;
     // Lines 1 to 249 but 97 and 194, the file n250 and the list.
     EXPECT_EQ(singleFiles.size(), 249u);
@@ -400,11 +519,12 @@ struct BlockedWorkers {
     pid_t zelqr = -1;
     std::vector<pid_t> workers;
     std::FILE* errors = std::tmpfile();  // zelqr's standard error
-    explicit BlockedWorkers(const std::string& folder) {
+    int fifos;
+    explicit BlockedWorkers(const std::string& folder, int fifoLines = 4) : fifos(fifoLines) {
         std::string lines;
         for (int i = 1; i <= 40; ++i) lines += "f" + std::to_string(i) + "\tTEXT\n";
         std::ofstream(folder + "/lines.txt") << lines;
-        for (int i = 1; i <= 4; ++i) mkfifo((folder + "/f" + std::to_string(i) + ".svg").c_str(), 0644);
+        for (int i = 1; i <= fifos; ++i) mkfifo((folder + "/f" + std::to_string(i) + ".svg").c_str(), 0644);
         prctl(PR_SET_CHILD_SUBREAPER, 1);
         std::fflush(nullptr);
         zelqr = fork();
@@ -429,7 +549,7 @@ struct BlockedWorkers {
     // and WaitAll ends it.
     std::vector<pid_t> readers;
     void Drain(const std::string& folder) {
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= fifos; ++i) {
             const std::string fifo = folder + "/f" + std::to_string(i) + ".svg";
             std::fflush(nullptr);
             const pid_t reader = fork();
@@ -478,10 +598,14 @@ TEST(Batch, AKilledWorkerStopsTheBatchAndAnEndedBatchEndsItsWorkers) {
         const std::string errors = batch.Errors();
         const std::regex said(
             "zelqr: the batch stopped at line ([1-4]), where its worker process was ended by signal "
-            "9 \\(Killed\\)\n$");
+            "9 \\(Killed\\)\n(.*\n)$");
         std::smatch found;
         ASSERT_TRUE(std::regex_search(errors, found, said)) << errors;
         const std::size_t line = std::stoul(found[1]);
+        // The lines before it, FIFOs that were read, are written, and the killed worker's line failed.
+        EXPECT_EQ(found[2], "zelqr: " + std::to_string(line - 1) + " of " + std::to_string(line) +
+                                (line == 1 ? " line" : " lines") + " written up to the stop; 1 failed (line " +
+                                std::to_string(line) + ")\n");
         for (const std::string& name : scratch.Entries()) {
             const std::size_t number = name.rfind('f', 0) == 0 ? std::stoul(name.substr(1)) : 0;
             EXPECT_TRUE(number <= line || (number <= 4 && name.size() > 3))
@@ -504,4 +628,39 @@ TEST(Batch, AKilledWorkerStopsTheBatchAndAnEndedBatchEndsItsWorkers) {
         prctl(PR_SET_CHILD_SUBREAPER, 0);
         EXPECT_EQ(scratch.Entries().size(), 5u);  // the list and the FIFOs, nothing written
     }
+}
+
+// The lines that other workers did after the line where the batch stopped are neither counted nor
+// left: workers 2 to 4 do all their lines while worker 1 waits at line 1, a FIFO, and is then
+// killed; the batch ends as one process killed at line 1 would have left it.
+TEST(Batch, LinesDoneAfterTheStopAreTakenBack) {
+    zel::test::ScratchDirectory scratch;
+    BlockedWorkers batch(scratch.path, 1);
+    ASSERT_EQ(batch.workers.size(), 4u);
+    // Each worker writes its lines in order: f38, f39 and f40 are the last of workers 2 to 4.
+    const auto lastMade = [&] {
+        struct stat file {};
+        for (const char* name : {"/f38.svg", "/f39.svg", "/f40.svg"})
+            if (stat((scratch.path + name).c_str(), &file) != 0) return false;
+        return true;
+    };
+    for (int tries = 0; tries < 600 && !lastMade(); ++tries) usleep(100000);
+    EXPECT_TRUE(lastMade()) << "workers 2 to 4 did not get through their lines";
+    // The first worker started, the first in the list of zelqr's children, is worker 1.
+    kill(batch.workers[0], SIGKILL);
+    int status = 0;
+    bool ended = false;
+    for (int tries = 0; tries < 600 && !(ended = waitpid(batch.zelqr, &status, WNOHANG) == batch.zelqr); ++tries)
+        usleep(100000);
+    EXPECT_TRUE(ended) << "the worker killed was not the one at line 1";
+    if (!ended) {
+        for (const pid_t worker : batch.workers) kill(worker, SIGKILL);
+        waitpid(batch.zelqr, &status, 0);
+    }
+    batch.WaitAll();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(batch.Errors(),
+              "zelqr: the batch stopped at line 1, where its worker process was ended by signal 9 (Killed)\n"
+              "zelqr: 0 of 1 line written up to the stop; 1 failed (line 1)\n");
+    EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"f1.svg", "lines.txt"}));
 }

@@ -308,7 +308,8 @@ TEST(CommandErrors, StandardOutputThatCannotBeWrittenExitsWithThree) {
         RunShell("printf 'a\\nb\\n' | zelqr --batch - --info -o 'c%d.svg' > /dev/full", scratch.path);
     EXPECT_EQ(batch.err,
               "zelqr: line 1: cannot write to standard output: No space left on device\n"
-              "zelqr: the batch stopped at line 1, whose --info line cannot be written\n");
+              "zelqr: the batch stopped at line 1, whose --info line cannot be written\n"
+              "zelqr: 0 of 1 line written up to the stop; 1 failed (line 1)\n");
 }
 
 }  // namespace
