@@ -3,6 +3,7 @@
 // and runs by the commands beside it, and the option reference is zelqr --help line for line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,32 @@ TEST(Readme, ManualPageExamplesRunAsWritten) {
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/00002.png"));
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path + "/labels/one.svg"));
+}
+
+// The guide's synopsis is --help's usage, form for form, and so the manual page's SYNOPSIS, which
+// help2man makes of it; the page, where it was made, sets without a warning from groff.
+TEST(Readme, ManualPageHasTheGuidesSynopsis) {
+    const std::vector<std::string> forms = Lines(BlockAfter(Page("zelqr.md"), "## Synopsis"));
+    ASSERT_GE(forms.size(), 4u);
+    std::vector<std::string> usage;
+    for (const std::string& line : Lines(zel::test::RunZelqr({"--help"}).out))
+        for (const std::string prefix : {"Usage: ", "  or:  "})
+            if (line.rfind(prefix, 0) == 0) usage.push_back(line.substr(prefix.size()));
+    EXPECT_EQ(usage, forms);
+    const std::string page = std::string(ZELQR_BUILD_DIR) + "/tools/zelqr.1";
+    if (!std::filesystem::exists(page) || !std::filesystem::exists("/usr/bin/groff"))
+        GTEST_SKIP() << "no manual page made (help2man missing) or no groff to set it";
+    const zel::test::RunResult check = zel::test::RunProgram({"/usr/bin/groff", "-man", "-ww", "-z", page});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.err, "");
+    const zel::test::RunResult set =
+        zel::test::RunProgram({"/usr/bin/groff", "-man", "-Tascii", "-P-cbou", "-rLL=200n", page});
+    const std::vector<std::string> lines = Lines(set.out);
+    std::vector<std::string> synopsis;
+    for (auto line = std::find(lines.begin(), lines.end(), "SYNOPSIS");
+         line != lines.end() && ++line != lines.end() && !line->empty();)
+        synopsis.push_back(line->substr(line->find_first_not_of(' ')));
+    EXPECT_EQ(synopsis, forms) << set.out.substr(0, 600);
 }
 
 // Blocks of the guide that show a zelqr session: `$ COMMAND` lines, each followed by what it

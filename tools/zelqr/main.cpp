@@ -88,11 +88,14 @@ void PrintNotes(const Options& options) {
             std::fprintf(stderr, "zelqr: note: %s\n", note.c_str());
 }
 
-// What the library's stages make of the text in the form the library is given it.
-std::string Explain(const Options& options, const std::string& text) {
+// What the library's stages make of the text in the form the library is given it, under the
+// encode's verdict: when it made no symbol, its message says why.
+std::string Explain(const Options& options, const std::string& text, const MadeImage& made) {
     const Explanation explanation =
         ExplainEncoding(PrepareForLibrary(options, text), options.level, options.version, options.strict, options.mask);
-    return options.explain == ExplainForm::Json ? ExplanationJson(explanation) : ExplanationText(explanation);
+    const std::string refusal = made.status == EXIT_ENCODE_FAILED ? made.error : std::string();
+    return options.explain == ExplainForm::Json ? ExplanationJson(explanation, refusal)
+                                                : ExplanationText(explanation, refusal);
 }
 
 // With --explain the explanation comes first, also when no symbol can be made, which is when it
@@ -104,7 +107,7 @@ int EncodeAndWrite(const Options& options, const std::string& text, const FileId
     const bool symbolOnStdout =
         toStdout || ((options.info || options.explain != ExplainForm::None) && NamesStandardOutput(options.outputPath));
     if (options.explain != ExplainForm::None) {
-        const std::string explanation = Explain(options, text);
+        const std::string explanation = Explain(options, text, made);
         if (options.outputPath.empty()) {
             if (const std::string error = WriteToStdout(explanation); !error.empty())
                 return ReportError(EXIT_IO, error);

@@ -266,6 +266,11 @@ TEST(Options, NamesTheMistakeInABadCommandLine) {
          "--eci marks the text as UTF-8, and -e sjis or -k says it is Shift JIS: give one of them"},
         {{"--micro", "t"}, "unknown option '--micro': zelqr makes QR Code symbols, not Micro QR"},
         {{"one", "two"}, "give the text as one argument (quote it if it has spaces); got 2"},
+        {{"--explain", "json", "t"},
+         "give the text as one argument (quote it if it has spaces); got 2 (the value of --explain goes after =: "
+         "--explain=json)"},
+        {{"--explain=text", "--", "--explain", "json", "t"},
+         "give the text as one argument (quote it if it has spaces); got 3"},
         {{"--keep-newline", "t"}, "--keep-newline applies only to text read from standard input or with -r"},
         {{"--keep-newline", "--batch", "f", "-o", "%d.png"},
          "--keep-newline applies only to text read from standard input or with -r"},

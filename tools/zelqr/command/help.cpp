@@ -17,7 +17,12 @@ namespace {
 constexpr std::size_t LINE_WIDTH = 79;  // so that a terminal of 80 columns breaks no line
 constexpr std::size_t DESCRIPTION_COLUMN = 29;
 
-constexpr const char* USAGE = "Usage: zelqr [OPTION]... [TEXT]\n  or:  zelqr [OPTION]... --batch FILE -o PATTERN\n";
+// The forms of the guide's synopsis, which help2man makes the manual page's SYNOPSIS of.
+constexpr const char* USAGE =
+    "Usage: zelqr [OPTION]... [TEXT]\n"
+    "  or:  zelqr [OPTION]... [-] < FILE\n"
+    "  or:  zelqr [OPTION]... -r FILE\n"
+    "  or:  zelqr [OPTION]... --batch FILE -o PATTERN\n";
 
 constexpr const char* EXIT_STATUS = R"(Exit status:
   0  the symbol was written (with --batch: every symbol)

@@ -159,11 +159,9 @@ constexpr OptionRow OPTION_ROWS[] = {
      .valueHint = "auto, sjis or bytes",
      .section = "Text",
      .helpValue = "auto|sjis|bytes",
-     .help = "how the text is taken (default auto): auto turns UTF-8 text beyond ASCII into Shift JIS when every "
-             "character has a form there that readers show as typed, so that Japanese becomes the shorter Kanji "
-             "segments; other UTF-8 text (Chinese, Korean, emoji, accents) goes as it is, without Kanji segments, "
-             "and reads as typed; text that is not UTF-8, such as Shift JIS, goes as it is, its Kanji pairs as "
-             "Kanji. sjis: the text is Shift JIS already; bytes: the same as -8"},
+     .help = "how the text is taken (default auto): auto sends each text the way that reads as typed, UTF-8 "
+             "that Shift JIS holds whole as Shift JIS (Japanese, in Kanji segments), other text as it is; sjis: the "
+             "text is Shift JIS already; bytes: the same as -8"},
     {.shortName = 'k',
      .longName = "kanji",
      .read = ReadEncoding,
@@ -304,10 +302,11 @@ constexpr OptionRow OPTION_ROWS[] = {
      .valueHint = "text or json",
      .section = "Output",
      .helpValue = "json",
-     .help = "print what the library makes of the text: its segments, the version search, the codewords and "
-             "blocks, and the penalty points of each mask by rule; =json gives the same as one JSON object. Without "
-             "-o only that is printed; with -o FILE the symbol is written too (with -o - the explanation goes to "
-             "standard error)"},
+     .help = "print what the library makes of the text: whether a symbol is made and why not, its segments, the "
+             "version search step by step, what more fits in the version, every block's data and error correction "
+             "codewords, the format and version words, and the penalty points of each mask by rule; =json (after =, "
+             "not a space) gives the same as one JSON object. Without -o only that is printed; with -o FILE the "
+             "symbol is written too (with -o - the explanation goes to standard error)"},
     {.longName = "verbose",
      .read = ReadVerbose,
      .section = "Output",

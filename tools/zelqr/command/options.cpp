@@ -110,10 +110,22 @@ std::string ParseShortOptions(Cursor& cursor, Options& options) {
     return {};
 }
 
+// " (the value of --explain goes after =: --explain=json)" when `previous` is a long option whose
+// value is given only after = and `argument` is one that it takes; empty otherwise.
+std::string ValueAfterSpace(std::string_view previous, std::string_view argument) {
+    if (previous.substr(0, 2) != "--" || previous.find('=') != std::string_view::npos) return {};
+    const OptionRow* row = FindLong(previous.substr(2));
+    Options scratch;
+    if (row == nullptr || !row->valueOptional || !Apply(*row, argument, scratch)) return {};
+    const std::string spelled(previous);
+    return " (the value of " + spelled + " goes after =: " + spelled + "=" + std::string(argument) + ")";
+}
+
 std::string ParseArguments(int argc, const char* const* argv, Options& options) {
     Cursor cursor{argc, argv, 1};
     int texts = 0;
     bool optionsEnded = false;
+    std::string valueHint;  // for "--explain json": the value taken for a second text
     for (; cursor.index < argc; ++cursor.index) {
         const char* argument = argv[cursor.index];
         if (!optionsEnded && std::strcmp(argument, "--") == 0) {
@@ -126,9 +138,12 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
             ++texts;
             options.textGiven = std::strcmp(argument, "-") != 0 || optionsEnded;
             options.text = argument;
+            if (valueHint.empty() && !optionsEnded && cursor.index > 1)
+                valueHint = ValueAfterSpace(argv[cursor.index - 1], argument);
         }
     }
-    if (texts > 1) return "give the text as one argument (quote it if it has spaces); got " + std::to_string(texts);
+    if (texts > 1)
+        return "give the text as one argument (quote it if it has spaces); got " + std::to_string(texts) + valueHint;
     return {};
 }
 
