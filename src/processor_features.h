@@ -17,8 +17,6 @@ namespace zel {
 // vector registers, so that code using it runs.
 bool ProcessorHasSsse3();
 bool ProcessorHasAvx2();
-// AVX-512 F and BW, the 64-byte vectors with byte lanes, where the system saves their registers.
-bool ProcessorHasAvx512();
 // BMI2 with POPCNT where PDEP takes a cycle or so: not on AMD's families 15h to 18h (up to Zen 2
 // and Hygon's), whose microcode takes a cycle or more per bit.
 bool ProcessorHasFastBitDeposit();
@@ -27,7 +25,6 @@ bool ProcessorHasFastBitDeposit();
 struct ProcessorFeatures {
     bool ssse3;
     bool avx2;
-    bool avx512;
     bool fastBitDeposit;
 };
 // Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps

@@ -183,18 +183,20 @@ void ClassifyRunsOf(const char* text, std::int32_t length, SegmentTable& table) 
 // alphanumeric characters, and the bytes above 7F. A run begins wherever the first two masks
 // change from one byte to the next, so a block costs a few vector operations and each run a few
 // more, however short the runs are: the bytes of a web address change class every four or five.
+template <class Bytes>
 struct BlockMasks {
     std::uint64_t digits;
     std::uint64_t letters;  // capitals and the nine symbols of the alphanumeric mode
     std::uint64_t high;
+    Bytes modes;  // the class of each byte, read where a run begins
 };
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
 
 // The high bit of each byte lane, one instruction for each width. By reference, as a baseline
-// caller may not pass the wider vectors by value.
+// caller may not pass the wider vectors by value. (64-byte vectors were tried: on an AMD EPYC
+// they slowed the whole encode down by far more than they saved.)
 inline std::uint64_t HighBitsOf(const Bytes16& v) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
 }
@@ -202,22 +204,21 @@ inline std::uint64_t HighBitsOf(const Bytes16& v) {
 [[gnu::target("avx2")]] inline std::uint64_t HighBitsOf(const Bytes32& v) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
 }
-[[gnu::target("avx512f,avx512bw")]] inline std::uint64_t HighBitsOf(const Bytes64& v) {
-    return _mm512_movepi8_mask(reinterpret_cast<__m512i>(v));
-}
 #endif
 
 // The comparisons in GCC's and Clang's vector types, so that one text serves every width: each
 // range lowers to a subtraction, an unsigned minimum and an equality.
 template <class Bytes>
-[[gnu::always_inline]] inline BlockMasks ClassifyBlock(const std::uint8_t* p) {
+[[gnu::always_inline]] inline BlockMasks<Bytes> ClassifyBlock(const std::uint8_t* p) {
     Bytes b;
     std::memcpy(&b, p, sizeof b);
     const auto digits = reinterpret_cast<Bytes>((b - '0') <= 9);
     // Capitals; of the symbols, * + - . / are the range 2A to 2F without the comma.
     const auto letters = reinterpret_cast<Bytes>(((b - 'A') <= 'Z' - 'A') | (((b - '*') <= '/' - '*') & (b != ',')) |
                                                  (b == ' ') | (b == '$') | (b == '%') | (b == ':'));
-    return {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b)};
+    // Comparisons give all ones, -1, where they hold: a digit 2 - 2, another letter 2 - 1.
+    const Bytes modes = 2 * digits + letters + std::uint8_t{ModeByte};
+    return {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
 }
 
 // ClassifyRunsOf a block of WIDTH bytes at a time: a run is stored at each change of class; a
@@ -236,7 +237,7 @@ template <bool Kanji, class Bytes>
     std::uint8_t runMode = CharacterClass<Kanji>(bytes, 0, length);
     for (std::int32_t i = 0; i < length;) {
         const std::int32_t n = length - i < WIDTH ? length - i : WIDTH;
-        BlockMasks m;
+        BlockMasks<Bytes> m;
         if (n == WIDTH) {
             m = ClassifyBlock<Bytes>(bytes + i);
         } else {
@@ -244,7 +245,7 @@ template <bool Kanji, class Bytes>
             std::memcpy(last, bytes + i, static_cast<std::size_t>(n));
             m = ClassifyBlock<Bytes>(last);
         }
-        const std::uint64_t inText = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        const std::uint64_t inText = (std::uint64_t{1} << n) - 1;
         if (Kanji && (m.high & inText) != 0) {
             for (const std::int32_t stop = i + n; i < stop; ++i) {
                 const std::uint8_t mode = CharacterClass<Kanji>(bytes, i, length);
@@ -263,11 +264,17 @@ template <bool Kanji, class Bytes>
             (((m.digits << 1 | (runMode == ModeNumeric)) ^ m.digits) |
              ((m.letters << 1 | (runMode == ModeAlphanumeric)) ^ m.letters) | (runMode == ModeKanji)) &
             inText;
+        if (changes == 0) {
+            i += n;
+            continue;
+        }
+        alignas(WIDTH) std::uint8_t modes[WIDTH];
+        std::memcpy(modes, &m.modes, sizeof modes);
         for (std::uint64_t c = changes; c != 0; c &= c - 1) {
             const int k = std::countr_zero(c);
             StoreRun(table, e++, runMode, i + k - runStart);
             runStart = i + k;
-            runMode = (m.digits >> k & 1) != 0 ? ModeNumeric : (m.letters >> k & 1) != 0 ? ModeAlphanumeric : ModeByte;
+            runMode = modes[k];
         }
         i += n;
     }
@@ -286,12 +293,6 @@ template <bool Kanji>
                                                                  SegmentTable& table) {
     ClassifyRunsByBlocks<Kanji, Bytes32>(text, length, table);
 }
-
-template <bool Kanji>
-[[gnu::target("avx512f,avx512bw"), gnu::flatten]] void ClassifyRunsIn64Bytes(const char* text, std::int32_t length,
-                                                                             SegmentTable& table) {
-    ClassifyRunsByBlocks<Kanji, Bytes64>(text, length, table);
-}
 #endif
 #endif
 
@@ -299,7 +300,6 @@ template <bool Kanji>
 void ClassifyRunsWithCode(ClassifyingCode code, const char* text, std::int32_t length, SegmentTable& table) {
 #if ZEL_VECTOR_CLASSIFYING
 #if ZEL_X86_FEATURES
-    if (code == ClassifyingCode::VECTORS_64) return ClassifyRunsIn64Bytes<Kanji>(text, length, table);
     if (code == ClassifyingCode::VECTORS_32) return ClassifyRunsIn32Bytes<Kanji>(text, length, table);
 #endif
     if (code == ClassifyingCode::VECTORS_16) return ClassifyRunsIn16Bytes<Kanji>(text, length, table);
@@ -310,7 +310,7 @@ void ClassifyRunsWithCode(ClassifyingCode code, const char* text, std::int32_t l
 
 // The widest code this processor runs.
 ClassifyingCode WidestClassifyingCode() {
-    for (ClassifyingCode code : {ClassifyingCode::VECTORS_64, ClassifyingCode::VECTORS_32, ClassifyingCode::VECTORS_16})
+    for (ClassifyingCode code : {ClassifyingCode::VECTORS_32, ClassifyingCode::VECTORS_16})
         if (ClassifyingCodeAvailable(code)) return code;
     return ClassifyingCode::WORDS;
 }
@@ -325,8 +325,6 @@ bool ClassifyingCodeAvailable(ClassifyingCode code) {
             return ZEL_VECTOR_CLASSIFYING != 0;
         case ClassifyingCode::VECTORS_32:
             return ZEL_VECTOR_CLASSIFYING && ProcessorHasAvx2();
-        case ClassifyingCode::VECTORS_64:
-            return ZEL_VECTOR_CLASSIFYING && ProcessorHasAvx512();
     }
     return false;
 }

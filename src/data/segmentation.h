@@ -44,7 +44,7 @@ bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable&
 void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table);
 
 // How ClassifyRuns reads the text: a 64-bit word of eight bytes at a time where a run goes on,
-// else byte by byte; or a vector of 16 (SSE2), 32 (AVX2) or 64 (AVX-512) bytes at a time, each
+// else byte by byte; or a vector of 16 (SSE2) or 32 (AVX2) bytes at a time, each
 // change of class found in masks of the whole block. The vectors are for x86-64; all four make
 // the same table. ClassifyRuns takes the widest this processor runs.
 #if defined(__GNUC__) && defined(__SSE2__)
@@ -53,7 +53,7 @@ void ClassifyRuns(const char* text, std::int32_t length, const TextReading& read
 #define ZEL_VECTOR_CLASSIFYING 0
 #endif
 
-enum class ClassifyingCode { WORDS, VECTORS_16, VECTORS_32, VECTORS_64 };
+enum class ClassifyingCode { WORDS, VECTORS_16, VECTORS_32 };
 
 // Whether this build and processor can run the code; WORDS always can.
 bool ClassifyingCodeAvailable(ClassifyingCode code);

@@ -214,13 +214,12 @@ TEST(SegmentationReference, RunsAgreeWhereverAWordOfBytesIsBroken) {
 }
 
 // Every code of ClassifyRuns this processor runs, in both readings, against the plain runs: texts
-// of every length around the blocks of 8, 16, 32 and 64 bytes, a character of another class at
+// of every length around the blocks of 8, 16 and 32 bytes, a character of another class at
 // each place, a Kanji character or a lone byte above 7F among ASCII, web addresses, and random
 // texts mostly of ASCII so that the vectors' blocks are taken whole.
 std::vector<ClassifyingCode> AvailableClassifyingCodes() {
     std::vector<ClassifyingCode> codes;
-    for (ClassifyingCode code : {ClassifyingCode::WORDS, ClassifyingCode::VECTORS_16, ClassifyingCode::VECTORS_32,
-                                 ClassifyingCode::VECTORS_64})
+    for (ClassifyingCode code : {ClassifyingCode::WORDS, ClassifyingCode::VECTORS_16, ClassifyingCode::VECTORS_32})
         if (ClassifyingCodeAvailable(code)) codes.push_back(code);
     return codes;
 }
