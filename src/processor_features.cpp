@@ -12,6 +12,7 @@
 // processor_features_libc.c
 extern "C" int zel_LibcReportsSsse3(void);
 extern "C" int zel_LibcReportsAvx2(void);
+extern "C" int zel_LibcReportsGfni(void);
 extern "C" int zel_LibcReportsBmi2AndPopcnt(void);
 extern "C" unsigned zel_LibcSignature(void);
 #else
@@ -32,7 +33,7 @@ unsigned SavedRegisterState() {
     return low;
 }
 
-enum : unsigned { FEATURES_READ = 1, HAS_SSSE3 = 2, HAS_AVX2 = 4, HAS_FAST_BIT_DEPOSIT = 8 };
+enum : unsigned { FEATURES_READ = 1, HAS_SSSE3 = 2, HAS_AVX2 = 4, HAS_FAST_BIT_DEPOSIT = 8, HAS_GFNI = 16 };
 
 // Whether PDEP is microcoded, by the family in the signature of CPUID leaf 1 (its EAX): AMD's 15h
 // to 18h; Intel's families are 6, 0Fh and from 12h, and none of its BMI2 processors is slow.
@@ -52,6 +53,7 @@ unsigned ReadProcessor() {
     const bool avxSaved = (c & bit_OSXSAVE) && (c & bit_AVX) && (SavedRegisterState() & 6) == 6;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return features;
     if (avxSaved && (b & bit_AVX2)) features |= HAS_AVX2;
+    if (avxSaved && (b & bit_AVX2) && (c & bit_GFNI)) features |= HAS_GFNI;
     if (popcnt && !slowDeposit && (b & bit_BMI2)) features |= HAS_FAST_BIT_DEPOSIT;
     return features;
 }
@@ -69,20 +71,24 @@ ProcessorFeatures AskProcessor() {
         features = ReadProcessor();
         __atomic_store_n(&askedFeatures, features, __ATOMIC_RELAXED);
     }
-    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0, (features & HAS_FAST_BIT_DEPOSIT) != 0};
+    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0, (features & HAS_GFNI) != 0,
+            (features & HAS_FAST_BIT_DEPOSIT) != 0};
 }
 
 #if ZEL_LIBC_FEATURES
 // Copied from the loader's record as the library loads, so that a check is one load, not a call
 // into the C library.
 const bool hasSsse3 = zel_LibcReportsSsse3() != 0, hasAvx2 = zel_LibcReportsAvx2() != 0;
+const bool hasGfni = hasAvx2 && zel_LibcReportsGfni() != 0;
 const bool hasFastBitDeposit = zel_LibcReportsBmi2AndPopcnt() != 0 && !BitDepositIsSlow(zel_LibcSignature());
 bool ProcessorHasSsse3() { return hasSsse3; }
 bool ProcessorHasAvx2() { return hasAvx2; }
+bool ProcessorHasGfni() { return hasGfni; }
 bool ProcessorHasFastBitDeposit() { return hasFastBitDeposit; }
 #else
 bool ProcessorHasSsse3() { return AskProcessor().ssse3; }
 bool ProcessorHasAvx2() { return AskProcessor().avx2; }
+bool ProcessorHasGfni() { return AskProcessor().gfni; }
 bool ProcessorHasFastBitDeposit() { return AskProcessor().fastBitDeposit; }
 #endif
 
@@ -90,6 +96,7 @@ bool ProcessorHasFastBitDeposit() { return AskProcessor().fastBitDeposit; }
 
 bool ProcessorHasSsse3() { return false; }
 bool ProcessorHasAvx2() { return false; }
+bool ProcessorHasGfni() { return false; }
 bool ProcessorHasFastBitDeposit() { return false; }
 
 #endif

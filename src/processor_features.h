@@ -17,6 +17,9 @@ namespace zel {
 // vector registers, so that code using it runs.
 bool ProcessorHasSsse3();
 bool ProcessorHasAvx2();
+// GFNI's affine byte transform in its VEX form, with AVX2: a product by a constant in every byte
+// lane of a 32-byte vector.
+bool ProcessorHasGfni();
 // BMI2 with POPCNT where PDEP takes a cycle or so: not on AMD's families 15h to 18h (up to Zen 2
 // and Hygon's), whose microcode takes a cycle or more per bit.
 bool ProcessorHasFastBitDeposit();
@@ -25,6 +28,7 @@ bool ProcessorHasFastBitDeposit();
 struct ProcessorFeatures {
     bool ssse3;
     bool avx2;
+    bool gfni;  // with AVX2
     bool fastBitDeposit;
 };
 // Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps

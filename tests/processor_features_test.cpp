@@ -15,17 +15,20 @@ namespace {
 // which this build reads, and the processor's, which a build on another C library asks for.
 TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
     const bool ssse3 = __builtin_cpu_supports("ssse3") != 0, avx2 = __builtin_cpu_supports("avx2") != 0;
+    const bool gfni = avx2 && __builtin_cpu_supports("gfni") != 0;
     // PDEP is microcoded on AMD's families 15h and 17h (Hygon's 18h is not named by the runtime).
     const bool slowDeposit =
         __builtin_cpu_is("amd") && (__builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h"));
     const bool fastDeposit = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && !slowDeposit;
     EXPECT_EQ(ProcessorHasSsse3(), ssse3);
     EXPECT_EQ(ProcessorHasAvx2(), avx2);
+    EXPECT_EQ(ProcessorHasGfni(), gfni);
     EXPECT_EQ(ProcessorHasFastBitDeposit(), fastDeposit);
     for (int call = 0; call < 2; ++call) {  // the first asks, the second reads what was kept
         const ProcessorFeatures asked = AskProcessor();
         EXPECT_EQ(asked.ssse3, ssse3);
         EXPECT_EQ(asked.avx2, avx2);
+        EXPECT_EQ(asked.gfni, gfni);
         EXPECT_EQ(asked.fastBitDeposit, fastDeposit);
     }
 }
@@ -52,6 +55,7 @@ TEST(ProcessorFeatures, DecideThePlacementOffered) {
 TEST(ProcessorFeatures, NoneOffStandardX86) {
     EXPECT_FALSE(ProcessorHasSsse3());
     EXPECT_FALSE(ProcessorHasAvx2());
+    EXPECT_FALSE(ProcessorHasGfni());
     EXPECT_FALSE(ProcessorHasFastBitDeposit());
     EXPECT_FALSE(ClassifyingCodeAvailable(ClassifyingCode::VECTORS_32));
 }
