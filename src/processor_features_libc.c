@@ -7,6 +7,9 @@
 int zel_LibcReportsSsse3(void) { return CPU_FEATURE_ACTIVE(SSSE3); }
 int zel_LibcReportsAvx2(void) { return CPU_FEATURE_ACTIVE(AVX2); }
 int zel_LibcReportsGfni(void) { return CPU_FEATURE_ACTIVE(GFNI); }
+int zel_LibcReportsAvx512(void) {
+    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL);
+}
 int zel_LibcReportsBmi2AndPopcnt(void) { return CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(POPCNT); }
 /* Leaf 1's EAX, the family and model, which the record keeps as CPUID gave it. */
 unsigned zel_LibcSignature(void) { return __x86_get_cpuid_feature_leaf(CPUID_INDEX_1)->cpuid_array[0]; }

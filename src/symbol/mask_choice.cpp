@@ -174,7 +174,7 @@ void JoinPlanes(Candidates& candidates, const SymbolPlanes& planes, int size) {
 template <class Score>
 void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::int32_t level, Score score) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
-    const bool wide = code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable();
+    const bool wide = code != ScoringCode::PORTABLE && WideVectorScoringAvailable();
     JoinMaskPeriods(candidates, size, wide);
     ModuleLines lines;
     ClearMargins(lines, size);
@@ -242,8 +242,7 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
     Candidates candidates;
     WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
         if constexpr (decltype(constant)::value == 0) {
-            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size,
-                                code == ScoringCode::WIDE_VECTORS);
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, code != ScoringCode::PORTABLE);
             ScoreCandidates(code, candidates, size, level, scores, exact);
         } else {
             JoinColourLines(candidates.colour, planes.colour, size);
@@ -255,7 +254,7 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, true);
+    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, true);
 }
 
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
@@ -271,7 +270,7 @@ void ScoreMaskCandidates(const ModuleMatrix& matrix, int size, std::int32_t leve
     DrawFormatColumns(planes.colour, size, 0);
     Candidates candidates;
     JoinPlanes(candidates, planes, size);
-    ScoreCandidates(ScoringCode::WIDE_VECTORS, candidates, size, level, scores, true);
+    ScoreCandidates(ScoringCode::TERNARY_VECTORS, candidates, size, level, scores, true);
 }
 
 // Every size through the lanes' masking, which the small versions' tables only shortcut.
@@ -285,7 +284,7 @@ void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, false);
+    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 

@@ -12,7 +12,7 @@ namespace zel {
 // drawn, for the planes of a symbol of `size` modules with its function patterns and placed codewords.
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The same with the chosen build of the masking and the scoring, as ScoreModuleLinesWith takes it:
-// WIDE_VECTORS masks four words a step where the processor has AVX2.
+// WIDE_VECTORS and TERNARY_VECTORS mask four words a step where the processor has AVX2.
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
                              std::int32_t (&scores)[MASK_COUNT]);
 // The four rules' points of each candidate of the planes, which add up to its score.

@@ -546,6 +546,14 @@ template <int SIZE>
     if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit).Total();
     else return ScoreSmallSymbol<FourWords, SIZE>(lines);
 }
+
+// The AVX2 code with AVX-512 VL and BW: three-operand logic in one instruction, 32 registers.
+template <int SIZE>
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] std::int32_t ScoreLanesWithTernaryLogic(
+    const ModuleLines& lines, int size, std::int32_t limit) {
+    if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit).Total();
+    else return ScoreSmallSymbol<FourWords, SIZE>(lines);
+}
 #endif
 
 }  // namespace
@@ -558,10 +566,22 @@ bool WideVectorScoringAvailable() {
 #endif
 }
 
+bool TernaryVectorScoringAvailable() {
+#if ZEL_WIDE_VECTOR_SCORING
+    return ProcessorHasAvx2() && ProcessorHasAvx512();
+#else
+    return false;
+#endif
+}
+
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
+    if (code == ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable())
+        return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
+            return ScoreLanesWithTernaryLogic<decltype(constant)::value>(lines, size, limit);
+        });
+    if (code != ScoringCode::PORTABLE && WideVectorScoringAvailable())
         return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
             return ScoreLanesWithWideVectors<decltype(constant)::value>(lines, size, limit);
         });
@@ -579,7 +599,7 @@ std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, in
 }
 
 std::int32_t ScoreModuleLines(const ModuleLines& lines, int size, std::int32_t limit) {
-    return ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size, limit);
+    return ScoreModuleLinesWith(ScoringCode::TERNARY_VECTORS, lines, size, limit);
 }
 
 std::int32_t ScorePenalty(const ModuleMatrix& matrix, int size) {

@@ -28,19 +28,21 @@ std::int32_t ScoreModuleLines(const ModuleLines& lines, int size,
 // The same symbol's points rule by rule; they add up to ScoreModuleLines.
 PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size);
 
-// On x86 the scoring is also built for AVX2 and used where the processor has it; both builds
-// give the same scores.
+// On x86 the scoring is also built for AVX2, and that code once more with AVX-512 VL, whose
+// ternary logic joins three operands in one instruction and whose 32 registers hold more of a
+// step's words; each is used where the processor has it, and all give the same scores.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ZEL_WIDE_VECTOR_SCORING 1
 #else
 #define ZEL_WIDE_VECTOR_SCORING 0
 #endif
 
-enum class ScoringCode { PORTABLE, WIDE_VECTORS };
+enum class ScoringCode { PORTABLE, WIDE_VECTORS, TERNARY_VECTORS };
 
 bool WideVectorScoringAvailable();
-// ScoreModuleLines with the chosen build; WIDE_VECTORS falls back to PORTABLE where it is not
-// available.
+bool TernaryVectorScoringAvailable();
+// ScoreModuleLines with the chosen build; TERNARY_VECTORS falls back to WIDE_VECTORS and that to
+// PORTABLE where they are not available.
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 

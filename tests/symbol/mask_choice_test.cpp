@@ -80,7 +80,7 @@ TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
         SymbolPlanes planes;
         DrawFunctionPlanes(planes, v);
         PlaceCodewordBits(planes, symbol.codewords, SizeOf(symbol));
-        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
+        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " code " << static_cast<int>(code));
             std::int32_t scores[MASK_COUNT];
             ScoreMaskCandidatesWith(code, planes, SizeOf(symbol), level, scores);
