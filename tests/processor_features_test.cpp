@@ -45,7 +45,10 @@ TEST(ProcessorFeatures, DecideTheScoringOffered) {
 }
 
 // So is the writing of the finished square.
-TEST(ProcessorFeatures, DecideTheWritingOffered) { EXPECT_EQ(WideVectorWritingAvailable(), ProcessorHasAvx2()); }
+TEST(ProcessorFeatures, DecideTheWritingOffered) {
+    EXPECT_EQ(WideVectorWritingAvailable(), ProcessorHasAvx2());
+    EXPECT_EQ(MaskRegisterWritingAvailable(), ProcessorHasAvx2() && ProcessorHasAvx512());
+}
 
 // The segmentation's vectors: 16 bytes on every x86-64, 32 where the processor has AVX2.
 TEST(ProcessorFeatures, DecideTheClassifyingOffered) {
