@@ -46,6 +46,15 @@ bool TernaryVectorScoringAvailable();
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 
+// The eight candidates of a symbol of versions 1 to CANDIDATE_LANE_VERSIONS, whose lines all lie
+// in lane 0, scored in one pass, one candidate per 64-bit lane of AVX-512 vectors (versions 2 and
+// 3 gained nothing by it): rows[p][k] is position p of candidate k's lane, for p below `size`, the
+// bits past its 2 size lines 0. Where CandidateLaneScoringAvailable() is false the scores are not
+// written.
+inline constexpr int CANDIDATE_LANE_VERSIONS = 1;
+bool CandidateLaneScoringAvailable();
+void ScoreCandidateLanes(const std::uint64_t (*rows)[MASK_COUNT], int size, std::int32_t (&scores)[MASK_COUNT]);
+
 // Versions 1 to 5 have a build of the scoring each, with their size a constant.
 inline constexpr int SIZE_SCORED_VERSIONS = 5;
 

@@ -130,10 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string what = "the score of mask " + std::to_string(k) + " from the planes";
         zel::test::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
     }
-    ScoreMaskCandidatesWith(ScoringCode::PORTABLE, planes, side, level, fastScores);
-    for (int k = 0; k < MASK_COUNT; ++k) {
-        const std::string what = "the portable build's score of mask " + std::to_string(k) + " from the planes";
-        zel::test::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+    // ScoreMaskCandidates takes the widest build; the portable and the AVX2 one as well.
+    for (const ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
+        ScoreMaskCandidatesWith(code, planes, side, level, fastScores);
+        for (int k = 0; k < MASK_COUNT; ++k) {
+            const std::string what = std::string(code == ScoringCode::PORTABLE ? "the portable" : "the AVX2") +
+                                     " build's score of mask " + std::to_string(k) + " from the planes";
+            zel::test::CompareNumbers(what.c_str(), fastScores[k], plainScores[static_cast<std::size_t>(k)]);
+        }
     }
     zel::test::CompareNumbers("the mask chosen from the planes", ChooseMask(planes, side, level), plainChoice);
     return 0;
