@@ -24,11 +24,14 @@ std::string ByteCapacityText(int version, int level) {
     return RepeatedText("abcdefghijklmnopqrstuvwxyz", ByteCapacity(version, level));
 }
 
+// Addresses one after another, a line each, so that every size of symbol reads the bytes of real
+// addresses: letters cut every few bytes by `: / . - ? = &` and short digit runs, none of them
+// long enough to pay for a segment of its own.
 std::string UrlText(int version, int level) {
     const std::string address =
         "https://www.example.com/products/garden/watering-can-classic-10l?colour=green&size=large&ref=qr-"
-        "leaflet-2026&utm_source=print&utm_medium=qr&utm_campaign=spring";
-    return address.substr(0, ByteCapacity(version, level));
+        "leaflet-2026&utm_source=print&utm_medium=qr&utm_campaign=spring\n";
+    return RepeatedText(address, ByteCapacity(version, level));
 }
 
 }  // namespace zel::test

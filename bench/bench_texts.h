@@ -6,7 +6,7 @@ namespace zel::test {
 
 // The longest text of lower-case letters (one byte segment) that `version` holds at `level`.
 std::string ByteCapacityText(int version, int level);
-// The start of a web address with a path and a query, as long as `version` holds at `level` in
+// Web addresses with a path and a query, a line each, as long as `version` holds at `level` in
 // one byte segment.
 std::string UrlText(int version, int level);
 std::string RepeatedText(const std::string& pattern, size_t length);

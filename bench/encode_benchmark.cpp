@@ -43,10 +43,13 @@ std::vector<Case> Cases() {
         for (int level : {0, 3})
             for (int mask : {-1, 3}) {
                 char name[32];
-                std::snprintf(name, sizeof name, "v%d-%c-bytes-%s", version, levels[level],
-                              mask < 0 ? "auto" : "mask3");
-                cases.push_back({name, ByteCapacityText(version, level), version, level, mask, true, true});
+                std::snprintf(name, sizeof name, "v%d-%c-url-%s", version, levels[level], mask < 0 ? "auto" : "mask3");
+                cases.push_back({name, UrlText(version, level), version, level, mask, true, true});
             }
+    // Letters alone: the segmentation's easiest bytes, beside the addresses.
+    for (int mask : {-1, 3})
+        cases.push_back(
+            {mask < 0 ? "v40-L-bytes-auto" : "v40-L-bytes-mask3", ByteCapacityText(40, 0), 40, 0, mask, true, true});
     cases.push_back({"v40-L-digits-auto", RepeatedText("0123456789", 7089), 40, 0, -1, true});
     cases.push_back(
         {"v40-L-alnum-auto", RepeatedText("ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123 $%*+-./:", 4296), 40, 0, -1, true});
@@ -100,8 +103,8 @@ void OursWithPixelCalls(benchmark::State& state, const Case& c) {
     }
 }
 
-// The cases whose symbol is also read out whole: the largest byte texts of versions 10 and 40 at L.
-bool IsReadOutCase(const Case& c) { return c.name == "v10-L-bytes-auto" || c.name == "v40-L-bytes-auto"; }
+// The cases whose symbol is also read out whole: the longest addresses of versions 10 and 40 at L.
+bool IsReadOutCase(const Case& c) { return c.name == "v10-L-url-auto" || c.name == "v40-L-url-auto"; }
 
 // The data stage alone: segmentation and stream for every version group the search tries.
 void OursVersionSearch(benchmark::State& state, const Case& c) {

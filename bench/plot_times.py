@@ -19,8 +19,8 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402 (the backend must be chosen first)
 
 ENCODERS = ["ours", "libqrencode", "qrcodegen", "zint", "zxing-cpp"]
-COLUMNS = [("M", "url", "level M, web addresses"), ("L", "bytes", "level L, version filled"),
-           ("H", "bytes", "level H, version filled")]
+COLUMNS = [("M", "url", "level M, web addresses"), ("L", "url", "level L, addresses filling the version"),
+           ("H", "url", "level H, addresses filling the version")]
 ROWS = [("auto", "automatic mask"), ("mask3", "mask 3")]
 CASE = re.compile(r"^v(\d+)-([LMQH])-(url|bytes)-(auto|mask3)/([a-z0-9-]+)$")
 TO_MICROSECONDS = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}

@@ -4,7 +4,7 @@
     stage_instructions.py BUILD_DIR [--against OLD_BUILD_DIR] [CASE ...]
 
 CASE is VERSION-LEVEL-MASK-KIND, for instance 1-M-auto-url or 40-L-3-bytes (KIND url or bytes,
-MASK auto or 0..7); the default is the four cases docs/speed.md lists. Each case runs
+MASK auto or 0..7); the default is the five cases docs/speed.md lists. Each case runs
 BUILD_DIR/bench/repeat_encode under callgrind twice, with 11 encodes and with 1; the difference
 over 10 is one encode's instructions, without start-up and the making of the text. Functions are
 put into stages by their names (the table below); the rest are listed under their own names.
@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 LEVELS = {"L": 0, "M": 1, "Q": 2, "H": 3}
-DEFAULT_CASES = ["1-M-auto-url", "6-M-auto-url", "40-L-auto-bytes", "40-L-3-bytes"]
+DEFAULT_CASES = ["1-M-auto-url", "6-M-auto-url", "6-M-3-url", "40-L-auto-url", "40-L-3-url"]
 
 # The stage of each function, by the first pattern its name (without namespace, template
 # arguments or parameters) matches, in the encode's order; the names of earlier builds too, so

@@ -12,6 +12,8 @@
 // processor_features_libc.c
 extern "C" int zel_LibcReportsSsse3(void);
 extern "C" int zel_LibcReportsAvx2(void);
+extern "C" int zel_LibcReportsGfni(void);
+extern "C" int zel_LibcReportsAvx512(void);
 extern "C" int zel_LibcReportsBmi2AndPopcnt(void);
 extern "C" unsigned zel_LibcSignature(void);
 #else
@@ -25,14 +27,22 @@ namespace zel {
 
 namespace {
 
-// The register state the system saves (XCR0); bits 1 and 2 are the SSE and AVX registers.
+// The register state the system saves (XCR0); bits 1 and 2 are the SSE and AVX registers, 5 to 7
+// the AVX-512 mask registers and the upper halves and upper 16 of the 32 vector registers.
 unsigned SavedRegisterState() {
     unsigned low = 0, high = 0;
     __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
     return low;
 }
 
-enum : unsigned { FEATURES_READ = 1, HAS_SSSE3 = 2, HAS_AVX2 = 4, HAS_FAST_BIT_DEPOSIT = 8 };
+enum : unsigned {
+    FEATURES_READ = 1,
+    HAS_SSSE3 = 2,
+    HAS_AVX2 = 4,
+    HAS_FAST_BIT_DEPOSIT = 8,
+    HAS_GFNI = 16,
+    HAS_AVX512 = 32
+};
 
 // Whether PDEP is microcoded, by the family in the signature of CPUID leaf 1 (its EAX): AMD's 15h
 // to 18h; Intel's families are 6, 0Fh and from 12h, and none of its BMI2 processors is slow.
@@ -49,9 +59,12 @@ unsigned ReadProcessor() {
     if (c & bit_SSSE3) features |= HAS_SSSE3;
     const bool popcnt = (c & bit_POPCNT) != 0;
     const bool slowDeposit = BitDepositIsSlow(a);
-    const bool avxSaved = (c & bit_OSXSAVE) && (c & bit_AVX) && (SavedRegisterState() & 6) == 6;
+    const unsigned saved = (c & bit_OSXSAVE) && (c & bit_AVX) ? SavedRegisterState() : 0;
+    const bool avxSaved = (saved & 0x06) == 0x06, avx512Saved = (saved & 0xE6) == 0xE6;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return features;
+    if (avx512Saved && (b & bit_AVX512F) && (b & bit_AVX512BW) && (b & bit_AVX512VL)) features |= HAS_AVX512;
     if (avxSaved && (b & bit_AVX2)) features |= HAS_AVX2;
+    if (avxSaved && (b & bit_AVX2) && (c & bit_GFNI)) features |= HAS_GFNI;
     if (popcnt && !slowDeposit && (b & bit_BMI2)) features |= HAS_FAST_BIT_DEPOSIT;
     return features;
 }
@@ -69,20 +82,27 @@ ProcessorFeatures AskProcessor() {
         features = ReadProcessor();
         __atomic_store_n(&askedFeatures, features, __ATOMIC_RELAXED);
     }
-    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0, (features & HAS_FAST_BIT_DEPOSIT) != 0};
+    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0, (features & HAS_GFNI) != 0,
+            (features & HAS_AVX512) != 0, (features & HAS_FAST_BIT_DEPOSIT) != 0};
 }
 
 #if ZEL_LIBC_FEATURES
 // Copied from the loader's record as the library loads, so that a check is one load, not a call
 // into the C library.
 const bool hasSsse3 = zel_LibcReportsSsse3() != 0, hasAvx2 = zel_LibcReportsAvx2() != 0;
+const bool hasGfni = hasAvx2 && zel_LibcReportsGfni() != 0;
+const bool hasAvx512 = zel_LibcReportsAvx512() != 0;
 const bool hasFastBitDeposit = zel_LibcReportsBmi2AndPopcnt() != 0 && !BitDepositIsSlow(zel_LibcSignature());
 bool ProcessorHasSsse3() { return hasSsse3; }
 bool ProcessorHasAvx2() { return hasAvx2; }
+bool ProcessorHasGfni() { return hasGfni; }
+bool ProcessorHasAvx512() { return hasAvx512; }
 bool ProcessorHasFastBitDeposit() { return hasFastBitDeposit; }
 #else
 bool ProcessorHasSsse3() { return AskProcessor().ssse3; }
 bool ProcessorHasAvx2() { return AskProcessor().avx2; }
+bool ProcessorHasGfni() { return AskProcessor().gfni; }
+bool ProcessorHasAvx512() { return AskProcessor().avx512; }
 bool ProcessorHasFastBitDeposit() { return AskProcessor().fastBitDeposit; }
 #endif
 
@@ -90,6 +110,8 @@ bool ProcessorHasFastBitDeposit() { return AskProcessor().fastBitDeposit; }
 
 bool ProcessorHasSsse3() { return false; }
 bool ProcessorHasAvx2() { return false; }
+bool ProcessorHasGfni() { return false; }
+bool ProcessorHasAvx512() { return false; }
 bool ProcessorHasFastBitDeposit() { return false; }
 
 #endif

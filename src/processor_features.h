@@ -17,6 +17,12 @@ namespace zel {
 // vector registers, so that code using it runs.
 bool ProcessorHasSsse3();
 bool ProcessorHasAvx2();
+// GFNI's affine byte transform in its VEX form, with AVX2: a product by a constant in every byte
+// lane of a 32-byte vector.
+bool ProcessorHasGfni();
+// AVX-512 F, BW and VL where the system saves their registers: the ternary logic and the
+// 32 registers for the 32-byte vectors of the AVX2 code.
+bool ProcessorHasAvx512();
 // BMI2 with POPCNT where PDEP takes a cycle or so: not on AMD's families 15h to 18h (up to Zen 2
 // and Hygon's), whose microcode takes a cycle or more per bit.
 bool ProcessorHasFastBitDeposit();
@@ -25,6 +31,8 @@ bool ProcessorHasFastBitDeposit();
 struct ProcessorFeatures {
     bool ssse3;
     bool avx2;
+    bool gfni;  // with AVX2
+    bool avx512;
     bool fastBitDeposit;
 };
 // Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps

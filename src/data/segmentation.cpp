@@ -9,8 +9,14 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
+#include "processor_features.h"
 #include "word_lanes.h"
+
+#if ZEL_VECTOR_CLASSIFYING
+#include <immintrin.h>
+#endif
 
 namespace zel {
 
@@ -172,18 +178,173 @@ void ClassifyRunsOf(const char* text, std::int32_t length, SegmentTable& table) 
     table.count = e + 1;
 }
 
+#if ZEL_VECTOR_CLASSIFYING
+// The vector codes see a block of bytes as three masks, bit k for byte k: the digits, the other
+// alphanumeric characters, and the bytes above 7F. A run begins wherever the first two masks
+// change from one byte to the next, so a block costs a few vector operations and each run a few
+// more, however short the runs are: the bytes of a web address change class every four or five.
+template <class Bytes>
+struct BlockMasks {
+    std::uint64_t digits;
+    std::uint64_t letters;  // capitals and the nine symbols of the alphanumeric mode
+    std::uint64_t high;
+    Bytes modes;  // the class of each byte, read where a run begins
+};
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+
+// The high bit of each byte lane, one instruction for each width. By reference, as a baseline
+// caller may not pass the wider vectors by value. (64-byte vectors were tried: on an AMD EPYC
+// they slowed the whole encode down by far more than they saved.)
+inline std::uint64_t HighBitsOf(const Bytes16& v) {
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+}
+#if ZEL_X86_FEATURES
+[[gnu::target("avx2")]] inline std::uint64_t HighBitsOf(const Bytes32& v) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
+}
+#endif
+
+// The comparisons in GCC's and Clang's vector types, so that one text serves every width: each
+// range lowers to a subtraction, an unsigned minimum and an equality.
+template <class Bytes>
+[[gnu::always_inline]] inline BlockMasks<Bytes> ClassifyBlock(const std::uint8_t* p) {
+    Bytes b;
+    std::memcpy(&b, p, sizeof b);
+    const auto digits = reinterpret_cast<Bytes>((b - '0') <= 9);
+    // Capitals; of the symbols, * + - . / are the range 2A to 2F without the comma.
+    const auto letters = reinterpret_cast<Bytes>(((b - 'A') <= 'Z' - 'A') | (((b - '*') <= '/' - '*') & (b != ',')) |
+                                                 (b == ' ') | (b == '$') | (b == '%') | (b == ':'));
+    // Comparisons give all ones, -1, where they hold: a digit 2 - 2, another letter 2 - 1.
+    const Bytes modes = 2 * digits + letters + std::uint8_t{ModeByte};
+    return {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
+}
+
+// ClassifyRunsOf a block of WIDTH bytes at a time: a run is stored at each change of class; a
+// block with a byte above 7F, read with Kanji, is walked byte by byte as above, and the next
+// block begins after a Kanji character that ends past it. The last bytes are copied into a block
+// of zeros, whose changes past the text are dropped.
+template <bool Kanji, class Bytes>
+[[gnu::always_inline]] inline void ClassifyRunsByBlocks(const char* text, std::int32_t length, SegmentTable& table) {
+    constexpr std::int32_t WIDTH = sizeof(Bytes);
+    assert(length <= SEGMENT_TABLE_SIZE);
+    table.count = 0;
+    if (text == nullptr || length < 1) return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    std::int32_t e = 0;
+    std::int32_t runStart = 0;
+    std::uint8_t runMode = CharacterClass<Kanji>(bytes, 0, length);
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t n = length - i < WIDTH ? length - i : WIDTH;
+        BlockMasks<Bytes> m;
+        if (n == WIDTH) {
+            m = ClassifyBlock<Bytes>(bytes + i);
+        } else {
+            alignas(WIDTH) std::uint8_t last[WIDTH] = {};
+            std::memcpy(last, bytes + i, static_cast<std::size_t>(n));
+            m = ClassifyBlock<Bytes>(last);
+        }
+        const std::uint64_t inText = (std::uint64_t{1} << n) - 1;
+        if (Kanji && (m.high & inText) != 0) {
+            for (const std::int32_t stop = i + n; i < stop; ++i) {
+                const std::uint8_t mode = CharacterClass<Kanji>(bytes, i, length);
+                if (mode != runMode) {
+                    StoreRun(table, e++, runMode, i - runStart);
+                    runStart = i;
+                    runMode = mode;
+                }
+                if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
+            }
+            continue;
+        }
+        // The byte before the block is of the run's class; after a Kanji character every byte
+        // here is of another.
+        const std::uint64_t changes =
+            (((m.digits << 1 | (runMode == ModeNumeric)) ^ m.digits) |
+             ((m.letters << 1 | (runMode == ModeAlphanumeric)) ^ m.letters) | (runMode == ModeKanji)) &
+            inText;
+        if (changes == 0) {
+            i += n;
+            continue;
+        }
+        alignas(WIDTH) std::uint8_t modes[WIDTH];
+        std::memcpy(modes, &m.modes, sizeof modes);
+        for (std::uint64_t c = changes; c != 0; c &= c - 1) {
+            const int k = std::countr_zero(c);
+            StoreRun(table, e++, runMode, i + k - runStart);
+            runStart = i + k;
+            runMode = modes[k];
+        }
+        i += n;
+    }
+    StoreRun(table, e, runMode, length - runStart);
+    table.count = e + 1;
+}
+
+template <bool Kanji>
+void ClassifyRunsIn16Bytes(const char* text, std::int32_t length, SegmentTable& table) {
+    ClassifyRunsByBlocks<Kanji, Bytes16>(text, length, table);
+}
+
+#if ZEL_X86_FEATURES
+template <bool Kanji>
+[[gnu::target("avx2"), gnu::flatten]] void ClassifyRunsIn32Bytes(const char* text, std::int32_t length,
+                                                                 SegmentTable& table) {
+    ClassifyRunsByBlocks<Kanji, Bytes32>(text, length, table);
+}
+#endif
+#endif
+
+template <bool Kanji>
+void ClassifyRunsWithCode(ClassifyingCode code, const char* text, std::int32_t length, SegmentTable& table) {
+#if ZEL_VECTOR_CLASSIFYING
+#if ZEL_X86_FEATURES
+    if (code == ClassifyingCode::VECTORS_32) return ClassifyRunsIn32Bytes<Kanji>(text, length, table);
+#endif
+    if (code == ClassifyingCode::VECTORS_16) return ClassifyRunsIn16Bytes<Kanji>(text, length, table);
+#endif
+    static_cast<void>(code);
+    ClassifyRunsOf<Kanji>(text, length, table);
+}
+
+// The widest code this processor runs.
+ClassifyingCode WidestClassifyingCode() {
+    for (ClassifyingCode code : {ClassifyingCode::VECTORS_32, ClassifyingCode::VECTORS_16})
+        if (ClassifyingCodeAvailable(code)) return code;
+    return ClassifyingCode::WORDS;
+}
+
 }  // namespace
 
+bool ClassifyingCodeAvailable(ClassifyingCode code) {
+    switch (code) {
+        case ClassifyingCode::WORDS:
+            return true;
+        case ClassifyingCode::VECTORS_16:
+            return ZEL_VECTOR_CLASSIFYING != 0;
+        case ClassifyingCode::VECTORS_32:
+            return ZEL_VECTOR_CLASSIFYING && ProcessorHasAvx2();
+    }
+    return false;
+}
+
+void ClassifyRunsWith(ClassifyingCode code, const char* text, std::int32_t length, const TextReading& reading,
+                      SegmentTable& table) {
+    assert(ClassifyingCodeAvailable(code));
+    if (reading.kanji) {
+        ClassifyRunsWithCode<true>(code, text, length, table);
+    } else {
+        ClassifyRunsWithCode<false>(code, text, length, table);
+    }
+}
+
 void ClassifyRuns(const char* text, std::int32_t length, SegmentTable& table) {
-    ClassifyRunsOf<true>(text, length, table);
+    ClassifyRuns(text, length, SHIFT_JIS_READING, table);
 }
 
 void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table) {
-    if (reading.kanji) {
-        ClassifyRunsOf<true>(text, length, table);
-    } else {
-        ClassifyRunsOf<false>(text, length, table);
-    }
+    ClassifyRunsWith(WidestClassifyingCode(), text, length, reading, table);
 }
 
 // The pair under examination is held in `first` and `second`; entries before it are final at

@@ -40,6 +40,24 @@ bool BuildDataStreamFromRuns(const char* text, VersionGroup group, SegmentTable&
 // character or a byte, and the passes over those three classes stay as they are.
 void ClassifyRuns(const char* text, std::int32_t length, const TextReading& reading, SegmentTable& table);
 
+// How ClassifyRuns reads the text: a 64-bit word of eight bytes at a time where a run goes on,
+// else byte by byte; or a vector of 16 (SSE2) or 32 (AVX2) bytes at a time, each
+// change of class found in masks of the whole block. The vectors are for x86-64; all four make
+// the same table. ClassifyRuns takes the widest this processor runs.
+#if defined(__GNUC__) && defined(__SSE2__)
+#define ZEL_VECTOR_CLASSIFYING 1
+#else
+#define ZEL_VECTOR_CLASSIFYING 0
+#endif
+
+enum class ClassifyingCode { WORDS, VECTORS_16, VECTORS_32 };
+
+// Whether this build and processor can run the code; WORDS always can.
+bool ClassifyingCodeAvailable(ClassifyingCode code);
+// ClassifyRuns with an available code.
+void ClassifyRunsWith(ClassifyingCode code, const char* text, std::int32_t length, const TextReading& reading,
+                      SegmentTable& table);
+
 // BuildDataStreamFromRuns with the stream `reading` asks for (the designator before the first
 // segment); the runs are those of the same reading.
 bool BuildDataStreamFromRuns(const char* text, VersionGroup group, const TextReading& reading, SegmentTable& table,

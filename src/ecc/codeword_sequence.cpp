@@ -108,8 +108,11 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
 
 // Chosen by timing each code on every block count: one block divides twice as fast in words; at
 // two the codes take about as long, the words with fewer instructions; from four blocks on (no
-// symbol has three) the lanes win, the 32-byte ones where the processor has them.
+// symbol has three) the lanes win, the 32-byte ones where the processor has them. The affine
+// products win from two blocks on (v4-M and v5-M with mask 3 about 6 % faster than in words).
 EccCode ChosenEccCode(std::int32_t blockCount) {
+    if (blockCount <= 1) return EccCode::WORDS;
+    if (EccCodeAvailable(EccCode::AFFINE_LANES)) return EccCode::AFFINE_LANES;
     if (blockCount <= 2) return EccCode::WORDS;
     if (EccCodeAvailable(EccCode::LANES_32)) return EccCode::LANES_32;
     if (EccCodeAvailable(EccCode::LANES_16)) return EccCode::LANES_16;

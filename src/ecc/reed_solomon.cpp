@@ -434,6 +434,113 @@ struct LaneRemainders {
     }
 }
 
+// Products by a constant are linear over the bits of a byte, so each coefficient is an 8 x 8 bit
+// matrix, and GF2P8AFFINEQB multiplies every byte lane by it in one instruction: row i of the
+// matrix, byte 7 - i of its word, has bit j set where bit i of the coefficient times 2^j is.
+// For generator n, LaneRows(n) words, the rows past the last coefficient 0.
+constexpr std::uint64_t ProductMatrix(std::uint8_t coefficient) {
+    std::uint64_t matrix = 0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            if ((FieldProduct(coefficient, static_cast<std::uint8_t>(1 << j)) >> i) & 1)
+                matrix |= std::uint64_t{1} << (8 * (7 - i) + j);
+    return matrix;
+}
+
+constexpr int AffineOffset(int n) {
+    int offset = 0;
+    for (int m = 0; m < n; ++m) offset += HasGeneratorPolynomial(m) ? LaneRows(m) : 0;
+    return offset;
+}
+
+constexpr std::array<std::uint64_t, AffineOffset(BLOCK_ECC_LIMIT + 1)> BuildAffineProducts() {
+    std::array<std::uint64_t, AffineOffset(BLOCK_ECC_LIMIT + 1)> matrices{};
+    for (int n = 1; n <= BLOCK_ECC_LIMIT; ++n)
+        if (HasGeneratorPolynomial(n))
+            for (int j = 0; j < n; ++j) matrices[AffineOffset(n) + j] = ProductMatrix(Coefficient(n, j));
+    return matrices;
+}
+
+constexpr std::array<std::uint64_t, AffineOffset(BLOCK_ECC_LIMIT + 1)> AffineProducts = BuildAffineProducts();
+
+constexpr auto AffineOffsets = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 1> offsets{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) offsets[n] = AffineOffset(n);
+    return offsets;
+}();
+
+static_assert(ProductMatrix(1) == 0x0102040810204080, "the identity");
+
+// Two passes at once, as TwoPassesIn32Lanes: one broadcast of a coefficient's matrix serves both.
+template <class Vector>
+[[gnu::always_inline]] inline Vector AffineProduct(Vector c, std::uint64_t matrix);
+
+template <>
+[[gnu::target("avx2,gfni"), gnu::always_inline]] inline __m256i AffineProduct(__m256i c, std::uint64_t matrix) {
+    return _mm256_gf2p8affine_epi64_epi8(c, _mm256_set1_epi64x(static_cast<long long>(matrix)), 0);
+}
+
+template <>
+[[gnu::target("avx2,gfni"), gnu::always_inline]] inline __m128i AffineProduct(__m128i c, std::uint64_t matrix) {
+    return _mm_gf2p8affine_epi64_epi8(c, _mm_set1_epi64x(static_cast<long long>(matrix)), 0);
+}
+
+template <class Vector>
+[[gnu::target("avx2,gfni"), gnu::always_inline]] inline void TwoAffinePasses(Vector* rem, int n,
+                                                                             const std::uint64_t* matrices,
+                                                                             Vector first, Vector second) {
+    const Vector c1 = first ^ rem[0];
+    const Vector c2 = second ^ rem[1] ^ AffineProduct(c1, matrices[0]);
+    Vector previous = AffineProduct(c2, matrices[0]);
+#pragma GCC unroll 4
+    for (int k = 1; k <= n; ++k) {
+        rem[k - 1] = rem[k + 1] ^ AffineProduct(c1, matrices[k]) ^ previous;
+        previous = AffineProduct(c2, matrices[k]);
+    }
+}
+
+template <class Vector>
+[[gnu::target("avx2,gfni"), gnu::always_inline]] inline void AffinePass(Vector* rem, int n,
+                                                                        const std::uint64_t* matrices, Vector c) {
+#pragma GCC unroll 4
+    for (int k = 0; k < n; ++k) rem[k] = rem[k + 1] ^ AffineProduct(c, matrices[k]);
+}
+
+// DivideGroupIn16Lanes or In32Lanes with the affine products; Vector is __m128i or __m256i.
+template <class Vector>
+[[gnu::target("avx2,gfni")]] void DivideGroupByAffine(const LaneGroup& group, const std::uint64_t* matrices, int n,
+                                                      LaneRemainders& out) {
+    constexpr int LANES = sizeof(Vector);
+    Vector rem[BLOCK_ECC_LIMIT + 2];
+    for (int k = 0; k <= n + 1; ++k) rem[k] = Vector{};
+    const std::uint8_t* row = group.rows;
+    std::int32_t i = 0;
+    for (; i + 1 < group.rowCount; i += 2, row += 2 * group.stride) {
+        Vector first, second;
+        std::memcpy(&first, row, LANES);
+        std::memcpy(&second, row + group.stride, LANES);
+        TwoAffinePasses(rem, n, matrices, first, second);
+    }
+    if (i < group.rowCount) {
+        Vector data;
+        std::memcpy(&data, row, LANES);
+        AffinePass(rem, n, matrices, data ^ rem[0]);
+    }
+    if (group.longFrom < LANES) {
+        // The longer blocks' last pass; the other lanes keep their remainders.
+        alignas(LANES) std::uint8_t lanes[LANES];
+        for (int lane = 0; lane < LANES; ++lane) lanes[lane] = lane >= group.longFrom ? 0xFF : 0;
+        Vector longLanes, data;
+        std::memcpy(&longLanes, lanes, LANES);
+        std::memcpy(&data, group.extra, LANES);
+        Vector kept[BLOCK_ECC_LIMIT];
+        for (int k = 0; k < n; ++k) kept[k] = rem[k];
+        AffinePass(rem, n, matrices, longLanes & (data ^ rem[0]));
+        for (int k = 0; k < n; ++k) rem[k] = (longLanes & rem[k]) | (~longLanes & kept[k]);
+    }
+    for (int k = 0; k < n; ++k) std::memcpy(out.rows[k], &rem[k], LANES);
+}
+
 // The group of LANES lanes from block `base`. Its rows are stored as whole vectors, which in
 // the group with the last block run on past it into the first lanes of the next rows, written
 // later; exactly where a vector would run past the end of the sequence.
@@ -446,7 +553,11 @@ void DivideLaneGroup(EccCode code, const InterleavedBlocks& blocks, std::uint8_t
                              longFrom < LANES ? longFrom : LANES};
     const std::uint8_t* low = LaneProducts.data() + LaneProductOffsets[n];
     LaneRemainders rem;
-    if constexpr (LANES == 32) DivideGroupIn32Lanes(group, low, n, rem);
+    if (code == EccCode::AFFINE_LANES) {
+        const std::uint64_t* matrices = AffineProducts.data() + AffineOffsets[n];
+        if constexpr (LANES == 32) DivideGroupByAffine<__m256i>(group, matrices, n, rem);
+        else DivideGroupByAffine<__m128i>(group, matrices, n, rem);
+    } else if constexpr (LANES == 32) DivideGroupIn32Lanes(group, low, n, rem);
     else if (code == EccCode::LANES_32) DivideGroupIn16PairedLanes(group, low, n, rem);
     else DivideGroupIn16Lanes(group, low, n, rem);
     std::uint8_t* ecc = sequence + (blocks.dataCount + 1) * stride - blocks.firstLongBlock;
@@ -474,6 +585,7 @@ bool EccCodeAvailable(EccCode code) {
 #if ZEL_ECC_LANES
     if (code == EccCode::LANES_16) return ProcessorHasSsse3();
     if (code == EccCode::LANES_32) return ProcessorHasAvx2();
+    if (code == EccCode::AFFINE_LANES) return ProcessorHasGfni();
 #endif
     return code == EccCode::WORDS;
 }
@@ -481,7 +593,8 @@ bool EccCodeAvailable(EccCode code) {
 void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]) {
     assert(IsInterleaving(blocks) && EccCodeAvailable(code));
 #if ZEL_ECC_LANES
-    if (code == EccCode::LANES_32 && blocks.blockCount > 16) return DivideInLanes<32>(code, blocks, sequence);
+    if ((code == EccCode::LANES_32 || code == EccCode::AFFINE_LANES) && blocks.blockCount > 16)
+        return DivideInLanes<32>(code, blocks, sequence);
     if (code != EccCode::WORDS) return DivideInLanes<16>(code, blocks, sequence);
 #endif
     static_cast<void>(code);

@@ -95,7 +95,9 @@ struct InterleavedBlocks {
 // How the error correction of a whole symbol is computed: block by block in 64-bit words, or
 // every block at once, one per byte lane of 16-byte (SSSE3) or 32-byte (AVX2) vectors; the
 // 32-byte code puts up to 16 blocks in each half of its vectors, two coefficients to a vector.
-enum class EccCode { WORDS, LANES_16, LANES_32 };
+// AFFINE_LANES takes each product in 16 or 32 lanes at once with GFNI's affine transform, one
+// instruction per coefficient instead of two shuffles.
+enum class EccCode { WORDS, LANES_16, LANES_32, AFFINE_LANES };
 
 // Whether this build and processor can run the code; WORDS always can.
 bool EccCodeAvailable(EccCode code);

@@ -165,7 +165,7 @@ void MaskLines(ModuleLines& lines, const Candidates& candidates, std::int32_t le
 template <class Score>
 void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::int32_t level, Score score) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
-    const bool wide = code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable();
+    const bool wide = code != ScoringCode::PORTABLE && WideVectorScoringAvailable();
     JoinMaskPeriods(candidates, size, wide);
     ModuleLines lines;
     ClearMargins(lines, size);
@@ -192,6 +192,21 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     return best;
 }
 
+// SmallMasks of a symbol whose lines lie in lane 0, position by position: rows[p][k] is what
+// mask k changes at position p, so that one vector of eight words masks all eight candidates.
+template <int SIZE>
+struct SmallMaskRows {
+    std::uint64_t rows[SIZE][MASK_COUNT];
+};
+
+template <int SIZE>
+constexpr SmallMaskRows<SIZE> SmallMaskRowsOf = [] {
+    SmallMaskRows<SIZE> table{};
+    for (int p = 0; p < SIZE; ++p)
+        for (int k = 0; k < MASK_COUNT; ++k) table.rows[p][k] = SmallMasks<SIZE>.lines[k][0][p];
+    return table;
+}();
+
 // ScoreCandidates for a drawn symbol of versions 1 to SMALL_VERSIONS, by SmallMasks: each
 // candidate one word operation per 64 modules before its score, and no format cells drawn. The
 // size a constant, so that the masking unrolls.
@@ -203,6 +218,17 @@ void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t
     constexpr int LANES = LineLanesInUse(SIZE);
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);
+    if constexpr (VERSION <= CANDIDATE_LANE_VERSIONS) {
+        // All eight in one pass, every score exact.
+        if (code == ScoringCode::TERNARY_VECTORS && CandidateLaneScoringAvailable()) {
+            std::uint64_t rows[SIZE][MASK_COUNT];
+            const std::uint64_t* colour = &candidates.colour.words[0][LINE_MARGIN];
+            for (int p = 0; p < SIZE; ++p)
+                for (int k = 0; k < MASK_COUNT; ++k) rows[p][k] = colour[p] ^ SmallMaskRowsOf<SIZE>.rows[p][k];
+            ScoreCandidateLanes(rows, SIZE, scores);
+            return;
+        }
+    }
     ModuleLines lines;
     ClearMargins(lines, SIZE);
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
@@ -233,8 +259,7 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
     Candidates candidates;
     WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
         if constexpr (decltype(constant)::value == 0) {
-            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size,
-                                code == ScoringCode::WIDE_VECTORS);
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, code != ScoringCode::PORTABLE);
             ScoreCandidates(code, candidates, size, level, scores, exact);
         } else {
             JoinColourLines(candidates.colour, planes.colour, size);
@@ -246,7 +271,7 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, true);
+    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, true);
 }
 
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
@@ -265,7 +290,7 @@ void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScorePlaneCandidates(ScoringCode::WIDE_VECTORS, planes, size, level, scores, false);
+    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 

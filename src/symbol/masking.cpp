@@ -139,9 +139,39 @@ void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& plane
         SpreadThirtyTwo(cells + last, bits);
     }
 }
+
+// Every column of any size: bit k of a mask register becomes cell k, 1 or 0, in one instruction,
+// 32 cells a store, and the last cells of a column go under a mask of their own, so that no cell
+// past the symbol is touched.
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void WriteColumnsByMaskRegisters(
+    ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
+    const int lanes = ColumnLanesInUse(size);
+    const __m256i ones = _mm256_set1_epi8(1);
+    const int whole = size / 32 * 32;
+    const auto lastCells = static_cast<__mmask32>((std::uint64_t{1} << (size - whole)) - 1);
+    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
+        std::uint64_t column[MASK_LANES];
+        MaskedColumn(column, planes, x, j, lanes, mask);
+        std::uint8_t* cells = matrix[x];
+        for (int y = 0; y < whole; y += 32) {
+            const auto bits = static_cast<__mmask32>(column[y / 64] >> (y % 64));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + y), _mm256_maskz_mov_epi8(bits, ones));
+        }
+        const auto bits = static_cast<__mmask32>(column[whole / 64] >> (whole % 64));
+        _mm256_mask_storeu_epi8(cells + whole, lastCells, _mm256_maskz_mov_epi8(bits, ones));
+    }
+}
 #endif
 
 }  // namespace
+
+bool MaskRegisterWritingAvailable() {
+#if ZEL_WIDE_VECTOR_WRITING
+    return ProcessorHasAvx2() && ProcessorHasAvx512();
+#else
+    return false;
+#endif
+}
 
 bool WideVectorWritingAvailable() {
 #if ZEL_WIDE_VECTOR_WRITING
@@ -152,7 +182,7 @@ bool WideVectorWritingAvailable() {
 }
 
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask) {
-    WriteMaskedSymbolWith(WritingCode::WIDE_VECTORS, matrix, planes, size, level, mask);
+    WriteMaskedSymbolWith(WritingCode::MASK_REGISTERS, matrix, planes, size, level, mask);
 }
 
 // The format word joins the colour plane first: its cells are function cells, which the mask
@@ -162,7 +192,11 @@ void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes&
     assert(mask >= 0 && mask < MASK_COUNT && size >= 8 && size <= MATRIX_SIZE);
     DrawFormatColumns(planes.colour, size, FormatWords[level][mask]);
 #if ZEL_WIDE_VECTOR_WRITING
-    if (code == WritingCode::WIDE_VECTORS && size >= 32 && WideVectorWritingAvailable()) {
+    if (code == WritingCode::MASK_REGISTERS && MaskRegisterWritingAvailable()) {
+        WriteColumnsByMaskRegisters(matrix, planes, size, mask);
+        return;
+    }
+    if (code != WritingCode::PORTABLE && size >= 32 && WideVectorWritingAvailable()) {
         WriteColumnsWithWideVectors(matrix, planes, size, mask);
         return;
     }

@@ -54,18 +54,21 @@ inline constexpr MaskPeriodTable MaskColumns = MakeMaskPeriods(false);
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask);
 
 // On x86 the writing of symbols of 32 modules or more is also built for AVX2, 32 cells a store,
-// and used where the processor has it; both builds write the same cells.
+// and of every size for AVX-512 BW and VL, 32 cells made from 32 bits of a mask register in one
+// instruction, the last of a column stored under a mask; each is used where the processor has
+// it, and all write the same cells.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ZEL_WIDE_VECTOR_WRITING 1
 #else
 #define ZEL_WIDE_VECTOR_WRITING 0
 #endif
 
-enum class WritingCode { PORTABLE, WIDE_VECTORS };
+enum class WritingCode { PORTABLE, WIDE_VECTORS, MASK_REGISTERS };
 
 bool WideVectorWritingAvailable();
-// WriteMaskedSymbol with the chosen build; WIDE_VECTORS falls back to PORTABLE where it is not
-// available.
+bool MaskRegisterWritingAvailable();
+// WriteMaskedSymbol with the chosen build; MASK_REGISTERS falls back to WIDE_VECTORS and that to
+// PORTABLE where they are not available.
 void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level,
                            std::int32_t mask);
 

@@ -546,9 +546,111 @@ template <int SIZE>
     if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit).Total();
     else return ScoreSmallSymbol<FourWords, SIZE>(lines);
 }
+
+// The AVX2 code with AVX-512 VL and BW: three-operand logic in one instruction, 32 registers.
+template <int SIZE>
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] std::int32_t ScoreLanesWithTernaryLogic(
+    const ModuleLines& lines, int size, std::int32_t limit) {
+    if constexpr (SIZE == 0) return ScoreLanes<FourWords>(lines, size, limit).Total();
+    else return ScoreSmallSymbol<FourWords, SIZE>(lines);
+}
+
+// ScoreSmallSymbol's marks with the vector's lanes the eight candidates and one position a step:
+// the same rules on the same line words, each lane's marks counted in its bytes (at most 8 a
+// position, 27 positions) and the bytes of each lane summed once at the end.
+using CandidateWords = std::uint64_t __attribute__((vector_size(64)));
+
+// Each lane's bytes summed into the lane. By reference, as a baseline caller may not pass the
+// vector by value.
+[[gnu::target("avx512f,avx512bw")]] inline CandidateWords LaneSums(const CandidateWords& v) {
+    return reinterpret_cast<CandidateWords>(_mm512_sad_epu8(reinterpret_cast<__m512i>(v), _mm512_setzero_si512()));
+}
+
+// ByteCounts by a table of the sixteen nibbles' counts, one byte shuffle per nibble.
+[[gnu::target("avx512f,avx512bw")]] inline CandidateWords CountBytesByTable(const CandidateWords& v) {
+    // The sixteen counts in every 16-byte part, within which the shuffle looks up: nibbles 0 to 7
+    // in the even words, 8 to 15 in the odd.
+    constexpr std::uint64_t LOW = 0x0302020102010100, HIGH = 0x0403030203020201;
+    const auto table = reinterpret_cast<__m512i>(CandidateWords{LOW, HIGH, LOW, HIGH, LOW, HIGH, LOW, HIGH});
+    constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0F;
+    const __m512i low = reinterpret_cast<__m512i>(v & NIBBLES);
+    const __m512i high = reinterpret_cast<__m512i>((v >> 4) & NIBBLES);
+    return reinterpret_cast<CandidateWords>(
+        _mm512_add_epi8(_mm512_shuffle_epi8(table, low), _mm512_shuffle_epi8(table, high)));
+}
+
+template <int SIZE>
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidatesInLanes(
+    const std::uint64_t (*rows)[MASK_COUNT], std::int32_t (&scores)[MASK_COUNT]) {
+    static_assert(2 * SIZE <= 64 && SIZE - 2 <= 31);
+    // Positions -4 .. size + 7, light outside the symbol, and the changes from each to the next;
+    // plain arrays rather than lambdas, which would not take the target's vectors.
+    constexpr int B = 4;
+    CandidateWords line[B + SIZE + 8]{};
+    for (int p = 0; p < SIZE; ++p) std::memcpy(&line[B + p], rows[p], sizeof line[0]);
+    CandidateWords change[B + SIZE + 7];
+    for (int i = 0; i < B + SIZE + 7; ++i) change[i] = line[i] ^ line[i + 1];
+    const CandidateWords all = ~CandidateWords{};
+    CandidateWords runs{}, finders{}, blocks{}, dark{};
+    // Rule 1: a change within the window of five from p, for each of p = k - 2, k - 1, k.
+    CandidateWords inFive[SIZE + 2];
+    for (int p = -2; p < SIZE; ++p)
+        inFive[p + 2] =
+            p >= 0 && p <= SIZE - 5 ? change[B + p] | change[B + p + 1] | change[B + p + 2] | change[B + p + 3] : all;
+#pragma GCC unroll 32
+    for (int k = 0; k < SIZE - 2; ++k) runs += CountBytesByTable(~(inFive[k] & inFive[k + 1] & inFive[k + 2]));
+        // Rule 3, as MarkLines: k dark, changes between every neighbour from k - 1 to k + 7 but
+        // k + 2 .. k + 4, and three light modules before or after the light ends.
+#pragma GCC unroll 32
+    for (int k = 0; k < SIZE - 6; ++k) {
+        const int q = B + k;
+        const CandidateWords darkBefore = line[q - 4] | line[q - 3] | line[q - 2];
+        const CandidateWords darkAfter = line[q + 8] | line[q + 9] | line[q + 10];
+        const CandidateWords changes = change[q - 1] & change[q] & change[q + 1] & change[q + 4] & change[q + 5] &
+                                       change[q + 6] & ~(change[q + 2] | change[q + 3]);
+        finders += CountBytesByTable(line[q] & changes & ~(darkBefore & darkAfter));
+    }
+    // Rules 2 and 4 on the columns, bit x of a word module (x, y).
+    constexpr std::uint64_t COLUMNS = LaneBitsBelow(0, SIZE), BLOCK_COLUMNS = LaneBitsBelow(0, SIZE - 1);
+#pragma GCC unroll 32
+    for (int y = 0; y < SIZE; ++y) {
+        const CandidateWords a = line[B + y], c = change[B + y];
+        if (y <= SIZE - 2) blocks += CountBytesByTable(BLOCK_COLUMNS & ~(c | c >> 1 | (a ^ a >> 1)));
+        dark += CountBytesByTable(a & COLUMNS);
+    }
+    const CandidateWords points = LaneSums(runs) + 40 * LaneSums(finders) + 3 * LaneSums(blocks);
+    const CandidateWords darkCounts = LaneSums(dark);
+    // Light lines past the last, size - 2 points each, as in ScoreSmallSymbol.
+    constexpr int LIGHT_LINES = 64 - 2 * SIZE;
+    for (int k = 0; k < MASK_COUNT; ++k)
+        scores[k] = static_cast<std::int32_t>(points[k]) +
+                    BalancePoints(static_cast<std::int32_t>(darkCounts[k]), SIZE) - LIGHT_LINES * (SIZE - 2);
+}
 #endif
 
 }  // namespace
+
+bool CandidateLaneScoringAvailable() {
+#if ZEL_WIDE_VECTOR_SCORING
+    return ProcessorHasAvx2() && ProcessorHasAvx512();
+#else
+    return false;
+#endif
+}
+
+void ScoreCandidateLanes(const std::uint64_t (*rows)[MASK_COUNT], int size, std::int32_t (&scores)[MASK_COUNT]) {
+    assert(size <= SymbolSize(CANDIDATE_LANE_VERSIONS));
+#if ZEL_WIDE_VECTOR_SCORING
+    if (!CandidateLaneScoringAvailable()) return;
+    WithSizeConstant<CANDIDATE_LANE_VERSIONS>(size, [&](auto constant) {
+        if constexpr (decltype(constant)::value != 0) ScoreCandidatesInLanes<decltype(constant)::value>(rows, scores);
+    });
+#else
+    static_cast<void>(rows);
+    static_cast<void>(size);
+    static_cast<void>(scores);
+#endif
+}
 
 bool WideVectorScoringAvailable() {
 #if ZEL_WIDE_VECTOR_SCORING
@@ -558,10 +660,22 @@ bool WideVectorScoringAvailable() {
 #endif
 }
 
+bool TernaryVectorScoringAvailable() {
+#if ZEL_WIDE_VECTOR_SCORING
+    return ProcessorHasAvx2() && ProcessorHasAvx512();
+#else
+    return false;
+#endif
+}
+
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::WIDE_VECTORS && WideVectorScoringAvailable())
+    if (code == ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable())
+        return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
+            return ScoreLanesWithTernaryLogic<decltype(constant)::value>(lines, size, limit);
+        });
+    if (code != ScoringCode::PORTABLE && WideVectorScoringAvailable())
         return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
             return ScoreLanesWithWideVectors<decltype(constant)::value>(lines, size, limit);
         });

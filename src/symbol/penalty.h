@@ -22,23 +22,34 @@ struct PenaltyRules {
 // to the score of ScoreModuleLinesWith.
 PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size);
 
-// On x86 the scoring is also built for AVX2 and used where the processor has it; both builds
-// give the same scores.
+// On x86 the scoring is also built for AVX2, and that code once more with AVX-512 VL, whose
+// ternary logic joins three operands in one instruction and whose 32 registers hold more of a
+// step's words; each is used where the processor has it, and all give the same scores.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ZEL_WIDE_VECTOR_SCORING 1
 #else
 #define ZEL_WIDE_VECTOR_SCORING 0
 #endif
 
-enum class ScoringCode { PORTABLE, WIDE_VECTORS };
+enum class ScoringCode { PORTABLE, WIDE_VECTORS, TERNARY_VECTORS };
 
 bool WideVectorScoringAvailable();
+bool TernaryVectorScoringAvailable();
 // The penalty score of the symbol in line form, as ScoreModuleLinesByRule takes it; lower is
 // better. A score below `limit` is exact; one that reaches it may stop there and return any value
-// of at least `limit`. WIDE_VECTORS, what the mask choice asks for, falls back to PORTABLE where
-// it is not available.
+// of at least `limit`. TERNARY_VECTORS, what the mask choice asks for, falls back to WIDE_VECTORS
+// and that to PORTABLE where they are not available.
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+// The eight candidates of a symbol of versions 1 to CANDIDATE_LANE_VERSIONS, whose lines all lie
+// in lane 0, scored in one pass, one candidate per 64-bit lane of AVX-512 vectors (versions 2 and
+// 3 gained nothing by it): rows[p][k] is position p of candidate k's lane, for p below `size`, the
+// bits past its 2 size lines 0. Where CandidateLaneScoringAvailable() is false the scores are not
+// written.
+inline constexpr int CANDIDATE_LANE_VERSIONS = 1;
+bool CandidateLaneScoringAvailable();
+void ScoreCandidateLanes(const std::uint64_t (*rows)[MASK_COUNT], int size, std::int32_t (&scores)[MASK_COUNT]);
 
 // Versions 1 to 5 have a build of the scoring each, with their size a constant.
 inline constexpr int SIZE_SCORED_VERSIONS = 5;

@@ -210,6 +210,65 @@ TEST(SegmentationReference, RunsAgreeWhereverAWordOfBytesIsBroken) {
                 }
 }
 
+// Every code of ClassifyRuns this processor runs, in both readings, against the plain runs: texts
+// of every length around the blocks of 8, 16 and 32 bytes, a character of another class at
+// each place, a Kanji character or a lone byte above 7F among ASCII, web addresses, and random
+// texts mostly of ASCII so that the vectors' blocks are taken whole.
+std::vector<ClassifyingCode> AvailableClassifyingCodes() {
+    std::vector<ClassifyingCode> codes;
+    for (ClassifyingCode code : {ClassifyingCode::WORDS, ClassifyingCode::VECTORS_16, ClassifyingCode::VECTORS_32})
+        if (ClassifyingCodeAvailable(code)) codes.push_back(code);
+    return codes;
+}
+
+std::string MostlyAsciiText(std::mt19937& random, int32_t length) {
+    static const std::string pool = "0123456789ABCXYZ $%*+-./:,abz~@[`{?=&_\x7F\x01\n";
+    std::string text;
+    while (Length(text) < length) {
+        const int32_t run = 1 + int32_t(random() % (random() % 4 == 0 ? 40 : 5));
+        const char c = test::Pick(random, pool);
+        for (int32_t i = 0; i < run; ++i) text += random() % 3 == 0 ? test::Pick(random, pool) : c;
+        if (random() % 50 == 0) text += random() % 2 ? std::string("\x88\x9F") : std::string("\xA0");
+    }
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+TEST(SegmentationReference, EveryClassifyingCodeMakesThePlainRuns) {
+    std::vector<std::string> texts;
+    const std::string fillers[] = {"7", "Q", ":", "q", "\xA0", "\x88\x9F"};
+    const std::string breakers[] = {"5", "K", " ", "k", ",", "\x88\x9F", "\x88", "\xE9\x41"};
+    for (const std::string& filler : fillers)
+        for (int32_t units : {1, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 70, 129})
+            for (int32_t at = 0; at <= units; at += at < 3 || at > units - 3 ? 1 : 5)
+                for (const std::string& breaker : breakers)
+                    texts.push_back(test::Repeat(filler, at) + breaker + test::Repeat(filler, units - at));
+    const std::string address =
+        "https://www.example.com/products/garden/watering-can-classic-10l?colour=green&size=large\n";
+    for (int32_t length : {1, 14, 63, 64, 65, 200, 2953})
+        texts.push_back(test::Repeat(address, length).substr(0, length));
+    std::mt19937 random(1414);
+    for (int32_t round = 0; round < 400; ++round) texts.push_back(MostlyAsciiText(random, 1 + int32_t(random() % 300)));
+    texts.push_back(MostlyAsciiText(random, TEXT_LENGTH_LIMIT));
+    for (int32_t round = 0; round < 100; ++round) texts.push_back(RandomText(random, 1 + int32_t(random() % 200)));
+
+    const std::vector<ClassifyingCode> codes = AvailableClassifyingCodes();
+    // Which codes run here follows the processor (tests/processor_features_test.cpp).
+    RecordProperty("classifying_codes", static_cast<int>(codes.size()));
+    SegmentTable actual{}, expected{};
+    for (const TextReading reading : {TextReading{true, false}, TextReading{false, false}})
+        for (const std::string& text : texts) {
+            reference::ClassifyRuns(text.data(), Length(text), reading, expected);
+            for (ClassifyingCode code : codes) {
+                SCOPED_TRACE(testing::Message() << "code " << int(code) << " Kanji " << reading.kanji << " "
+                                                << testing::PrintToString(text.substr(0, 80)));
+                ClassifyRunsWith(code, text.data(), Length(text), reading, actual);
+                ExpectSameTable("runs", actual, expected);
+                if (HasFailure()) return;
+            }
+        }
+}
+
 // Tables that no short text gives: long segments of every mode beside short ones.
 void LoadRandomTable(std::mt19937& random, SegmentTable& table, int32_t count) {
     table.count = count;

@@ -62,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::int32_t fastScores[MASK_COUNT];
     ScoreMaskCandidates(planes, side, level, fastScores);
     CompareScores("the default build", fastScores, plainScores);
+    // ScoreMaskCandidates takes the widest build; the portable and the AVX2 one as well.
     ScoreMaskCandidatesWith(ScoringCode::PORTABLE, planes, side, level, fastScores);
     CompareScores("the portable build", fastScores, plainScores);
+    ScoreMaskCandidatesWith(ScoringCode::WIDE_VECTORS, planes, side, level, fastScores);
+    CompareScores("the AVX2 build", fastScores, plainScores);
     zel::test::CompareNumbers("the chosen mask", ChooseMask(planes, side, level),
                               reference::ChooseMask(matrix, side, level));
     return 0;

@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Compare("the portable scoring", ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, side), plain, side);
     if (WideVectorScoringAvailable())
         Compare("the AVX2 scoring", ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, side), plain, side);
+    if (TernaryVectorScoringAvailable())
+        Compare("the AVX-512 VL scoring", ScoreModuleLinesWith(ScoringCode::TERNARY_VECTORS, lines, side), plain, side);
     const PenaltyRules rules = ScoreModuleLinesByRule(lines, side);
     if (rules.runs != plain.columnRuns + plain.rowRuns || rules.blocks != plain.blocks ||
         rules.finders != plain.columnFinders + plain.rowFinders || rules.balance != plain.balance)
@@ -83,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CompareWithLimit(ScoringCode::PORTABLE, "the portable scoring", plain, side, limit);
         if (WideVectorScoringAvailable())
             CompareWithLimit(ScoringCode::WIDE_VECTORS, "the AVX2 scoring", plain, side, limit);
+        if (TernaryVectorScoringAvailable())
+            CompareWithLimit(ScoringCode::TERNARY_VECTORS, "the AVX-512 VL scoring", plain, side, limit);
     }
     return 0;
 }

@@ -107,5 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(fast, outside, sizeof fast);
     WriteMaskedSymbolWith(WritingCode::PORTABLE, fast, otherPlanes, side, level, mask);
     CompareMatrices("WriteMaskedSymbol, the portable build");
+    // WriteMaskedSymbol takes the mask registers where the processor has them; the AVX2 build too.
+    std::memset(fast, outside, sizeof fast);
+    WriteMaskedSymbolWith(WritingCode::WIDE_VECTORS, fast, otherPlanes, side, level, mask);
+    CompareMatrices("WriteMaskedSymbol, the AVX2 build");
     return 0;
 }

@@ -64,10 +64,10 @@ std::uint8_t plainSequence[zel::CODEWORD_LIMIT];
 std::uint8_t blockScratch[zel::BLOCK_LIMIT];
 
 const char* const CodeNames[] = {"BuildCodewordSequenceWith(WORDS)", "BuildCodewordSequenceWith(LANES_16)",
-                                 "BuildCodewordSequenceWith(LANES_32)"};
+                                 "BuildCodewordSequenceWith(LANES_32)", "BuildCodewordSequenceWith(AFFINE_LANES)"};
 
 void CompareSequence(FuzzedDataProvider& input) {
-    const int code = input.ConsumeIntegralInRange(-1, 2);  // -1: the builder's own choice
+    const int code = input.ConsumeIntegralInRange(-1, 3);  // -1: the builder's own choice
     const std::int32_t version = input.ConsumeIntegralInRange(zel::VERSION_MIN, zel::VERSION_MAX);
     const std::int32_t level = input.ConsumeIntegralInRange(0, zel::LEVEL_COUNT - 1);
     const zel::VersionRecord& record = zel::VersionTable[version];

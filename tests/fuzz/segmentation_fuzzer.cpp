@@ -1,6 +1,7 @@
 // The segmentation's three steps against their plain forms on any text of up to the longest
 // length, in every version group: each fast step starts from the plain table of the step before,
-// so a difference is pinned to the step that made it.
+// so a difference is pinned to the step that made it. The runs are also compared in each code of
+// the classification that this processor runs, with and without Kanji.
 #include <cstring>
 #include <string>
 
@@ -41,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zel::ClassifyRuns(text.data(), length, fastTable);
     zel::reference::ClassifyRuns(text.data(), length, plainTable);
     CompareTables("ClassifyRuns");
+
+    // Every code this processor runs, in both readings; the plain table of the Kanji reading
+    // is the one the passes below start from.
+    for (const zel::TextReading reading : {zel::TextReading{false, false}, zel::TextReading{true, false}}) {
+        zel::reference::ClassifyRuns(text.data(), length, reading, plainTable);
+        for (const zel::ClassifyingCode code :
+             {zel::ClassifyingCode::WORDS, zel::ClassifyingCode::VECTORS_16, zel::ClassifyingCode::VECTORS_32}) {
+            if (!zel::ClassifyingCodeAvailable(code)) continue;
+            zel::ClassifyRunsWith(code, text.data(), length, reading, fastTable);
+            CompareTables(reading.kanji ? "ClassifyRunsWith, Kanji" : "ClassifyRunsWith, no Kanji");
+        }
+    }
 
     fastTable = plainTable;
     zel::MergeAlphanumericPass(group, fastTable);

@@ -84,7 +84,7 @@ TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
         const auto expected = ReferenceScores(symbol);
         SymbolPlanes planes;
         DrawPlanes(symbol, planes);
-        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
+        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " code " << static_cast<int>(code));
             std::int32_t scores[MASK_COUNT];
             ScoreMaskCandidatesWith(code, planes, SizeOf(symbol), level, scores);

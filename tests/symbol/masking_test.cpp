@@ -82,7 +82,7 @@ TEST(WriteMaskedSymbol, LeavesWhatTheFormatTheMaskAndTheCollapseLeave) {
             reference::PlaceDataModules(plain, symbol.codewords, size);
             reference::DrawFormatBits(plain, size, level, mask);
             reference::ApplyMaskAndCollapse(plain, size, mask);
-            for (WritingCode code : {WritingCode::PORTABLE, WritingCode::WIDE_VECTORS}) {
+            for (WritingCode code : {WritingCode::PORTABLE, WritingCode::WIDE_VECTORS, WritingCode::MASK_REGISTERS}) {
                 SCOPED_TRACE(testing::Message() << "code " << static_cast<int>(code));
                 ModuleMatrix written;
                 std::memcpy(written, fast, sizeof written);

@@ -259,8 +259,11 @@ TEST(PenaltyScore, BothBuildsOfTheScoringMatchTheReference) {
             const std::int32_t expected = reference::ScorePenalty(matrix, size);
             ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
             ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
+            ASSERT_EQ(ScoreModuleLinesWith(ScoringCode::TERNARY_VECTORS, lines, size), expected);
         }
     if (!WideVectorScoringAvailable()) std::printf("note: this processor has no AVX2; only the portable build ran\n");
+    if (!TernaryVectorScoringAvailable())
+        std::printf("note: this processor has no AVX-512; the ternary build fell back\n");
 }
 
 // Finder lines and runs at both ends of the lines and one module in: each row of versions 1 to 11
@@ -291,6 +294,7 @@ TEST(PenaltyScore, BothBuildsMatchTheReferenceOnPatternsAtTheEndsOfLines) {
             const std::int32_t expected = reference::ScorePenalty(matrix, size);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::PORTABLE, lines, size), expected);
             EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::WIDE_VECTORS, lines, size), expected);
+            EXPECT_EQ(ScoreModuleLinesWith(ScoringCode::TERNARY_VECTORS, lines, size), expected);
             ExpectTheRulesOfTheReference(matrix, size);
         }
 }
@@ -320,7 +324,7 @@ TEST(PenaltyScore, IsExactBelowTheLimitAndAtLeastTheLimitFromThere) {
                                            2 * exact,
                                            std::numeric_limits<std::int32_t>::max(),
                                            parts.blocks + parts.balance + parts.columnRuns};
-            for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS})
+            for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS})
                 for (std::int32_t limit : limits) {
                     const std::int32_t score = ScoreModuleLinesWith(code, lines, size, limit);
                     if (exact < limit) EXPECT_EQ(score, exact) << "limit " << limit;
@@ -337,7 +341,7 @@ TEST(PenaltyScore, StopsEarlyForALowLimit) {
     ModuleLines lines;
     reference::PackModuleLines(matrix, 177, CELL_FUNCTION_DARK | CELL_MASKED_DARK, lines);
     const std::int32_t exact = reference::ScorePenalty(matrix, 177);
-    for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS}) {
+    for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS}) {
         const std::int32_t stopped = ScoreModuleLinesWith(code, lines, 177, 1);
         EXPECT_GE(stopped, 1);
         EXPECT_LT(stopped, exact);
