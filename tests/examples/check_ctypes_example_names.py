@@ -10,6 +10,10 @@ import importlib.util
 import re
 import sys
 
+# The example is imported from the source tree, which is what the packages ship: no __pycache__
+# may be left beside it.
+sys.dont_write_bytecode = True
+
 
 class FakeFunction:
     argtypes = None
