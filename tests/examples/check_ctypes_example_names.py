@@ -35,9 +35,9 @@ class FakeWinDll:
 
 def main(example_path, def_path):
     exports = set(re.findall(r"== (_zelQrEncoder_\w+@\d+)", open(def_path).read()))
-    spec = importlib.util.spec_from_file_location("example", example_path)
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    loading = importlib.util.spec_from_file_location("example", example_path)
+    example = importlib.util.module_from_spec(loading)
+    loading.loader.exec_module(example)
     real_platform, real_sizeof = sys.platform, ctypes.sizeof
     sys.platform = "win32"
     ctypes.sizeof = lambda kind: 4 if kind is ctypes.c_void_p else real_sizeof(kind)
