@@ -550,17 +550,7 @@ struct BlockedWorkers {
     std::vector<pid_t> readers;
     void Drain(const std::string& folder) {
         for (int i = 1; i <= fifos; ++i) {
-            const std::string fifo = folder + "/f" + std::to_string(i) + ".svg";
-            std::fflush(nullptr);
-            const pid_t reader = fork();
-            if (reader == 0) {
-                const int fd = open(fifo.c_str(), O_RDONLY);
-                char buffer[4096];
-                while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
-                }
-                _exit(0);
-            }
-            readers.push_back(reader);
+            readers.push_back(zel::test::StartFifoReader(folder + "/f" + std::to_string(i) + ".svg"));
         }
     }
     // Every process of the batch that is still there, once it has ended: what ended zelqr.

@@ -63,14 +63,7 @@ TEST(BatchTerminal, WorkersShowTheBarOfAllTheirLines) {
     const bool standing = ReadUntil(master, screen, std::regex("\rzelqr: \\[#{22} {8}\\] 22[0-4]/300 lines$"));
     EXPECT_TRUE(standing) << screen;
     // The FIFO's reader, which lets the waiting worker go on.
-    const pid_t reader = fork();
-    if (reader == 0) {
-        const int fd = open(fifo.c_str(), O_RDONLY);
-        char buffer[4096];
-        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
-        }
-        _exit(0);
-    }
+    const pid_t reader = zel::test::StartFifoReader(fifo);
     ReadUntil(master, screen, std::regex("written\r\n$"));
     int status = 0;
     EXPECT_EQ(waitpid(zelqr, &status, 0), zelqr);

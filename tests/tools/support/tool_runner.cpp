@@ -101,4 +101,17 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+int StartFifoReader(const std::string& path) {
+    std::fflush(nullptr);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        char buffer[4096];
+        while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        _exit(0);
+    }
+    return reader;
+}
+
 }  // namespace zel::test

@@ -30,4 +30,8 @@ struct ScratchDirectory {
 
 std::string ReadFile(const std::string& path);
 
+// Forks a reader of the FIFO at `path`, which opens it (so that a writer waiting for a reader goes
+// on), reads it to its end and exits; returns its process id for the caller to wait for.
+int StartFifoReader(const std::string& path);
+
 }  // namespace zel::test
