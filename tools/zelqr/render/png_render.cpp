@@ -123,8 +123,7 @@ void ClaimSmallestWindow(std::string& out, std::size_t start, std::size_t imageB
 // Filters an RGBA row "sub" (1): each byte less the same channel's byte one pixel to the left,
 // so that a run of one colour becomes zeros.
 void SubtractLeft(std::vector<std::uint8_t>& row) {
-    row[0] = 1;
-    for (std::size_t i = row.size() - 1; i > 4; --i) row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
+    for (std::size_t i = row.size() - 1; i >= 4; --i) row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
 }
 
 // A module row's `size` pixel rows, each after its filter byte, appended to `block`; the pixel
@@ -136,12 +135,12 @@ void SubtractLeft(std::vector<std::uint8_t>& row) {
 void AppendFilteredRows(const Symbol& symbol, const RenderStyle& style, bool rgba, int y,
                         std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& block) {
     rgba ? RgbaPixelRow(symbol, style, y, pixels) : PackPixelRow(symbol, style, y, pixels);
-    pixels.insert(pixels.begin(), 0);
     if (rgba) SubtractLeft(pixels);
+    block.push_back(rgba ? 1 : 0);
     block.insert(block.end(), pixels.begin(), pixels.end());
     for (int repeat = 1; repeat < style.size; ++repeat) {
         block.push_back(2);
-        block.resize(block.size() + pixels.size() - 1, 0);
+        block.resize(block.size() + pixels.size(), 0);
     }
 }
 
