@@ -4,7 +4,9 @@
 // each with one open (O_CREAT | O_EXCL), one write and one close. Both on the same file system,
 // in the same state (a new folder, no file in it), from the same core where the caller pins this
 // program. The batch's time is the whole zelqr process (start, reading the list, encoding, PNG,
-// writing) as a user would wait for it; the floor's is only its mkdir and its system calls.
+// writing) as a user would wait for it; the floor's is only its mkdir and its system calls. As
+// root, each round also times the same files made as zelqr makes a new file (without a name,
+// then linked), the floor of that way.
 //   batch_vs_file_floor ZELQR [--lines N] [--rounds N] [--jobs N] [--folder DIR]
 // The folder (default: TMPDIR or /tmp) must be on the file system to measure.
 #include <fcntl.h>
@@ -93,6 +95,32 @@ double CreateFiles(const std::string& folder, const std::vector<std::string>& na
     return Now() - start;
 }
 
+// The floor of zelqr's own way to make a new file, which never shows a name before its content
+// is whole: the folder opened once, then each file made without a name (O_TMPFILE), written in
+// one write and linked under its name. A negative time where the file system has no such files.
+double CreateNamelessFiles(const std::string& folder, const std::vector<std::string>& names,
+                           const std::vector<std::string>& contents) {
+    const double start = Now();
+    if (mkdir(folder.c_str(), 0777) != 0) Fail("cannot make " + folder);
+    const int directory = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) Fail("cannot open " + folder);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0 && i == 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            close(directory);
+            return -1;
+        }
+        if (fd < 0) Fail("cannot create a file in " + folder);
+        if (write(fd, contents[i].data(), contents[i].size()) != static_cast<ssize_t>(contents[i].size()))
+            Fail("cannot write " + names[i]);
+        const std::string base = names[i].substr(names[i].rfind('/') + 1);
+        if (linkat(fd, "", directory, base.c_str(), AT_EMPTY_PATH) != 0) Fail("cannot link " + names[i]);
+        if (close(fd) != 0) Fail("cannot close " + names[i]);
+    }
+    close(directory);
+    return Now() - start;
+}
+
 void RemoveFolder(const std::string& folder, int lines) {
     for (int line = 1; line <= lines; ++line)
         if (unlink(FileName(folder, line).c_str()) != 0) Fail("cannot remove " + FileName(folder, line));
@@ -137,7 +165,7 @@ int main(int argc, char** argv) {
     WriteUrls(urls, lines);
 
     std::vector<std::string> contents, floorNames;
-    std::vector<double> batchTimes, floorTimes, ratios;
+    std::vector<double> batchTimes, floorTimes, ratios, namelessTimes;
     std::size_t bytes = 0;
     for (int round = 0; round < rounds; ++round) {
         const std::string batchFolder = work + "/batch" + std::to_string(round);
@@ -152,12 +180,20 @@ int main(int argc, char** argv) {
         floorNames.clear();
         for (int line = 1; line <= lines; ++line) floorNames.push_back(FileName(floorFolder, line));
         const double floor = CreateFiles(floorFolder, floorNames, contents);
-        RemoveFolder(batchFolder, lines);
         RemoveFolder(floorFolder, lines);
+        // AT_EMPTY_PATH links a descriptor only for root on older kernels: the others skip it.
+        const double nameless = geteuid() == 0 ? CreateNamelessFiles(floorFolder, floorNames, contents) : -1;
+        if (nameless >= 0) RemoveFolder(floorFolder, lines);
+        else rmdir(floorFolder.c_str());
+        RemoveFolder(batchFolder, lines);
         batchTimes.push_back(batch);
         floorTimes.push_back(floor);
         ratios.push_back(batch / floor);
-        std::printf("round %d: batch %.3f s, files %.3f s, ratio %.2f\n", round + 1, batch, floor, batch / floor);
+        if (nameless >= 0) namelessTimes.push_back(nameless);
+        std::printf("round %d: batch %.3f s, files %.3f s, ratio %.2f", round + 1, batch, floor, batch / floor);
+        if (nameless >= 0)
+            std::printf("; nameless files linked %.3f s, ratio to files %.2f", nameless, nameless / floor);
+        std::printf("\n");
     }
     unlink(urls.c_str());
     rmdir(work.c_str());
@@ -166,5 +202,10 @@ int main(int argc, char** argv) {
         "close of the same files; median of %d rounds: batch %.3f s, files %.3f s, ratio %.2f\n",
         lines, bytes, static_cast<double>(bytes) / lines, jobs, rounds, Median(batchTimes), Median(floorTimes),
         Median(ratios));
+    if (!namelessTimes.empty())
+        std::printf(
+            "the same files made without a name and linked, as zelqr makes them: %.3f s, %.2f times open, "
+            "write and close\n",
+            Median(namelessTimes), Median(namelessTimes) / Median(floorTimes));
     return 0;
 }
