@@ -25,11 +25,15 @@ void PackPixelRow(const Symbol& symbol, const RenderStyle& style, int y, std::ve
         const auto word = static_cast<std::uint32_t>(pending >> count);
         for (int i = 0; i < 4; ++i) *out++ = static_cast<std::uint8_t>(word >> (24 - 8 * i));
     };
-    if (size <= 32) {  // every usual size: a module's pixels at once
+    if (size <= 32) {  // every usual size: a module's pixels at once, and 32 pixels' worth of
+                       // modules between two words
         const std::uint64_t pixels = (std::uint64_t{1} << size) - 1;
-        for (int x = 0; x < symbol.size; ++x) {
-            pending = (pending << size) | (modules[x] != 0 ? pixels : 0);
-            count += size;
+        const int group = static_cast<int>(32 / size);
+        for (int x = 0; x < symbol.size;) {
+            const int end = std::min(x + group, symbol.size);
+            count += static_cast<unsigned>(end - x) * size;
+            // A mask by arithmetic: GCC made the choice a branch, mispredicted on every other module.
+            for (; x < end; ++x) pending = (pending << size) | (pixels & (0 - std::uint64_t{modules[x] != 0}));
             flushWord();
         }
     }
