@@ -1,8 +1,9 @@
 // PNG written with zlib alone, on every platform (Debian has zlib for MinGW, and no libpng): the
 // chunks are a few lines each, and the deflate of the rows is all the time a PNG takes. Measured
-// against libpng on a batch of 10,000 short URLs: a quarter fewer instructions per image, the
-// same palette files or a few bytes smaller, and zelqr loads one library less
-// (docs/packaging.md has the numbers).
+// against libpng on a batch of 10,000 short URLs, when it was chosen: a quarter fewer instructions
+// per image, the same palette files or a few bytes smaller, and zelqr loads one library less
+// (docs/packaging.md has the numbers). Its rows and zlib's level have since been chosen for time
+// (AppendFilteredRows, ONE_BIT_LEVEL).
 
 // deflate's input is const.
 #define ZLIB_CONST
@@ -166,10 +167,11 @@ bool DeflateBlock(z_stream& stream, const std::vector<std::uint8_t>& block, bool
 // than 400 MB at once.
 constexpr std::size_t BLOCK_BYTES = 256 * 1024;
 
-// zlib's level for one-bit and for RGBA rows. Measured on a batch of 10,000 short URLs
-// (bench/batch_vs_file_floor.cpp): level 3 with filtered matching takes a quarter fewer
-// instructions than level 4 and makes their files 4 % larger; RGBA files came out a quarter
-// larger at level 3, and stay at 4. zlib's default of 6 takes half again as many.
+// zlib's level for one-bit and for RGBA rows, with filtered matching. Measured with callgrind on
+// 1,000 of the short URLs of bench/batch_vs_file_floor.cpp, one-bit rows repeated "up": level 3
+// takes a quarter fewer instructions a batch than level 4, with files 1 % smaller, and zlib's
+// default of 6 two fifths more; the rows repeated as copies at level 3 made files 7 % larger.
+// RGBA files came out a quarter larger at level 3, and stay at 4.
 constexpr int ONE_BIT_LEVEL = 3;
 constexpr int RGBA_LEVEL = 4;
 
