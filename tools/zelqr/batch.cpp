@@ -239,6 +239,7 @@ void SettleLines(Batch& batch) {
             AddToTally(OwnTally(), done.line, done.failed, -1);
             if (done.made.known && TakeBackNewFile(done.path, done.made) && !done.folder.empty()) {
                 rmdir(done.folder.c_str());  // only where empty, as it was made
+                ForgetKeptFolder();          // a folder made again later is another folder
                 if (done.folder == batch.madeFolder) batch.madeFolder.clear();
             }
         }
@@ -352,6 +353,7 @@ int WriteShareOfLines(Batch& batch, std::FILE* stream, const std::string& source
     StartLine(LONG_MAX);
     WaitUntilSettled(batch.unsettled.empty() ? 0 : batch.unsettled.back().line);
     SettleLines(batch);
+    ForgetKeptFolder();
     if (StopOfBatch().line != 0) status = EXIT_IO;
     batch.progress.Clear();
     if (const std::string flushError = FlushWrittenFiles(); !flushError.empty() && error.empty()) {
@@ -505,6 +507,10 @@ int RunBatch(const Options& options) {
     if (!error.empty()) return ReportError(EXIT_USAGE, error);
     Batch batch{options, std::move(pattern), {}, {}, {}, {}, {}, {}};
     batch.rules.durability = Durability::AtTheEnd;
+    // One open of the output folder for the batch rather than one for each file, as the folder
+    // is made once: measured, 5 % less time for a batch of 10,000 new files
+    // (bench/batch_vs_file_floor.cpp).
+    batch.rules.keepFolder = true;
     batch.rules.inputName = "the batch's own input file";
     batch.rules.binaryType = options.type->binary ? options.type->name : nullptr;
     const bool fromStdin = options.batchPath == "-";

@@ -10,11 +10,13 @@
 #include <csignal>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "output/output_file.h"
 #include "png_reading.h"
 #include "readers/qr_readers.h"
 #include "tool_runner.h"
@@ -319,6 +321,37 @@ BatchRun RunBatchIn(const std::string& lines, const std::string& pattern, const 
                                zel::test::ZelqrPath(), scratch.path, jobs, pattern}),
         scratch.Entries()};
     return result;
+}
+
+// A batch opens its output folder once (OutputRules::keepFolder): each file still goes to the
+// folder its own name names where that name changes, and to the folder the batch began writing
+// in where the folder was moved and another made under its name, until the batch lets it go.
+TEST(BatchFolder, FilesGoToTheKeptFolderUntilTheNameChangesOrItIsLetGo) {
+    zel::test::ScratchDirectory scratch;
+    const std::string a = scratch.path + "/a", b = scratch.path + "/b", moved = scratch.path + "/moved";
+    ASSERT_EQ(mkdir(a.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(b.c_str(), 0777), 0);
+    zel::cli::OutputRules rules;
+    rules.keepFolder = true;
+    ASSERT_EQ(zel::cli::WriteFileAtomically(a + "/1.txt", "one", rules).error, "");
+    ASSERT_EQ(rename(a.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(mkdir(a.c_str(), 0777), 0);
+    ASSERT_EQ(zel::cli::WriteFileAtomically(a + "/2.txt", "two", rules).error, "");
+    zel::cli::ForgetKeptFolder();
+    ASSERT_EQ(zel::cli::WriteFileAtomically(a + "/3.txt", "three", rules).error, "");
+    ASSERT_EQ(zel::cli::WriteFileAtomically(b + "/4.txt", "four", rules).error, "");
+    ASSERT_EQ(zel::cli::WriteFileAtomically(a + "/5.txt", "five", rules).error, "");
+    zel::cli::ForgetKeptFolder();
+    EXPECT_EQ(zel::test::ReadFile(moved + "/2.txt"), "two");
+    const auto entries = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(entries(moved), (std::vector<std::string>{"1.txt", "2.txt"}));
+    EXPECT_EQ(entries(a), (std::vector<std::string>{"3.txt", "5.txt"}));
+    EXPECT_EQ(entries(b), (std::vector<std::string>{"4.txt"}));
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST(RasterRender, EveryPixelOfPbmAndPngShowsItsModule) {
     const Symbol symbol = RandomSymbol(25, 7);
     for (const RenderStyle style :
          {RenderStyle{0, 1, BLACK, WHITE}, RenderStyle{4, 3, BLACK, WHITE}, RenderStyle{3, 5, BLACK, WHITE},
-          RenderStyle{1, 8, BLACK, WHITE}, RenderStyle{2, 33, BLACK, WHITE}, RenderStyle{1, 70, BLACK, WHITE}}) {
+          RenderStyle{1, 8, BLACK, WHITE}, RenderStyle{1, 32, BLACK, WHITE}, RenderStyle{2, 33, BLACK, WHITE},
+          RenderStyle{1, 70, BLACK, WHITE}}) {
         zel::test::GreyImage pbm, png;
         ASSERT_TRUE(zel::test::DecodePbm(zel::cli::RenderPbm(symbol, style), pbm));
         const std::string pngBytes = zel::cli::RenderPng(symbol, style);
@@ -191,6 +192,23 @@ std::uint32_t ChunkNumber(const std::string& png, const char* type) {
     std::uint32_t number = 0;
     for (std::size_t i = at + 4; i < at + 8; ++i) number = number << 8 | static_cast<unsigned char>(png[i]);
     return number;
+}
+
+// One deflate stream serves every picture of a process: a picture comes out the same whether it
+// is the first, follows one of its own size, or follows one that needed another window.
+TEST(PngRender, APictureIsTheSameAfterPicturesOfOtherSizes) {
+    const Symbol small = RandomSymbol(21, 3), large = RandomSymbol(101, 4);
+    const RenderStyle style{4, 3, BLACK, WHITE};
+    for (const auto render : {zel::cli::RenderPng, zel::cli::RenderPng32}) {
+        const std::string first = render(small, style);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(render(small, style), first);
+        const std::string other = render(large, RenderStyle{4, 9, BLACK, WHITE});
+        zel::test::GreyImage image;
+        ASSERT_TRUE(zel::test::DecodePngGrey(other, image));
+        EXPECT_EQ(image.width, (101 + 8) * 9);
+        EXPECT_EQ(render(small, style), first);
+    }
 }
 
 TEST(PngRender, Png32IsRgbaAndBothRecordTheResolution) {

@@ -19,6 +19,10 @@ struct OutputRules {
     const char* inputName = "the file the text is read from";  // how a refusal names it
     const char* binaryType = nullptr;                          // a type such as "png", never written to a terminal
     bool newNameOnly = false;  // only a name that no entry has is written: Written::nameTaken tells
+    // A batch: the output's folder, opened once, stays open for the next file in the folder of the
+    // same name, until ForgetKeptFolder. Its files then go where the folder was when the first was
+    // written, whatever the name comes to name later. POSIX only.
+    bool keepFolder = false;
 };
 
 struct Written {
@@ -43,6 +47,10 @@ struct Written {
 // that `>>` is kept; /dev/fd/N and /proc/self/fd/N write that open descriptor, as the shell's own
 // redirections take those names.
 Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules = {});
+
+// Closes the folder that OutputRules::keepFolder kept open, if one is: a batch that removes a
+// folder it made, and one that ends, lets it go.
+void ForgetKeptFolder();
 
 // Removes the file `made` that WriteFileAtomically made under the new name `path`, where the name
 // still names that file: a batch takes back what it should not have written. True when removed.

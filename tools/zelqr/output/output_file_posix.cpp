@@ -477,7 +477,35 @@ Written WriteTakenName(const std::string& path, const std::string& folderName, T
     return written;
 }
 
+// The folder that OutputRules::keepFolder keeps open, by the name it was opened by.
+struct KeptFolder {
+    std::string name;
+    int fd = -1;
+};
+KeptFolder kept;
+
+// The folder `name`, opened as a path only; with `keep`, the one kept from the last file where
+// the name is the same.
+int OpenFolder(const std::string& name, bool keep) {
+    if (!keep) return open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (kept.fd >= 0 && kept.name == name) return kept.fd;
+    ForgetKeptFolder();
+    kept.fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (kept.fd >= 0) kept.name = name;
+    return kept.fd;
+}
+
+void CloseFolder(int fd) {
+    if (fd != kept.fd) close(fd);
+}
+
 }  // namespace
+
+void ForgetKeptFolder() {
+    if (kept.fd >= 0) close(kept.fd);
+    kept.fd = -1;
+    kept.name.clear();
+}
 
 Written WriteFileAtomically(const std::string& path, const std::string& bytes, const OutputRules& rules) {
     if (const int descriptor = DescriptorNamed(path); descriptor >= 0)
@@ -487,7 +515,7 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
         return Unwritten("cannot write '" + path + "': the name ends in '/', so it names a directory", false);
     const std::string folderName = DirectoryOf(path);
     Temporary temporary;
-    temporary.folder = open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    temporary.folder = OpenFolder(folderName, rules.keepFolder);
     if (temporary.folder < 0) return Failure(path, "cannot create a file in '" + folderName + "': ", errno, true);
 
     // The whole content first, in a file of its own, which then takes the name where no entry has
@@ -509,7 +537,7 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
     if (!done && written.error.empty() && rules.newNameOnly) written.nameTaken = true;
     else if (!done && written.error.empty()) written = WriteTakenName(path, folderName, temporary, base, bytes, rules);
     ForgetTemporary(temporary);
-    close(temporary.folder);
+    CloseFolder(temporary.folder);
     return written;
 }
 

@@ -193,6 +193,8 @@ Written WriteFileAtomically(const std::string& path, const std::string& bytes, c
 }
 
 // Windows runs no workers, so a batch has nothing to take back.
+void ForgetKeptFolder() {}
+
 bool TakeBackNewFile(const std::string&, const FileIdentity&) { return false; }
 
 bool NamesStandardOutput(const std::string& path) {

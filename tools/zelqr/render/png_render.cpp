@@ -1,8 +1,9 @@
 // PNG written with zlib alone, on every platform (Debian has zlib for MinGW, and no libpng): the
 // chunks are a few lines each, and the deflate of the rows is all the time a PNG takes. Measured
-// against libpng on a batch of 10,000 short URLs: a quarter fewer instructions per image, the
-// same palette files or a few bytes smaller, and zelqr loads one library less
-// (docs/packaging.md has the numbers).
+// against libpng on a batch of 10,000 short URLs, when it was chosen: a quarter fewer instructions
+// per image, the same palette files or a few bytes smaller, and zelqr loads one library less
+// (docs/packaging.md has the numbers). Its rows and zlib's level have since been chosen for time
+// (AppendFilteredRows, ONE_BIT_LEVEL).
 
 // deflate's input is const.
 #define ZLIB_CONST
@@ -123,28 +124,24 @@ void ClaimSmallestWindow(std::string& out, std::size_t start, std::size_t imageB
 // Filters an RGBA row "sub" (1): each byte less the same channel's byte one pixel to the left,
 // so that a run of one colour becomes zeros.
 void SubtractLeft(std::vector<std::uint8_t>& row) {
-    row[0] = 1;
-    for (std::size_t i = row.size() - 1; i > 4; --i) row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
+    for (std::size_t i = row.size() - 1; i >= 4; --i) row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
 }
 
 // A module row's `size` pixel rows, each after its filter byte, appended to `block`; the pixel
-// rows are alike, so the first is made once. Every one-bit row is unfiltered (0), as libpng
-// writes them. RGBA rows are four times as long, and unfiltered made files up to five times
-// larger than libpng's: the first row is filtered "sub" and those that repeat it "up" (2), to
-// zeros only, which makes them from 0.5 % larger to 11 % smaller than libpng's.
+// rows are alike, so the first is made once, and those that repeat it are filtered "up" (2), to
+// zeros only, which deflate takes faster than a copy of the row. A one-bit first row is
+// unfiltered (0). RGBA rows are four times as long, and unfiltered made files up to five times
+// larger than libpng's: their first row is filtered "sub", which with "up" makes them from 0.5 %
+// larger to 11 % smaller than libpng's.
 void AppendFilteredRows(const Symbol& symbol, const RenderStyle& style, bool rgba, int y,
                         std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& block) {
     rgba ? RgbaPixelRow(symbol, style, y, pixels) : PackPixelRow(symbol, style, y, pixels);
-    pixels.insert(pixels.begin(), 0);
     if (rgba) SubtractLeft(pixels);
+    block.push_back(rgba ? 1 : 0);
     block.insert(block.end(), pixels.begin(), pixels.end());
     for (int repeat = 1; repeat < style.size; ++repeat) {
-        if (rgba) {
-            block.push_back(2);
-            block.resize(block.size() + pixels.size() - 1, 0);
-        } else {
-            block.insert(block.end(), pixels.begin(), pixels.end());
-        }
+        block.push_back(2);
+        block.resize(block.size() + pixels.size(), 0);
     }
 }
 
@@ -170,31 +167,64 @@ bool DeflateBlock(z_stream& stream, const std::vector<std::uint8_t>& block, bool
 // than 400 MB at once.
 constexpr std::size_t BLOCK_BYTES = 256 * 1024;
 
+// zlib's level for one-bit and for RGBA rows, with filtered matching. Measured with callgrind on
+// 1,000 of the short URLs of bench/batch_vs_file_floor.cpp, one-bit rows repeated "up": level 3
+// takes a quarter fewer instructions a batch than level 4, with files 1 % smaller, and zlib's
+// default of 6 two fifths more; the rows repeated as copies at level 3 made files 7 % larger.
+// RGBA files came out a quarter larger at level 3, and stay at 4.
+constexpr int ONE_BIT_LEVEL = 3;
+constexpr int RGBA_LEVEL = 4;
+
+// One deflate stream for all the images of a process, which a batch makes by the thousand: reset
+// between images of the same settings, and only made anew where they change, so that no image
+// allocates and clears zlib's buffers of its own. A process draws one image at a time.
+struct ReusedStream {
+    z_stream stream{};
+    bool ready = false;
+    int level = 0;
+    int windowBits = 0;
+    int memoryLevel = 0;
+};
+ReusedStream reused;
+
+z_stream* StreamFor(std::size_t imageBytes, bool rgba) {
+    const int level = rgba ? RGBA_LEVEL : ONE_BIT_LEVEL;
+    const int windowBits = WindowBits(imageBytes);
+    const int memoryLevel = MatchTableLevel(imageBytes);
+    if (reused.ready && reused.level == level && reused.windowBits == windowBits && reused.memoryLevel == memoryLevel)
+        return deflateReset(&reused.stream) == Z_OK ? &reused.stream : nullptr;
+    if (reused.ready) deflateEnd(&reused.stream);
+    reused.stream = z_stream{};
+    reused.ready = deflateInit2(&reused.stream, level, Z_DEFLATED, windowBits, memoryLevel, Z_FILTERED) == Z_OK;
+    reused.level = level;
+    reused.windowBits = windowBits;
+    reused.memoryLevel = memoryLevel;
+    return reused.ready ? &reused.stream : nullptr;
+}
+
 // The image as one IDAT chunk.
 bool WriteImageData(const Symbol& symbol, const RenderStyle& style, bool rgba, std::string& out) {
     const int extent = PixelExtent(symbol, style);
     const std::size_t rowBytes = rgba ? 4 * static_cast<std::size_t>(extent) : (extent + 7) / 8;
     const std::size_t imageBytes = extent * (rowBytes + 1);
-    z_stream stream{};
-    // Measured on two-colour symbols: level 4 with filtered matching takes a third less time than
-    // zlib's default of 6, and makes short URLs' files smaller and 40-version ones 3 % larger.
-    if (deflateInit2(&stream, 4, Z_DEFLATED, WindowBits(imageBytes), MatchTableLevel(imageBytes), Z_FILTERED) != Z_OK)
-        return false;
+    z_stream* const stream = StreamFor(imageBytes, rgba);
+    if (stream == nullptr) return false;
     const std::size_t chunk = BeginChunk(out, "IDAT");
     const std::size_t start = out.size();
-    std::vector<std::uint8_t> pixels;
-    std::vector<std::uint8_t> block;
+    // Kept from one image to the next, as the stream is.
+    static std::vector<std::uint8_t> pixels;
+    static std::vector<std::uint8_t> block;
+    block.clear();
     bool deflated = true;
     for (int y = 0; deflated && y < extent; y += style.size) {
         AppendFilteredRows(symbol, style, rgba, y, pixels, block);
         const bool last = y + style.size >= extent;
         if (last || block.size() >= BLOCK_BYTES) {
-            deflated = DeflateBlock(stream, block, last, out, start);
+            deflated = DeflateBlock(*stream, block, last, out, start);
             block.clear();
         }
     }
-    out.resize(start + stream.total_out);
-    deflateEnd(&stream);
+    out.resize(start + stream->total_out);
     if (!deflated) return false;
     ClaimSmallestWindow(out, start, imageBytes);
     EndChunk(out, chunk);
