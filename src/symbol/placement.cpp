@@ -1,8 +1,9 @@
 // Codeword placement into column bitmaps: within a column pair, a run of rows where both cells
 // are data takes twice its length of bits at once, split into the two columns; cells beside a
 // function cell go one by one. The symbols of one lane take each pair's runs from a table made at
-// compile time; in wider ones, where PDEP is fast, each word of a pair's cells takes its bits with
-// one deposit instead, whatever its runs. tests/reference/placement.h walks the zigzag one cell at
+// compile time. Where PDEP is fast, each word of a pair's cells takes its bits with one deposit
+// instead, whatever its runs: in the symbols of one lane from cell words made at compile time, in
+// the wider ones from the function plane. tests/reference/placement.h walks the zigzag one cell at
 // a time, and the tests and the placement fuzzer compare them on every version.
 #include "symbol/placement.h"
 
@@ -77,24 +78,33 @@ void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) 
     bits.next = 0;
 }
 
-// The `n` bits from bit `next`, 1 to 64, the first of them in bit n - 1: eight bytes from the
-// current byte, topped up from the ninth by the current bit offset; `next` moves past them. A
-// caller may keep `next` in a register of its own, which the byte loads could otherwise alias.
-std::uint64_t TakeFirstHighest(const CodewordBits& bits, std::int32_t& next, int n) {
+// The 64 bits from bit `next`, the first of them in bit 63: eight bytes from the current byte,
+// topped up from the ninth by the current bit offset.
+std::uint64_t WindowFirstHighest(const CodewordBits& bits, std::int32_t next) {
     const std::int32_t at = next >> 3;
     const int offset = next & 7;
-    const std::uint64_t window =
-        LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
+    return LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
+}
+
+// The same with the first of them in bit 0, from the reversed bytes.
+std::uint64_t WindowFirstLowest(const CodewordBits& bits, std::int32_t next) {
+    const std::int32_t at = next >> 3;
+    const int offset = next & 7;
+    const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
+    return LoadCells(bits.reversed + at) >> offset | ninth;
+}
+
+// The `n` bits from bit `next`, 1 to 64, the first of them in bit n - 1; `next` moves past them.
+// A caller may keep `next` in a register of its own, which the byte loads could otherwise alias.
+std::uint64_t TakeFirstHighest(const CodewordBits& bits, std::int32_t& next, int n) {
+    const std::uint64_t window = WindowFirstHighest(bits, next);
     next += n;
     return window >> (64 - n);
 }
 
-// The same with the first of them in bit 0, from the reversed bytes.
+// The same with the first of them in bit 0.
 std::uint64_t TakeFirstLowest(const CodewordBits& bits, std::int32_t& next, int n) {
-    const std::int32_t at = next >> 3;
-    const int offset = next & 7;
-    const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
-    const std::uint64_t window = LoadCells(bits.reversed + at) >> offset | ninth;
+    const std::uint64_t window = WindowFirstLowest(bits, next);
     next += n;
     return window & (~std::uint64_t{0} >> (64 - n));
 }
@@ -144,6 +154,16 @@ static_assert(Changed<InterleaveHalves>(Changed<SeparateEvenAndOddBits>(0x012345
 struct PairLane {
     std::uint64_t words[2];
 };
+
+// The words of a PairLane from the lane's cells of the column the walk reaches first in each row
+// and of the other one.
+template <class Word>
+constexpr void InterleavePair(Word (&lane)[2], std::uint64_t first, std::uint64_t second) {
+    lane[0] = (first & 0xFFFFFFFF) | second << 32;
+    lane[1] = (first >> 32) | (second & 0xFFFFFFFF00000000);
+    InterleaveHalves(lane[0]);
+    InterleaveHalves(lane[1]);
+}
 
 // A run of cells from bit `low` of the lane (0 to 127), the run within the lane. Both words are
 // written without a branch or an index, so that they stay in registers.
@@ -240,33 +260,39 @@ void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, s
         PlaceRowRuns<UPWARD>(bits, dark, first);
     } else {
         WordPair cells = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
-        InterleaveHalves(cells);
+        InterleaveHalves(cells);  // both words of InterleavePair at once
         PlaceCellRuns<UPWARD>(bits, dark, cells);
     }
     AddPairLane<UPWARD>(columnRight, columnLeft, dark);
 }
 
 #if ZEL_BIT_DEPOSIT_PLACEMENT
-// The cells of a word in the walk's order, ascending going down and descending going up, take
-// the next bits of the sequence: the lowest bit of what is taken goes to the lowest cell, so
-// going up the first bit taken is the highest.
+// The bits of a PairLane word that hold the cells of the column the walk reaches first.
+constexpr std::uint64_t FIRST_CELLS = 0x5555555555555555;
+
+// The data cells of a PairLane word, in the walk's order, ascending going down and descending
+// going up, take the next bits of the sequence with one deposit: the lowest bit of what is taken
+// goes to the lowest cell, so going up the first bit taken is the highest. Their dark cells
+// return separated, the first column's in bits 0..31 and the other's in bits 32..63. A word
+// without cells takes nothing, whatever the window holds.
 template <bool UPWARD>
-[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositWord(CodewordBits& bits, std::uint64_t cells) {
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositCellWord(const CodewordBits& bits, std::int32_t& next,
+                                                                    std::uint64_t cells) {
     const int count = std::popcount(cells);
-    if (count == 0) return 0;
-    return _pdep_u64(UPWARD ? TakeFirstHighest(bits, count) : TakeFirstLowest(bits, count), cells);
+    const std::uint64_t taken =
+        UPWARD ? WindowFirstHighest(bits, next) >> ((64 - count) & 63) : WindowFirstLowest(bits, next);
+    next += count;
+    const std::uint64_t dark = _pdep_u64(taken, cells);
+    return _pext_u64(dark, FIRST_CELLS) | _pext_u64(dark, ~FIRST_CELLS) << 32;
 }
 
-// Rows 32 h .. 32 h + 31 of a lane's two columns, interleaved as in a PairLane's word h, take
-// their bits; their dark cells return separated again, `first`'s column in bits 0..31 and
-// `second`'s in bits 32..63. Both moves are deposits and extractions too.
+// Rows 32 h .. 32 h + 31 of a lane's two columns, `first`'s and `second`'s bits 0..31,
+// interleaved as in a PairLane's word h by deposits too, take their bits.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(CodewordBits& bits, std::uint64_t first,
                                                                     std::uint64_t second) {
-    constexpr std::uint64_t FIRST_CELLS = 0x5555555555555555;
     const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
-    const std::uint64_t dark = DepositWord<UPWARD>(bits, cells);
-    return _pext_u64(dark, FIRST_CELLS) | _pext_u64(dark, ~FIRST_CELLS) << 32;
+    return DepositCellWord<UPWARD>(bits, bits.next, cells);
 }
 
 // PlacePairLane by deposits: each half of the lane takes its bits in one.
@@ -374,9 +400,8 @@ constexpr LaneWalk<LAST_VERSION, RUNS> MakeLaneWalk(int version) {
         const std::uint64_t valid = LaneBitsBelow(0, size);
         std::uint64_t first = 0, second = 0;
         PairCells(planes, right, 0, upward, valid, first, second);
-        std::uint64_t cells[2] = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
-        InterleaveHalves(cells[0]);
-        InterleaveHalves(cells[1]);
+        std::uint64_t cells[2] = {0, 0};
+        InterleavePair(cells, first, second);
         // Cell by cell in the walk's order, a run ending at a light cell or at 2 RUN_LIMIT cells.
         int count = 0;
         for (int k = 0; k <= 128; ++k) {
@@ -442,6 +467,60 @@ void WalkLanePairs(SymbolPlanes& planes, CodewordBits& bits, int size, const Wal
     bits.next = next;
 }
 
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+// The symbols of one lane where PDEP is fast: each pair's data cells as the two words of a
+// PairLane, found at compile time, so that each word takes its bits with one deposit and returns
+// them to its columns with two extractions, however many runs it holds.
+struct PairCellWords {
+    std::uint64_t words[2];
+};
+
+constexpr int LANE_PAIRS = (SymbolSize(LANE_VERSIONS) - 1) / 2;
+
+constexpr auto LaneCellWords = [] {
+    std::array<std::array<PairCellWords, LANE_PAIRS>, LANE_VERSIONS + 1> table{};
+    for (int v = VERSION_MIN; v <= LANE_VERSIONS; ++v) {
+        SymbolPlanes planes{};
+        DrawFunctionPatterns(planes, v);
+        const int size = SymbolSize(v);
+        int n = 0;
+        ForEachPair(size, [&](int right, bool upward) {
+            std::uint64_t first = 0, second = 0;
+            PairCells(planes, right, 0, upward, LaneBitsBelow(0, size), first, second);
+            InterleavePair(table[v][n++].words, first, second);
+        });
+    }
+    return table;
+}();
+
+// One pair; up to 32 modules its rows all lie in the first word.
+template <bool UPWARD, bool NARROW>
+[[gnu::target("bmi2,popcnt")]] inline void DepositLanePair(SymbolPlanes& planes, const CodewordBits& bits,
+                                                           std::int32_t& next, int right, const PairCellWords& pair) {
+    std::uint64_t high = 0;
+    if (UPWARD && !NARROW) high = DepositCellWord<true>(bits, next, pair.words[1]);
+    const std::uint64_t low = DepositCellWord<UPWARD>(bits, next, pair.words[0]);
+    if (!UPWARD && !NARROW) high = DepositCellWord<false>(bits, next, pair.words[1]);
+    AddSeparatedLane<UPWARD>(planes.colour.words[0][right], planes.colour.words[0][right - 1], low, high);
+}
+
+template <bool NARROW>
+[[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkLaneByDeposit(SymbolPlanes& planes, CodewordBits& bits,
+                                                                    int size) {
+    const auto& pairs = LaneCellWords[VersionOfSize(size)];
+    std::int32_t next = bits.next;
+    int n = 0;
+    ForEachPair(size, [&](int right, bool upward) {
+        if (upward) {
+            DepositLanePair<true, NARROW>(planes, bits, next, right, pairs[n++]);
+        } else {
+            DepositLanePair<false, NARROW>(planes, bits, next, right, pairs[n++]);
+        }
+    });
+    bits.next = next;
+}
+#endif
+
 }  // namespace
 
 bool BitDepositPlacementAvailable() {
@@ -452,29 +531,33 @@ bool BitDepositPlacementAvailable() {
 #endif
 }
 
-// The symbols of one lane take their compile-time walks with either code: their runs are known,
-// and taking them beats finding the cells by deposit.
+// The symbols of one lane take their compile-time tables with either code: their cells' words
+// where PDEP is fast, else their runs.
 void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
     StartBits(bits, codewords, size);
     const int version = VersionOfSize(size);
-    if (version <= NARROW_VERSIONS) {
-        WalkLanePairs<true>(planes, bits, size, NarrowWalks[version - 1]);
-        return;
-    }
-    if (version <= LANE_VERSIONS) {
-        WalkLanePairs<false>(planes, bits, size, LaneWalks[version - NARROW_VERSIONS - 1]);
-        return;
-    }
 #if ZEL_BIT_DEPOSIT_PLACEMENT
     if (code == PlacementCode::BIT_DEPOSIT && BitDepositPlacementAvailable()) {
-        WalkByDeposit(planes, bits, size);
+        if (version <= NARROW_VERSIONS) {
+            WalkLaneByDeposit<true>(planes, bits, size);
+        } else if (version <= LANE_VERSIONS) {
+            WalkLaneByDeposit<false>(planes, bits, size);
+        } else {
+            WalkByDeposit(planes, bits, size);
+        }
         return;
     }
 #endif
     static_cast<void>(code);
-    WalkPairsByRuns(planes, bits, size);
+    if (version <= NARROW_VERSIONS) {
+        WalkLanePairs<true>(planes, bits, size, NarrowWalks[version - 1]);
+    } else if (version <= LANE_VERSIONS) {
+        WalkLanePairs<false>(planes, bits, size, LaneWalks[version - NARROW_VERSIONS - 1]);
+    } else {
+        WalkPairsByRuns(planes, bits, size);
+    }
 }
 
 void PlaceCodewordBits(SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
