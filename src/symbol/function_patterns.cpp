@@ -44,9 +44,16 @@ void DrawFunctionPlanes(SymbolPlanes& planes, std::int32_t version) {
         DrawFunctionPatterns(planes, version);
         return;
     }
-    std::memcpy(planes.function.words[0], CopiedPlaneTable[version].function,
-                sizeof CopiedPlaneTable[version].function);
-    std::memcpy(planes.colour.words[0], CopiedPlaneTable[version].colour, sizeof CopiedPlaneTable[version].colour);
+    // The square's columns copied and the rest of the lane cleared, each of a length the
+    // compiler cannot fold: a whole lane of a constant length becomes a string move, whose start
+    // costs more than the C library's vector copy of the part in use.
+    const int size = SymbolSize(version);
+    const auto inUse = static_cast<std::size_t>(size) * sizeof(std::uint64_t);
+    const auto rest = static_cast<std::size_t>(64 - size) * sizeof(std::uint64_t);
+    std::memcpy(planes.function.words[0], CopiedPlaneTable[version].function, inUse);
+    std::memset(planes.function.words[0] + size, 0, rest);
+    std::memcpy(planes.colour.words[0], CopiedPlaneTable[version].colour, inUse);
+    std::memset(planes.colour.words[0] + size, 0, rest);
 }
 
 }  // namespace zel
