@@ -272,9 +272,8 @@ constexpr std::uint64_t FIRST_CELLS = 0x5555555555555555;
 
 // The data cells of a PairLane word, in the walk's order, ascending going down and descending
 // going up, take the next bits of the sequence with one deposit: the lowest bit of what is taken
-// goes to the lowest cell, so going up the first bit taken is the highest. Their dark cells
-// return separated, the first column's in bits 0..31 and the other's in bits 32..63. A word
-// without cells takes nothing, whatever the window holds.
+// goes to the lowest cell, so going up the first bit taken is the highest. A word without cells
+// takes nothing, whatever the window holds.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositCellWord(const CodewordBits& bits, std::int32_t& next,
                                                                     std::uint64_t cells) {
@@ -282,7 +281,15 @@ template <bool UPWARD>
     const std::uint64_t taken =
         UPWARD ? WindowFirstHighest(bits, next) >> ((64 - count) & 63) : WindowFirstLowest(bits, next);
     next += count;
-    const std::uint64_t dark = _pdep_u64(taken, cells);
+    return _pdep_u64(taken, cells);
+}
+
+// The same, its dark cells separated again by two extractions, the first column's in bits
+// 0..31 and the other's in bits 32..63.
+template <bool UPWARD>
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositAndSeparate(const CodewordBits& bits, std::int32_t& next,
+                                                                       std::uint64_t cells) {
+    const std::uint64_t dark = DepositCellWord<UPWARD>(bits, next, cells);
     return _pext_u64(dark, FIRST_CELLS) | _pext_u64(dark, ~FIRST_CELLS) << 32;
 }
 
@@ -292,7 +299,7 @@ template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(CodewordBits& bits, std::uint64_t first,
                                                                     std::uint64_t second) {
     const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
-    return DepositCellWord<UPWARD>(bits, bits.next, cells);
+    return DepositAndSeparate<UPWARD>(bits, bits.next, cells);
 }
 
 // PlacePairLane by deposits: each half of the lane takes its bits in one.
@@ -498,9 +505,9 @@ template <bool UPWARD, bool NARROW>
 [[gnu::target("bmi2,popcnt")]] inline void DepositLanePair(SymbolPlanes& planes, const CodewordBits& bits,
                                                            std::int32_t& next, int right, const PairCellWords& pair) {
     std::uint64_t high = 0;
-    if (UPWARD && !NARROW) high = DepositCellWord<true>(bits, next, pair.words[1]);
-    const std::uint64_t low = DepositCellWord<UPWARD>(bits, next, pair.words[0]);
-    if (!UPWARD && !NARROW) high = DepositCellWord<false>(bits, next, pair.words[1]);
+    if (UPWARD && !NARROW) high = DepositAndSeparate<true>(bits, next, pair.words[1]);
+    const std::uint64_t low = DepositAndSeparate<UPWARD>(bits, next, pair.words[0]);
+    if (!UPWARD && !NARROW) high = DepositAndSeparate<false>(bits, next, pair.words[1]);
     AddSeparatedLane<UPWARD>(planes.colour.words[0][right], planes.colour.words[0][right - 1], low, high);
 }
 
