@@ -296,42 +296,36 @@ template <bool UPWARD>
 // Rows 32 h .. 32 h + 31 of a lane's two columns, `first`'s and `second`'s bits 0..31,
 // interleaved as in a PairLane's word h by deposits too, take their bits.
 template <bool UPWARD>
-[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(CodewordBits& bits, std::uint64_t first,
-                                                                    std::uint64_t second) {
+[[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(const CodewordBits& bits, std::int32_t& next,
+                                                                    std::uint64_t first, std::uint64_t second) {
     const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
-    return DepositAndSeparate<UPWARD>(bits, bits.next, cells);
+    return DepositAndSeparate<UPWARD>(bits, next, cells);
 }
 
 // PlacePairLane by deposits: each half of the lane takes its bits in one.
 template <bool UPWARD>
-[[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w,
-                                                           std::uint64_t valid) {
+[[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, const CodewordBits& bits,
+                                                           std::int32_t& next, int right, int w, std::uint64_t valid) {
     std::uint64_t first, second;
     PairCells(planes, right, w, UPWARD, valid, first, second);
     std::uint64_t low, high;
     if constexpr (UPWARD) {
-        high = DepositHalfLane<true>(bits, first >> 32, second >> 32);
-        low = DepositHalfLane<true>(bits, first, second);
+        high = DepositHalfLane<true>(bits, next, first >> 32, second >> 32);
+        low = DepositHalfLane<true>(bits, next, first, second);
     } else {
-        low = DepositHalfLane<false>(bits, first, second);
-        high = DepositHalfLane<false>(bits, first >> 32, second >> 32);
+        low = DepositHalfLane<false>(bits, next, first, second);
+        high = DepositHalfLane<false>(bits, next, first >> 32, second >> 32);
     }
     AddSeparatedLane<UPWARD>(planes.colour.words[w][right], planes.colour.words[w][right - 1], low, high);
 }
 #endif
 
 // An upward pair takes its lanes from the last, a downward one from the first.
-template <bool UPWARD, PlacementCode CODE>
+template <bool UPWARD>
 void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
     const int lanes = ColumnLanesInUse(size);
     for (int i = 0; i < lanes; ++i) {
         const int w = UPWARD ? lanes - 1 - i : i;
-#if ZEL_BIT_DEPOSIT_PLACEMENT
-        if constexpr (CODE == PlacementCode::BIT_DEPOSIT) {
-            DepositPairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
-            continue;
-        }
-#endif
         PlacePairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
     }
 }
@@ -348,26 +342,34 @@ constexpr void ForEachPair(int size, Place place) {
     }
 }
 
-template <PlacementCode CODE>
-void WalkPairs(SymbolPlanes& planes, CodewordBits& bits, int size) {
+// Out of line, so that the walks of the one-lane sizes leave its registers alone.
+[[gnu::noinline]] void WalkPairsByRuns(SymbolPlanes& planes, CodewordBits& bits, int size) {
     ForEachPair(size, [&](int right, bool upward) {
         if (upward) {
-            PlacePair<true, CODE>(planes, bits, right, size);
+            PlacePair<true>(planes, bits, right, size);
         } else {
-            PlacePair<false, CODE>(planes, bits, right, size);
+            PlacePair<false>(planes, bits, right, size);
         }
     });
 }
 
-// Out of line, so that the walks of the one-lane sizes leave its registers alone.
-[[gnu::noinline]] void WalkPairsByRuns(SymbolPlanes& planes, CodewordBits& bits, int size) {
-    WalkPairs<PlacementCode::RUNS>(planes, bits, size);
-}
-
 #if ZEL_BIT_DEPOSIT_PLACEMENT
-// Every helper inlined into the BMI2 build, which the baseline's code may not call inline.
+// PlacePair's lanes by deposits, every helper inlined into the BMI2 build, which the baseline's
+// code may not call inline. The count of bits taken stays in a register.
 [[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkByDeposit(SymbolPlanes& planes, CodewordBits& bits, int size) {
-    WalkPairs<PlacementCode::BIT_DEPOSIT>(planes, bits, size);
+    const int lanes = ColumnLanesInUse(size);
+    std::int32_t next = bits.next;
+    ForEachPair(size, [&](int right, bool upward) {
+        for (int i = 0; i < lanes; ++i) {
+            const int w = upward ? lanes - 1 - i : i;
+            if (upward) {
+                DepositPairLane<true>(planes, bits, next, right, w, LaneBitsBelow(w, size));
+            } else {
+                DepositPairLane<false>(planes, bits, next, right, w, LaneBitsBelow(w, size));
+            }
+        }
+    });
+    bits.next = next;
 }
 #endif
 
