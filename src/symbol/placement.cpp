@@ -61,21 +61,70 @@ constexpr std::uint64_t Changed(std::uint64_t v) {
 
 static_assert(Changed<ReverseBitsInBytes>(0x0180) == 0x8001 && Changed<ReverseBitsInBytes>(0x16) == 0x68);
 
-// The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
-// data cells run out, and the cells past a shorter sequence's end take 0 bits.
-void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size) {
-    const std::int32_t held = VersionTable[VersionOfSize(size)].codewordCount + 1;  // with the remainder bits
-    const std::int32_t count = codewords.count < held ? codewords.count : held;
-    const std::int32_t span = (held + 9 + 15) / 16 * 16;
-    std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
-    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
-    for (std::int32_t i = 0; i < span; i += 16) {
+// bits.reversed from bits.bytes, bytes `from` .. span - 1, sixteen a step.
+void ReverseBytes(CodewordBits& bits, std::int32_t from, std::int32_t span) {
+    for (std::int32_t i = from; i < span; i += 16) {
         WordPair v;
         std::memcpy(&v, bits.bytes + i, sizeof v);
         ReverseBitsInBytes(v);
         std::memcpy(bits.reversed + i, &v, sizeof v);
     }
+}
+
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+// Each number 0..15 with its four bits in the opposite order, and the same moved to the high half
+// of a byte.
+constexpr auto ReversedNibbles = [] {
+    std::array<std::array<std::uint8_t, 16>, 2> table{};
+    for (unsigned i = 0; i < 16; ++i) {
+        const auto reversed = static_cast<std::uint8_t>((i & 1) << 3 | (i & 2) << 1 | (i & 4) >> 1 | (i & 8) >> 3);
+        table[0][i] = reversed;
+        table[1][i] = static_cast<std::uint8_t>(reversed << 4);
+    }
+    return table;
+}();
+
+static_assert(ReversedNibbles[0][1] == 8 && ReversedNibbles[0][6] == 6 && ReversedNibbles[1][3] == 0xC0);
+
+// ReverseBytes from byte 0, 32 bytes a step with AVX2: the two halves of every byte reversed by a
+// lookup each, a shuffle, and exchanged; the last sixteen, if left, as above.
+[[gnu::target("avx2")]] void ReverseBytesWithAvx2(CodewordBits& bits, std::int32_t span) {
+    const __m256i reversedLow =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ReversedNibbles[0].data())));
+    const __m256i reversedHigh =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ReversedNibbles[1].data())));
+    const __m256i lowHalves = _mm256_set1_epi8(0x0F);
+    std::int32_t i = 0;
+    for (; i + 32 <= span; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits.bytes + i));
+        const __m256i low = _mm256_and_si256(v, lowHalves);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), lowHalves);
+        const __m256i reversed =
+            _mm256_or_si256(_mm256_shuffle_epi8(reversedHigh, low), _mm256_shuffle_epi8(reversedLow, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits.reversed + i), reversed);
+    }
+    ReverseBytes(bits, i, span);
+}
+#endif
+
+// The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
+// data cells run out, and the cells past a shorter sequence's end take 0 bits. With `wide` and
+// a processor with AVX2 the bytes are reversed 32 a step; both give the same bits.
+void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size, bool wide) {
+    const std::int32_t held = VersionTable[VersionOfSize(size)].codewordCount + 1;  // with the remainder bits
+    const std::int32_t count = codewords.count < held ? codewords.count : held;
+    const std::int32_t span = (held + 9 + 15) / 16 * 16;
+    std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
+    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
     bits.next = 0;
+#if ZEL_BIT_DEPOSIT_PLACEMENT
+    if (wide && ProcessorHasAvx2()) {
+        ReverseBytesWithAvx2(bits, span);
+        return;
+    }
+#endif
+    static_cast<void>(wide);
+    ReverseBytes(bits, 0, span);
 }
 
 // The 64 bits from bit `next`, the first of them in bit 63: eight bytes from the current byte,
@@ -545,7 +594,7 @@ bool BitDepositPlacementAvailable() {
 void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size) {
     assert(codewords.count >= 0 && codewords.count <= CODEWORD_LIMIT && size <= MATRIX_SIZE);
     CodewordBits bits;
-    StartBits(bits, codewords, size);
+    StartBits(bits, codewords, size, code == PlacementCode::BIT_DEPOSIT);
     const int version = VersionOfSize(size);
 #if ZEL_BIT_DEPOSIT_PLACEMENT
     if (code == PlacementCode::BIT_DEPOSIT && BitDepositPlacementAvailable()) {
