@@ -144,21 +144,46 @@ void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& plane
     }
 }
 
-// Every column of any size: bit k of a mask register becomes cell k, 1 or 0, in one instruction,
-// 64 cells a store, each from its lane's masked word, and the last cells of a column, in the
-// last lane in use, go under a mask of their own, so that no cell past the symbol is touched.
+// Columns masked and written eight at a time.
+constexpr int COLUMN_GROUP = 8;
+
+// Every column of any size: the masked words of eight columns in one vector operation per lane,
+// then bit k of each word, in a mask register, becomes cell k, 1 or 0, in one instruction, 64
+// cells a store; the last cells of a column, in the last lane in use, go under a mask of their
+// own, so that no cell past the symbol is touched. A group's words past the symbol's last column
+// are read but not written; the planes hold 64 columns a lane.
 [[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void WriteColumnsByMaskRegisters(
     ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
-    const __m512i ones = _mm512_set1_epi8(1);
+    static_assert(SQUARE_LINES % COLUMN_GROUP == 0 && MASK_PERIOD % 4 == 0 && COLUMN_GROUP % 4 == 0);
+    assert(size % 64 != 0);  // every symbol's side is odd
+    const int lanes = ColumnLanesInUse(size);
     const int whole = size / 64;
     const auto lastCells = static_cast<__mmask64>((std::uint64_t{1} << (size % 64)) - 1);
-    assert(size % 64 != 0);  // every symbol's side is odd
-    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
-        std::uint8_t* cells = matrix[x];
-        for (int w = 0; w < whole; ++w)
-            _mm512_storeu_si512(cells + 64 * w, _mm512_maskz_mov_epi8(MaskedWord(planes, w, x, j, mask), ones));
-        _mm512_mask_storeu_epi8(cells + 64 * whole, lastCells,
-                                _mm512_maskz_mov_epi8(MaskedWord(planes, whole, x, j, mask), ones));
+    const __m512i ones = _mm512_set1_epi8(1);
+    // The mask's period from each group's first column, x % 12 being 0, 4 or 8, onwards.
+    std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
+    for (int w = 0; w < lanes; ++w) {
+        const std::uint64_t* one = &MaskColumns.words[w][MASK_PERIOD * mask];
+        for (int j = 0; j < MASK_PERIOD; ++j) period[w][j] = one[j];
+        for (int j = 0; j < COLUMN_GROUP; ++j) period[w][MASK_PERIOD + j] = one[j];
+    }
+    for (int group = 0, j = 0; group < size; group += COLUMN_GROUP, j = (j + COLUMN_GROUP) % MASK_PERIOD) {
+        std::uint64_t masked[MASK_LANES][COLUMN_GROUP];
+        for (int w = 0; w < lanes; ++w) {
+            const __m512i colour = _mm512_loadu_si512(&planes.colour.words[w][group]);
+            const __m512i function = _mm512_loadu_si512(&planes.function.words[w][group]);
+            const __m512i inverts = _mm512_loadu_si512(&period[w][j]);
+            // colour ^ (inverts & ~function): 0xF0 ^ (0xAA & ~0xCC), one ternary-logic operation.
+            _mm512_storeu_si512(masked[w], _mm512_ternarylogic_epi64(colour, function, inverts, 0xD2));
+        }
+        const int end = group + COLUMN_GROUP < size ? group + COLUMN_GROUP : size;
+        for (int x = group; x < end; ++x) {
+            std::uint8_t* cells = matrix[x];
+            for (int w = 0; w < whole; ++w)
+                _mm512_storeu_si512(cells + 64 * w, _mm512_maskz_mov_epi8(masked[w][x - group], ones));
+            _mm512_mask_storeu_epi8(cells + 64 * whole, lastCells,
+                                    _mm512_maskz_mov_epi8(masked[whole][x - group], ones));
+        }
     }
 }
 #endif
