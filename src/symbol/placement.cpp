@@ -28,8 +28,10 @@ namespace {
 constexpr int TIMING_COLUMN = 6;
 constexpr int RUN_LIMIT = 32;  // rows of a pair whose bits fit one word
 
-// Room for the longest sequence, its remainder bits and the reads past them, in whole pairs.
-constexpr int STREAM_BYTES = (CODEWORD_LIMIT + 1 + 9 + 15) / 16 * 16;
+// Room for the longest sequence, its remainder bits and the reads past them, in whole steps of
+// the byte reversal.
+constexpr int STREAM_STEP = 32;  // bytes of the widest reversal step
+constexpr int STREAM_BYTES = (CODEWORD_LIMIT + 1 + 9 + STREAM_STEP - 1) / STREAM_STEP * STREAM_STEP;
 
 // The codeword bits in sequence order, bit 7 of each codeword first, with zero bytes past the
 // sequence as far as any read reaches; `reversed` holds the same bytes with their bits in the
@@ -61,9 +63,9 @@ constexpr std::uint64_t Changed(std::uint64_t v) {
 
 static_assert(Changed<ReverseBitsInBytes>(0x0180) == 0x8001 && Changed<ReverseBitsInBytes>(0x16) == 0x68);
 
-// bits.reversed from bits.bytes, bytes `from` .. span - 1, sixteen a step.
-void ReverseBytes(CodewordBits& bits, std::int32_t from, std::int32_t span) {
-    for (std::int32_t i = from; i < span; i += 16) {
+// bits.reversed from bits.bytes, bytes 0 .. span - 1, sixteen a step.
+void ReverseBytes(CodewordBits& bits, std::int32_t span) {
+    for (std::int32_t i = 0; i < span; i += 16) {
         WordPair v;
         std::memcpy(&v, bits.bytes + i, sizeof v);
         ReverseBitsInBytes(v);
@@ -86,16 +88,15 @@ constexpr auto ReversedNibbles = [] {
 
 static_assert(ReversedNibbles[0][1] == 8 && ReversedNibbles[0][6] == 6 && ReversedNibbles[1][3] == 0xC0);
 
-// ReverseBytes from byte 0, 32 bytes a step with AVX2: the two halves of every byte reversed by a
-// lookup each, a shuffle, and exchanged; the last sixteen, if left, as above.
+// ReverseBytes 32 bytes a step with AVX2: the two halves of every byte reversed by a
+// lookup each, a shuffle, and exchanged. The sequence's room is whole steps.
 [[gnu::target("avx2")]] void ReverseBytesWithAvx2(CodewordBits& bits, std::int32_t span) {
     const __m256i reversedLow =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ReversedNibbles[0].data())));
     const __m256i reversedHigh =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ReversedNibbles[1].data())));
     const __m256i lowHalves = _mm256_set1_epi8(0x0F);
-    std::int32_t i = 0;
-    for (; i + 32 <= span; i += 32) {
+    for (std::int32_t i = 0; i < span; i += STREAM_STEP) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits.bytes + i));
         const __m256i low = _mm256_and_si256(v, lowHalves);
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), lowHalves);
@@ -103,7 +104,6 @@ static_assert(ReversedNibbles[0][1] == 8 && ReversedNibbles[0][6] == 6 && Revers
             _mm256_or_si256(_mm256_shuffle_epi8(reversedHigh, low), _mm256_shuffle_epi8(reversedLow, high));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits.reversed + i), reversed);
     }
-    ReverseBytes(bits, i, span);
 }
 #endif
 
@@ -113,7 +113,7 @@ static_assert(ReversedNibbles[0][1] == 8 && ReversedNibbles[0][6] == 6 && Revers
 void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size, bool wide) {
     const std::int32_t held = VersionTable[VersionOfSize(size)].codewordCount + 1;  // with the remainder bits
     const std::int32_t count = codewords.count < held ? codewords.count : held;
-    const std::int32_t span = (held + 9 + 15) / 16 * 16;
+    const std::int32_t span = (held + 9 + STREAM_STEP - 1) / STREAM_STEP * STREAM_STEP;
     std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
     std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
     bits.next = 0;
@@ -124,7 +124,7 @@ void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size, 
     }
 #endif
     static_cast<void>(wide);
-    ReverseBytes(bits, 0, span);
+    ReverseBytes(bits, span);
 }
 
 // The 64 bits from bit `next`, the first of them in bit 63: eight bytes from the current byte,
