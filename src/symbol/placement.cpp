@@ -88,20 +88,37 @@ constexpr auto ReversedNibbles = [] {
 
 static_assert(ReversedNibbles[0][1] == 8 && ReversedNibbles[0][6] == 6 && ReversedNibbles[1][3] == 0xC0);
 
-// ReverseBytes 32 bytes a step with AVX2: the two halves of every byte reversed by a
-// lookup each, a shuffle, and exchanged. The sequence's room is whole steps.
-[[gnu::target("avx2")]] void ReverseBytesWithAvx2(CodewordBits& bits, std::int32_t span) {
+// The bytes 0 .. count - 1 of the sequence with zero bytes after them, and the same reversed,
+// into bits.bytes and bits.reversed, 32 bytes a step with AVX2: the two halves of every byte
+// reversed by a lookup each, a shuffle, and exchanged. The sequence's room is whole steps. Each
+// step loads the sequence itself, whose bytes were written long before, rather than a copy just
+// made, whose narrower stores a wide load would wait for. The sequence's bytes past `count` are
+// read and cleared; a step past its last byte takes them from a copy.
+[[gnu::target("avx2")]] void StartBitsWithAvx2(CodewordBits& bits, const CodewordSequence& codewords,
+                                               std::int32_t count, std::int32_t span) {
     const __m256i reversedLow =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ReversedNibbles[0].data())));
     const __m256i reversedHigh =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ReversedNibbles[1].data())));
     const __m256i lowHalves = _mm256_set1_epi8(0x0F);
+    const __m256i byteIndex = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     for (std::int32_t i = 0; i < span; i += STREAM_STEP) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits.bytes + i));
+        const std::int32_t left = count - i < 0 ? 0 : count - i < STREAM_STEP ? count - i : STREAM_STEP;
+        __m256i v;
+        if (i + STREAM_STEP <= CODEWORD_LIMIT) {
+            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codewords.bytes + i));
+        } else {
+            std::uint8_t last[STREAM_STEP] = {};
+            if (left > 0) std::memcpy(last, codewords.bytes + i, static_cast<std::size_t>(left));
+            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last));
+        }
+        v = _mm256_and_si256(v, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(left)), byteIndex));
         const __m256i low = _mm256_and_si256(v, lowHalves);
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), lowHalves);
         const __m256i reversed =
             _mm256_or_si256(_mm256_shuffle_epi8(reversedHigh, low), _mm256_shuffle_epi8(reversedLow, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits.bytes + i), v);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits.reversed + i), reversed);
     }
 }
@@ -109,21 +126,21 @@ static_assert(ReversedNibbles[0][1] == 8 && ReversedNibbles[0][6] == 6 && Revers
 
 // The sequence, cut to what the symbol of `size` modules holds: the placement stops where the
 // data cells run out, and the cells past a shorter sequence's end take 0 bits. With `wide` and
-// a processor with AVX2 the bytes are reversed 32 a step; both give the same bits.
+// a processor with AVX2 the bytes are copied and reversed 32 a step; both give the same bits.
 void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size, bool wide) {
     const std::int32_t held = VersionTable[VersionOfSize(size)].codewordCount + 1;  // with the remainder bits
     const std::int32_t count = codewords.count < held ? codewords.count : held;
     const std::int32_t span = (held + 9 + STREAM_STEP - 1) / STREAM_STEP * STREAM_STEP;
-    std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
-    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
     bits.next = 0;
 #if ZEL_BIT_DEPOSIT_PLACEMENT
     if (wide && ProcessorHasAvx2()) {
-        ReverseBytesWithAvx2(bits, span);
+        StartBitsWithAvx2(bits, codewords, count, span);
         return;
     }
 #endif
     static_cast<void>(wide);
+    std::memcpy(bits.bytes, codewords.bytes, static_cast<std::size_t>(count));
+    std::memset(bits.bytes + count, 0, static_cast<std::size_t>(span - count));
     ReverseBytes(bits, span);
 }
 
