@@ -160,6 +160,15 @@ constexpr int COLUMN_GROUP = 8;
     const int whole = size / 64;
     const auto lastCells = static_cast<__mmask64>((std::uint64_t{1} << (size % 64)) - 1);
     const __m512i ones = _mm512_set1_epi8(1);
+    // Below 32 modules, versions 1 to 3, a column's masked word is made alone from 8-byte loads:
+    // a group's wide loads there come right after the placement's stores to the same words, and
+    // waited for them.
+    if (size < 32) {
+        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
+            _mm512_mask_storeu_epi8(matrix[x], lastCells,
+                                    _mm512_maskz_mov_epi8(MaskedWord(planes, 0, x, j, mask), ones));
+        return;
+    }
     // The mask's period from each group's first column, x % 12 being 0, 4 or 8, onwards.
     std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
     for (int w = 0; w < lanes; ++w) {
