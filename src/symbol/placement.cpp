@@ -175,10 +175,6 @@ std::uint64_t TakeFirstLowest(const CodewordBits& bits, std::int32_t& next, int 
     return window & (~std::uint64_t{0} >> (64 - n));
 }
 
-// The next `n` bits of the sequence, in either order.
-std::uint64_t TakeFirstHighest(CodewordBits& bits, int n) { return TakeFirstHighest(bits, bits.next, n); }
-std::uint64_t TakeFirstLowest(CodewordBits& bits, int n) { return TakeFirstLowest(bits, bits.next, n); }
-
 // Bits i and i + shift change places wherever bit i of `mask` is set (a delta swap).
 template <class Word>
 constexpr void SwapBitsApart(Word& v, int shift, std::uint64_t mask) {
@@ -245,20 +241,20 @@ void Deposit(PairLane& lane, std::uint64_t run, int low) {
 // Rows where both cells are data or neither: each run of data rows, up to 32, is one run of
 // cells twice as long.
 template <bool UPWARD>
-void PlaceRowRuns(CodewordBits& bits, PairLane& dark, std::uint64_t rows) {
+void PlaceRowRuns(const CodewordBits& bits, std::int32_t& next, PairLane& dark, std::uint64_t rows) {
     while (rows != 0) {
         if constexpr (UPWARD) {
             const int top = 63 - std::countl_zero(rows);
             int k = std::countl_one(rows << (63 - top));
             k = k < RUN_LIMIT ? k : RUN_LIMIT;
             const int low = top - k + 1;
-            Deposit(dark, TakeFirstHighest(bits, 2 * k), 2 * low);
+            Deposit(dark, TakeFirstHighest(bits, next, 2 * k), 2 * low);
             rows &= (std::uint64_t{1} << low) - 1;  // the run was the highest rows left
         } else {
             const int low = std::countr_zero(rows);
             int k = std::countr_one(rows >> low);
             k = k < RUN_LIMIT ? k : RUN_LIMIT;
-            Deposit(dark, TakeFirstLowest(bits, 2 * k), 2 * low);
+            Deposit(dark, TakeFirstLowest(bits, next, 2 * k), 2 * low);
             rows = low + k == 64 ? 0 : rows & (~std::uint64_t{0} << (low + k));
         }
     }
@@ -266,7 +262,7 @@ void PlaceRowRuns(CodewordBits& bits, PairLane& dark, std::uint64_t rows) {
 
 // Rows with a single data cell as well: the runs of the interleaved data cells, word by word.
 template <bool UPWARD>
-void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
+void PlaceCellRuns(const CodewordBits& bits, std::int32_t& next, PairLane& dark, const WordPair& cells) {
     for (int i = 0; i < 2; ++i) {
         const int h = UPWARD ? 1 - i : i;
         std::uint64_t left = cells[h];
@@ -275,12 +271,12 @@ void PlaceCellRuns(CodewordBits& bits, PairLane& dark, const WordPair& cells) {
                 const int top = 63 - std::countl_zero(left);
                 const int count = std::countl_one(left << (63 - top));
                 const int low = top - count + 1;
-                dark.words[h] |= TakeFirstHighest(bits, count) << low;
+                dark.words[h] |= TakeFirstHighest(bits, next, count) << low;
                 left &= (std::uint64_t{1} << low) - 1;
             } else {
                 const int low = std::countr_zero(left);
                 const int count = std::countr_one(left >> low);
-                dark.words[h] |= TakeFirstLowest(bits, count) << low;
+                dark.words[h] |= TakeFirstLowest(bits, next, count) << low;
                 left &= left + (left & (~left + 1));  // the lowest run of ones carried away
             }
         }
@@ -316,18 +312,19 @@ void AddPairLane(std::uint64_t& columnRight, std::uint64_t& columnLeft, const Pa
 // One lane of the pair whose right column is `right`; `valid` marks the lane's rows inside the
 // symbol. The lane's dark cells are separated into the two columns at the end, both words at once.
 template <bool UPWARD>
-void PlacePairLane(SymbolPlanes& planes, CodewordBits& bits, int right, int w, std::uint64_t valid) {
+void PlacePairLane(SymbolPlanes& planes, const CodewordBits& bits, std::int32_t& next, int right, int w,
+                   std::uint64_t valid) {
     std::uint64_t& columnRight = planes.colour.words[w][right];
     std::uint64_t& columnLeft = planes.colour.words[w][right - 1];
     std::uint64_t first, second;
     PairCells(planes, right, w, UPWARD, valid, first, second);
     PairLane dark{{0, 0}};
     if (first == second) {
-        PlaceRowRuns<UPWARD>(bits, dark, first);
+        PlaceRowRuns<UPWARD>(bits, next, dark, first);
     } else {
         WordPair cells = {(first & 0xFFFFFFFF) | second << 32, (first >> 32) | (second & 0xFFFFFFFF00000000)};
         InterleaveHalves(cells);  // both words of InterleavePair at once
-        PlaceCellRuns<UPWARD>(bits, dark, cells);
+        PlaceCellRuns<UPWARD>(bits, next, dark, cells);
     }
     AddPairLane<UPWARD>(columnRight, columnLeft, dark);
 }
@@ -388,11 +385,11 @@ template <bool UPWARD>
 
 // An upward pair takes its lanes from the last, a downward one from the first.
 template <bool UPWARD>
-void PlacePair(SymbolPlanes& planes, CodewordBits& bits, int right, int size) {
+void PlacePair(SymbolPlanes& planes, const CodewordBits& bits, std::int32_t& next, int right, int size) {
     const int lanes = ColumnLanesInUse(size);
     for (int i = 0; i < lanes; ++i) {
         const int w = UPWARD ? lanes - 1 - i : i;
-        PlacePairLane<UPWARD>(planes, bits, right, w, LaneBitsBelow(w, size));
+        PlacePairLane<UPWARD>(planes, bits, next, right, w, LaneBitsBelow(w, size));
     }
 }
 
@@ -409,14 +406,17 @@ constexpr void ForEachPair(int size, Place place) {
 }
 
 // Out of line, so that the walks of the one-lane sizes leave its registers alone.
+// The count of bits taken stays in a register.
 [[gnu::noinline]] void WalkPairsByRuns(SymbolPlanes& planes, CodewordBits& bits, int size) {
+    std::int32_t next = bits.next;
     ForEachPair(size, [&](int right, bool upward) {
         if (upward) {
-            PlacePair<true>(planes, bits, right, size);
+            PlacePair<true>(planes, bits, next, right, size);
         } else {
-            PlacePair<false>(planes, bits, right, size);
+            PlacePair<false>(planes, bits, next, right, size);
         }
     });
+    bits.next = next;
 }
 
 #if ZEL_BIT_DEPOSIT_PLACEMENT
