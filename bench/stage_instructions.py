@@ -28,7 +28,7 @@ STAGES = [
     ("version search and bit stream", r"FindSmallestVersion|WriteDataStream|AppendBits|DataStream|DataCodewords$"),
     ("error correction and interleaving", r"Ecc|Generator|Product|Divide|CodewordSequence|PlaceDataCodewords|StoreRemainder"),
     ("function patterns", r"FunctionP|DrawFinder|DrawAlignment|DrawVersion|ClearPlanes|SetColumnRun"),
-    ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock|WalkByDeposit|WalkPairs"),
+    ("placement", r"PlaceCodewordBits|PlaceDataModules|PlacePair|PlaceRow|PlaceBlock|WalkByDeposit|WalkPairs|WalkLane|StartBits"),
     ("bit lines (packing, transpose, join)", r"Pack|Transpose|Join|SwapBitGroups|GatherRow"),
     ("penalty scoring", r"ScoreLanes|ScoreModuleLines|ScorePenalty|ScoreSmall|Points|Tally|RunMarks"),
     ("mask candidates", r"Candidates|ChooseMask|MaskLines|MaskLanes|FormatCells|MaskPeriods|SetFormatBits|DrawFormatLines|DrawFormatRuns"),

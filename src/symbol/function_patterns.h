@@ -82,25 +82,49 @@ constexpr void DrawTiming(SymbolPlanes& planes, int size) {
     SetColumnRun(planes.colour, TIMING_LINE, 8, size - 16, EVEN_ROWS);
 }
 
-constexpr void DrawAlignmentColumns(SymbolPlanes& planes, int x, int y) {
-    for (int j = 0; j < 5; ++j) {
-        SetColumnRows(planes.function, x - 2 + j, y - 2, 0x1F);
-        SetColumnRows(planes.colour, x - 2 + j, y - 2, AlignmentColumns[j]);
-    }
+// The rows of the alignment patterns centred in one group of five columns, each lane of each
+// column as bits: the function rows, the same in every column, and the dark rows of column j.
+struct AlignmentRows {
+    std::uint64_t function[SQUARE_LANES], colour[5][SQUARE_LANES];
+};
+
+// A pattern centred in row y joins the group's rows.
+constexpr void AddAlignmentRows(AlignmentRows& rows, int y) {
+    const int w = (y - 2) / 64;
+    const int shift = (y - 2) % 64;
+    const auto add = [w, shift](std::uint64_t(&lanes)[SQUARE_LANES], std::uint64_t pattern) {
+        lanes[w] |= pattern << shift;
+        if (shift > 64 - 5 && w + 1 < SQUARE_LANES) lanes[w + 1] |= pattern >> (64 - shift);
+    };
+    add(rows.function, 0x1F);
+    for (int j = 0; j < 5; ++j) add(rows.colour[j], AlignmentColumns[j]);
+}
+
+// Columns x - 2 .. x + 2 take the group's rows in every lane in use.
+constexpr void DrawAlignmentGroup(SymbolPlanes& planes, const AlignmentRows& rows, int x, int lanes) {
+    for (int j = 0; j < 5; ++j)
+        for (int w = 0; w < lanes; ++w) {
+            planes.function.words[w][x - 2 + j] |= rows.function[w];
+            planes.colour.words[w][x - 2 + j] |= rows.colour[j][w];
+        }
 }
 
 // Every pair of coordinates, 6 included, but the three centres inside the finders: (6, 6) and
-// those pairing 6 with the last coordinate.
-constexpr void DrawAlignmentPatterns(SymbolPlanes& planes, const VersionRecord& record) {
+// those pairing 6 with the last coordinate. So the column of every coordinate but the last has
+// a pattern at every coordinate and at 6, the last column at every coordinate, and column 6 at
+// every coordinate but the last; each group's rows are made once.
+constexpr void DrawAlignmentPatterns(SymbolPlanes& planes, const VersionRecord& record, int size) {
     const int n = record.alignmentCount;
+    if (n == 0) return;
     const std::int32_t* p = record.alignmentCoordinates;
-    for (int k = 0; k < n; ++k) {
-        if (k + 1 < n) {
-            DrawAlignmentColumns(planes, p[k], TIMING_LINE);
-            DrawAlignmentColumns(planes, TIMING_LINE, p[k]);
-        }
-        for (int l = 0; l < n; ++l) DrawAlignmentColumns(planes, p[k], p[l]);
-    }
+    const int lanes = ColumnLanesInUse(size);
+    AlignmentRows rows{};
+    for (int l = 0; l + 1 < n; ++l) AddAlignmentRows(rows, p[l]);
+    if (n > 1) DrawAlignmentGroup(planes, rows, TIMING_LINE, lanes);
+    AddAlignmentRows(rows, p[n - 1]);
+    DrawAlignmentGroup(planes, rows, p[n - 1], lanes);
+    AddAlignmentRows(rows, TIMING_LINE);
+    for (int k = 0; k + 1 < n; ++k) DrawAlignmentGroup(planes, rows, p[k], lanes);
 }
 
 }  // namespace function_planes
@@ -116,7 +140,7 @@ constexpr void DrawFunctionPatterns(SymbolPlanes& planes, std::int32_t version) 
     using namespace function_planes;
     DrawCorners(planes, size);
     DrawTiming(planes, size);
-    DrawAlignmentPatterns(planes, VersionTable[version]);
+    DrawAlignmentPatterns(planes, VersionTable[version], size);
     DrawVersionColumns(planes, version);
 }
 // The same, copied for the small versions from their planes drawn at compile time.

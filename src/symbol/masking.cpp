@@ -102,12 +102,16 @@ void WriteShortColumn(std::uint8_t* cells, std::uint64_t column, int size) {
     else if (size % 16 != 0) StoreCells(cells + size - 8, SpreadBytes[(column >> (size - 8)) & 0xFF]);
 }
 
+// Lane w of column x of the masked symbol, j being x modulo the mask's period: bit i for
+// module (x, 64 w + i).
+std::uint64_t MaskedWord(const SymbolPlanes& planes, int w, int x, int j, std::int32_t mask) {
+    return planes.colour.words[w][x] ^ (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
+}
+
 // Column x of the masked symbol, bit y of word y / 64 for module (x, y), in the lanes in use.
 void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& planes, int x, int j, int lanes,
                   std::int32_t mask) {
-    for (int w = 0; w < lanes; ++w)
-        column[w] =
-            planes.colour.words[w][x] ^ (MaskColumns.words[w][MASK_PERIOD * mask + j] & ~planes.function.words[w][x]);
+    for (int w = 0; w < lanes; ++w) column[w] = MaskedWord(planes, w, x, j, mask);
 }
 
 #if ZEL_WIDE_VECTOR_WRITING
@@ -140,25 +144,55 @@ void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& plane
     }
 }
 
-// Every column of any size: bit k of a mask register becomes cell k, 1 or 0, in one instruction,
-// 32 cells a store, and the last cells of a column go under a mask of their own, so that no cell
-// past the symbol is touched.
+// Columns masked and written eight at a time.
+constexpr int COLUMN_GROUP = 8;
+
+// Every column of any size: the masked words of eight columns in one vector operation per lane,
+// then bit k of each word, in a mask register, becomes cell k, 1 or 0, in one instruction, 64
+// cells a store; the last cells of a column, in the last lane in use, go under a mask of their
+// own, so that no cell past the symbol is touched. A group's words past the symbol's last column
+// are read but not written; the planes hold 64 columns a lane.
 [[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void WriteColumnsByMaskRegisters(
     ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
+    static_assert(SQUARE_LINES % COLUMN_GROUP == 0 && MASK_PERIOD % 4 == 0 && COLUMN_GROUP % 4 == 0);
+    assert(size % 64 != 0);  // every symbol's side is odd
     const int lanes = ColumnLanesInUse(size);
-    const __m256i ones = _mm256_set1_epi8(1);
-    const int whole = size / 32 * 32;
-    const auto lastCells = static_cast<__mmask32>((std::uint64_t{1} << (size - whole)) - 1);
-    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
-        std::uint64_t column[MASK_LANES];
-        MaskedColumn(column, planes, x, j, lanes, mask);
-        std::uint8_t* cells = matrix[x];
-        for (int y = 0; y < whole; y += 32) {
-            const auto bits = static_cast<__mmask32>(column[y / 64] >> (y % 64));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + y), _mm256_maskz_mov_epi8(bits, ones));
+    const int whole = size / 64;
+    const auto lastCells = static_cast<__mmask64>((std::uint64_t{1} << (size % 64)) - 1);
+    const __m512i ones = _mm512_set1_epi8(1);
+    // Below 32 modules, versions 1 to 3, a column's masked word is made alone from 8-byte loads:
+    // a group's wide loads there come right after the placement's stores to the same words, and
+    // waited for them.
+    if (size < 32) {
+        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
+            _mm512_mask_storeu_epi8(matrix[x], lastCells,
+                                    _mm512_maskz_mov_epi8(MaskedWord(planes, 0, x, j, mask), ones));
+        return;
+    }
+    // The mask's period from each group's first column, x % 12 being 0, 4 or 8, onwards.
+    std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
+    for (int w = 0; w < lanes; ++w) {
+        const std::uint64_t* one = &MaskColumns.words[w][MASK_PERIOD * mask];
+        for (int j = 0; j < MASK_PERIOD; ++j) period[w][j] = one[j];
+        for (int j = 0; j < COLUMN_GROUP; ++j) period[w][MASK_PERIOD + j] = one[j];
+    }
+    for (int group = 0, j = 0; group < size; group += COLUMN_GROUP, j = (j + COLUMN_GROUP) % MASK_PERIOD) {
+        std::uint64_t masked[MASK_LANES][COLUMN_GROUP];
+        for (int w = 0; w < lanes; ++w) {
+            const __m512i colour = _mm512_loadu_si512(&planes.colour.words[w][group]);
+            const __m512i function = _mm512_loadu_si512(&planes.function.words[w][group]);
+            const __m512i inverts = _mm512_loadu_si512(&period[w][j]);
+            // colour ^ (inverts & ~function): 0xF0 ^ (0xAA & ~0xCC), one ternary-logic operation.
+            _mm512_storeu_si512(masked[w], _mm512_ternarylogic_epi64(colour, function, inverts, 0xD2));
         }
-        const auto bits = static_cast<__mmask32>(column[whole / 64] >> (whole % 64));
-        _mm256_mask_storeu_epi8(cells + whole, lastCells, _mm256_maskz_mov_epi8(bits, ones));
+        const int end = group + COLUMN_GROUP < size ? group + COLUMN_GROUP : size;
+        for (int x = group; x < end; ++x) {
+            std::uint8_t* cells = matrix[x];
+            for (int w = 0; w < whole; ++w)
+                _mm512_storeu_si512(cells + 64 * w, _mm512_maskz_mov_epi8(masked[w][x - group], ones));
+            _mm512_mask_storeu_epi8(cells + 64 * whole, lastCells,
+                                    _mm512_maskz_mov_epi8(masked[whole][x - group], ones));
+        }
     }
 }
 #endif

@@ -54,7 +54,7 @@ inline constexpr MaskPeriodTable MaskColumns = MakeMaskPeriods(false);
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask);
 
 // On x86 the writing of symbols of 32 modules or more is also built for AVX2, 32 cells a store,
-// and of every size for AVX-512 BW and VL, 32 cells made from 32 bits of a mask register in one
+// and of every size for AVX-512 BW and VL, 64 cells made from a lane's word in a mask register in one
 // instruction, the last of a column stored under a mask; each is used where the processor has
 // it, and all write the same cells.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))

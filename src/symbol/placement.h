@@ -24,7 +24,7 @@ enum class PlacementCode { RUNS, BIT_DEPOSIT };
 
 bool BitDepositPlacementAvailable();
 // PlaceCodewordBits with the chosen build; BIT_DEPOSIT falls back to RUNS where it is not
-// available.
+// available, and also reverses the sequence's bytes 32 a step where the processor has AVX2.
 void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const CodewordSequence& codewords, int size);
 
 }  // namespace zel
