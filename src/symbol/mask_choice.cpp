@@ -1,6 +1,7 @@
-// All eight masks scored from the lines of the symbol's planes, each candidate two word
-// operations per 64 modules, taken four words a step where the processor has AVX2, or one from a
-// compile-time table of masked lines for the small versions; tests/reference/mask_choice.h masks,
+// All eight masks scored from the lines of the symbol's planes: in one pass, a vector of the eight
+// candidates' words per position, where the processor has AVX-512; otherwise each candidate two
+// word operations per 64 modules, taken four words a step where the processor has AVX2, or one
+// from a compile-time table of masked lines for the small versions; tests/reference/mask_choice.h masks,
 // draws the format and scores each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
@@ -175,8 +176,42 @@ void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::i
     }
 }
 
+// The format cells in which the candidates' format words differ from mask 0's, by FindModuleBits.
+int ListCandidateFormatBits(CandidateFormatBit (&format)[CANDIDATE_FORMAT_BITS], int size) {
+    int count = 0;
+    for (int i = 0; i < FORMAT_BITS; ++i) {
+        std::uint32_t candidates = 0;
+        for (int k = 0; k < MASK_COUNT; ++k)
+            candidates |= static_cast<std::uint32_t>((MaskFormatBits(k) >> i) & 1) << k;
+        if (candidates == 0) continue;
+        for (const ModuleCell cell : {FormatFirstCopy[i], FormatSecondCopy(i, size)}) {
+            LineBit bits[2];
+            FindModuleBits(bits, size, cell.x, cell.y);
+            for (const LineBit& b : bits) format[count++] = {b.lane, b.slot, b.bit, candidates};
+        }
+    }
+    return count;
+}
+
+// All eight in one pass where the processor has the code asked for: the colour lines with mask
+// 0's format word drawn, the periods regathered so that one vector load takes every mask's word.
+bool ScoreCandidatesInOnePass(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
+                              std::int32_t (&scores)[MASK_COUNT]) {
+    if (code != ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
+    JoinMaskPeriods(candidates, size, true);
+    std::uint64_t periods[LINE_LANES][MASK_PERIOD][MASK_COUNT];
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int k = 0; k < MASK_COUNT; ++k)
+            for (int i = 0; i < MASK_PERIOD; ++i) periods[w][i][k] = candidates.periods[w][MASK_PERIOD * k + i];
+    DrawFormatLines(candidates.colour, size, level, 0);
+    MaskCandidateLines lines{&candidates.colour, &candidates.function, periods, {}, 0};
+    lines.formatCount = ListCandidateFormatBits(lines.format, size);
+    return ScoreMaskCandidateLines(code, lines, size, scores);
+}
+
 void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                      std::int32_t (&scores)[MASK_COUNT], bool exact) {
+    if (ScoreCandidatesInOnePass(code, candidates, size, level, scores)) return;
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     ForEachCandidate(code, candidates, size, level, [&](int k, const ModuleLines& lines) {
         scores[k] = ScoreModuleLinesWith(code, lines, size, best);

@@ -626,6 +626,191 @@ template <int SIZE>
         scores[k] = static_cast<std::int32_t>(points[k]) +
                     BalancePoints(static_cast<std::int32_t>(darkCounts[k]), SIZE) - LIGHT_LINES * (SIZE - 2);
 }
+
+// ScoreMaskCandidateLines: the lines of one lane for STEP candidates at once, a vector of their
+// words per position, at the slots -CANDIDATE_LEAD .. size + CANDIDATE_TRAIL - 1, light outside
+// the symbol: the farthest reads are 4 before a step and 12 past the last step, which may lie 3
+// past the symbol.
+constexpr int CANDIDATE_LEAD = 4;
+constexpr int CANDIDATE_TRAIL = 16;
+constexpr int CANDIDATE_SLOTS = CANDIDATE_LEAD + MATRIX_SIZE + CANDIDATE_TRAIL;
+
+// The set bits of each lane of v added to the lane of `total`: byte counts by table, then the
+// bytes of each lane summed. By reference, as the callers are built for the baseline.
+[[gnu::target("avx2")]] inline void AddLaneCounts(FourWords& total, const FourWords& v) {
+    FourWords bytes = v;
+    CountNibblesByTable(bytes);
+    total += reinterpret_cast<FourWords>(_mm256_sad_epu8(reinterpret_cast<__m256i>(bytes), _mm256_setzero_si256()));
+}
+
+[[gnu::target("avx512f,avx512bw")]] inline void AddLaneCounts(CandidateWords& total, const CandidateWords& v) {
+    total += LaneSums(CountBytesByTable(v));
+}
+
+// Tally's carry-save adders, each lane a candidate: the digits of weight one and two stay bit-
+// sliced across all the lanes of lines, and each carry of weight four is counted into its lane at
+// once, which no byte can overflow.
+template <class Words>
+struct CandidateTally {
+    Words ones{};
+    Words twos{};
+    Words singles{};  // lane sums of weight one
+    Words fours{};    // and of weight four
+
+    [[gnu::always_inline]] void Add(const Words& v) { AddLaneCounts(singles, v); }
+    [[gnu::always_inline]] void Add4(const Words (&v)[4]) {
+        const Words twosA = Tally<Words>::Carry(ones, v[0], v[1]);
+        const Words twosB = Tally<Words>::Carry(ones, v[2], v[3]);
+        AddLaneCounts(fours, Tally<Words>::Carry(twos, twosA, twosB));
+    }
+    // Each lane's count.
+    [[gnu::always_inline]] void Total(Words& total) const {
+        Words low{}, high{};
+        AddLaneCounts(low, ones);
+        AddLaneCounts(high, twos);
+        total = singles + low + (high << 1) + (fours << 2);
+    }
+};
+
+template <class Words>
+struct CandidateTallies {
+    CandidateTally<Words> runs, finders, blocks, dark;
+};
+
+// Lane w of candidates first .. first + STEP - 1 into `line`, whose margins are already light:
+// the colour XOR the period outside the function lines, a period's words in registers, then the
+// format cells in which the candidates differ.
+template <class Words>
+[[gnu::always_inline]] inline void MaskCandidateLane(Words* line, const MaskCandidateLines& in, int w, int size,
+                                                     int first) {
+    Words period[MASK_PERIOD];
+    for (int i = 0; i < MASK_PERIOD; ++i) std::memcpy(&period[i], &in.periods[w][i][first], sizeof period[i]);
+    const std::uint64_t* colour = &in.colour->words[w][LINE_MARGIN];
+    const std::uint64_t* function = &in.function->words[w][LINE_MARGIN];
+    Words* out = line + CANDIDATE_LEAD;
+    int p = 0;
+    for (; p + MASK_PERIOD <= size; p += MASK_PERIOD)
+#pragma GCC unroll 12
+        for (int i = 0; i < MASK_PERIOD; ++i)
+            out[p + i] = (Words{} + colour[p + i]) ^ (period[i] & ~(Words{} + function[p + i]));
+    for (int i = 0; p + i < size; ++i)
+        out[p + i] = (Words{} + colour[p + i]) ^ (period[i] & ~(Words{} + function[p + i]));
+    for (int e = 0; e < in.formatCount; ++e) {
+        const CandidateFormatBit& cell = in.format[e];
+        if (cell.lane != w) continue;
+        Words bits;
+        for (int j = 0; j < STEP<Words>; ++j) bits[j] = ((cell.candidates >> (first + j)) & 1) != 0 ? cell.bit : 0;
+        out[cell.slot - LINE_MARGIN] ^= bits;
+    }
+}
+
+// The marks of positions k0 .. k0 + 3 of one lane added to the tallies, as MarkLines and
+// MakeLaneWords make them: `window` carries the changes within the windows of five from k0 - 2
+// and k0 - 1 in and those from k0 + 2 and k0 + 3 out. With EDGE, the windows past size - 5, the
+// blocks past row size - 2, and every mark past the symbol are left out; patterns cannot start
+// past size - 7, where their last dark module would be light. With COLUMNS the lane holds
+// columns: blocks and dark modules within `valid` and `inSymbol`, bit 63 looking at bit 0 of
+// `next`, the next lane's line.
+template <class Words, bool EDGE, bool COLUMNS>
+[[gnu::always_inline]] inline void AddCandidateMarks(const Words* line, const Words* change, const Words* next,
+                                                     const Words& valid, const Words& inSymbol, int k0, int size,
+                                                     Words (&window)[2], CandidateTallies<Words>& tallies) {
+    Words runs[4], blocks[4], dark[4];
+    Words finders{};
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const int k = k0 + j;
+        Words inFive = change[k] | change[k + 1] | change[k + 2] | change[k + 3];
+        if constexpr (EDGE) inFive |= Words{} + (k <= size - 5 ? 0 : ~std::uint64_t{0});
+        runs[j] = ~(window[0] & window[1] & inFive);
+        window[0] = window[1];
+        window[1] = inFive;
+        const Words changes = change[k - 1] & change[k] & change[k + 1] & change[k + 4] & change[k + 5] & change[k + 6];
+        const Words darkBefore = line[k - 4] | line[k - 3] | line[k - 2];
+        const Words darkAfter = line[k + 8] | line[k + 9] | line[k + 10];
+        finders |= line[k] & changes & ~(change[k + 2] | change[k + 3]) & ~(darkBefore & darkAfter);
+        if constexpr (COLUMNS) {
+            const Words a = line[k], c = change[k];
+            const Words right = (a >> 1) | (next[k] << 63);
+            const Words changesRight = (c >> 1) | ((next[k] ^ next[k + 1]) << 63);
+            blocks[j] = valid & ~(c | changesRight | (a ^ right));
+            if constexpr (EDGE) blocks[j] &= Words{} + (k <= size - 2 ? ~std::uint64_t{0} : 0);
+            dark[j] = a & inSymbol;
+        }
+    }
+    tallies.runs.Add4(runs);
+    tallies.finders.Add(finders);
+    if constexpr (COLUMNS) {
+        tallies.blocks.Add4(blocks);
+        tallies.dark.Add4(dark);
+    }
+}
+
+// Every group of four positions of one lane: the groups whose windows and blocks all lie inside,
+// then the rest with the edges.
+template <class Words, bool COLUMNS>
+[[gnu::always_inline]] inline void AddCandidateLanePoints(const Words* line, const Words* change, const Words* next,
+                                                          std::uint64_t validBits, std::uint64_t inSymbolBits, int size,
+                                                          CandidateTallies<Words>& tallies) {
+    const Words valid = Words{} + validBits, inSymbol = Words{} + inSymbolBits;
+    line += CANDIDATE_LEAD;
+    change += CANDIDATE_LEAD;
+    next += CANDIDATE_LEAD;
+    // No window of five starts before position 0.
+    Words window[2] = {~Words{}, ~Words{}};
+    int k0 = 0;
+    for (; k0 + 3 <= size - 5; k0 += 4)
+        AddCandidateMarks<Words, false, COLUMNS>(line, change, next, valid, inSymbol, k0, size, window, tallies);
+    for (; k0 < size; k0 += 4)
+        AddCandidateMarks<Words, true, COLUMNS>(line, change, next, valid, inSymbol, k0, size, window, tallies);
+}
+
+// The scores of candidates first .. first + STEP - 1, lane by lane: the next lane masked before
+// this one's points, for the bits 63 of its blocks. The bits past the last line are light lines,
+// size - 2 points each, taken off as in ScoreLanes.
+template <class Words>
+[[gnu::always_inline]] inline void ScoreCandidateRange(const MaskCandidateLines& in, int size, int first,
+                                                       std::int32_t* scores) {
+    const int lanes = LineLanesInUse(size);
+    const int columnLanes = ColumnLanesInUse(size);
+    const int slots = CANDIDATE_LEAD + size + CANDIDATE_TRAIL;
+    Words lines[2][CANDIDATE_SLOTS];
+    Words change[CANDIDATE_SLOTS];
+    for (Words* line : {lines[0], lines[1]}) {
+        for (int s = 0; s < CANDIDATE_LEAD; ++s) line[s] = Words{};
+        for (int s = CANDIDATE_LEAD + size; s < slots; ++s) line[s] = Words{};
+    }
+    CandidateTallies<Words> tallies;
+    MaskCandidateLane(lines[0], in, 0, size, first);
+    for (int w = 0; w < lanes; ++w) {
+        const Words* line = lines[w % 2];
+        Words* next = lines[(w + 1) % 2];
+        if (w + 1 < lanes) MaskCandidateLane(next, in, w + 1, size, first);
+        for (int s = 0; s + 1 < slots; ++s) change[s] = line[s] ^ line[s + 1];
+        if (w + 1 < columnLanes)
+            AddCandidateLanePoints<Words, true>(line, change, next, ~std::uint64_t{0}, ~std::uint64_t{0}, size,
+                                                tallies);
+        else if (w + 1 == columnLanes)
+            AddCandidateLanePoints<Words, true>(line, change, next, LaneBitsBelow(w, size - 1), LaneBitsBelow(w, size),
+                                                size, tallies);
+        else AddCandidateLanePoints<Words, false>(line, change, next, 0, 0, size, tallies);
+    }
+    Words runs, finders, blocks, dark;
+    tallies.runs.Total(runs);
+    tallies.finders.Total(finders);
+    tallies.blocks.Total(blocks);
+    tallies.dark.Total(dark);
+    const Words points = runs + 40 * finders + 3 * blocks;
+    const std::int32_t lightLines = 64 * lanes - 2 * size;
+    for (int j = 0; j < STEP<Words>; ++j)
+        scores[j] = static_cast<std::int32_t>(points[j]) + BalancePoints(static_cast<std::int32_t>(dark[j]), size) -
+                    lightLines * (size - 2);
+}
+
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidateLinesWithTernaryLogic(
+    const MaskCandidateLines& in, int size, std::int32_t (&scores)[MASK_COUNT]) {
+    ScoreCandidateRange<CandidateWords>(in, size, 0, scores);
+}
 #endif
 
 }  // namespace
@@ -650,6 +835,21 @@ void ScoreCandidateLanes(const std::uint64_t (*rows)[MASK_COUNT], int size, std:
     static_cast<void>(size);
     static_cast<void>(scores);
 #endif
+}
+
+bool ScoreMaskCandidateLines(ScoringCode code, const MaskCandidateLines& candidates, int size,
+                             std::int32_t (&scores)[MASK_COUNT]) {
+    assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
+#if ZEL_WIDE_VECTOR_SCORING
+    if (code == ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable()) {
+        ScoreCandidateLinesWithTernaryLogic(candidates, size, scores);
+        return true;
+    }
+#endif
+    static_cast<void>(code);
+    static_cast<void>(candidates);
+    static_cast<void>(scores);
+    return false;
 }
 
 bool WideVectorScoringAvailable() {
