@@ -814,6 +814,7 @@ bool ScoreMaskCandidateLines(ScoringCode code, const MaskCandidateLines& candida
 #endif
     static_cast<void>(code);
     static_cast<void>(candidates);
+    static_cast<void>(size);
     static_cast<void>(scores);
     return false;
 }
