@@ -678,14 +678,18 @@ struct CandidateTally {
 // windows past size - 5 are left out; patterns cannot start past size - 7, where their last dark
 // module would be light. The four positions' patterns, at most three apart, never share a bit.
 template <bool EDGE>
-[[ZEL_CANDIDATE_TARGET]] inline void MarkCandidateLines(const CandidateWords* line, const CandidateWords* change,
+[[ZEL_CANDIDATE_TARGET]] inline void MarkCandidateLines(const CandidateWords* line, CandidateWords (&changes)[3],
                                                         int k0, int size, CandidateWords (&window)[2],
                                                         CandidateWords* runs, CandidateWords& finders) {
     finders = CandidateWords{};
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         const int k = k0 + j;
-        CandidateWords inFive = Ternary<0xFE>(change[k], change[k + 1], change[k + 2]) | change[k + 3];
+        const CandidateWords change = line[k + 3] ^ line[k + 4];
+        CandidateWords inFive = Ternary<0xFE>(changes[0], changes[1], changes[2]) | change;
+        changes[0] = changes[1];
+        changes[1] = changes[2];
+        changes[2] = change;
         if constexpr (EDGE) inFive |= CandidateWords{} + (k <= size - 5 ? 0 : ~std::uint64_t{0});
         runs[j] = Ternary<0x7F>(window[0], window[1], inFive);
         window[0] = window[1];
@@ -704,14 +708,13 @@ template <bool EDGE>
 // bit 63 looking at bit 0 of `next`, the next lane's line, and dark modules within `inSymbol`.
 // With EDGE the blocks past row size - 2 are left out; the rows past the symbol are light.
 template <bool EDGE>
-[[ZEL_CANDIDATE_TARGET]] inline void MarkCandidateColumns(const CandidateWords* line, const CandidateWords* change,
-                                                          const CandidateWords* next, CandidateWords valid,
-                                                          CandidateWords inSymbol, int k0, int size,
-                                                          CandidateWords* blocks, CandidateWords* dark) {
+[[ZEL_CANDIDATE_TARGET]] inline void MarkCandidateColumns(const CandidateWords* line, const CandidateWords* next,
+                                                          CandidateWords valid, CandidateWords inSymbol, int k0,
+                                                          int size, CandidateWords* blocks, CandidateWords* dark) {
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         const int k = k0 + j;
-        const CandidateWords a = line[k], c = change[k];
+        const CandidateWords a = line[k], c = a ^ line[k + 1];
         const CandidateWords right = (a >> 1) | (next[k] << 63);
         const CandidateWords changesRight = Ternary<0xF6>(c >> 1, next[k] << 63, next[k + 1] << 63);
         blocks[j] = Ternary<0x02>(Ternary<0xF6>(c, a, right), changesRight, valid);
@@ -721,40 +724,40 @@ template <bool EDGE>
 }
 
 // Rules 1 and 3 over one lane: eight positions a step while no window edge is near, then four.
-[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateLines(const CandidateWords* line, const CandidateWords* change,
-                                                       int size, CandidateTally& runs, CandidateTally& finders) {
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateLines(const CandidateWords* line, int size, CandidateTally& runs,
+                                                       CandidateTally& finders) {
     CandidateWords window[2] = {~CandidateWords{}, ~CandidateWords{}};  // no window before position 0
+    CandidateWords changes[3] = {line[0] ^ line[1], line[1] ^ line[2], line[2] ^ line[3]};
     CandidateWords marks[8], found[2];
     int k0 = 0;
     for (; k0 + 7 <= size - 5; k0 += 8) {
-        MarkCandidateLines<false>(line, change, k0, size, window, marks, found[0]);
-        MarkCandidateLines<false>(line, change, k0 + 4, size, window, marks + 4, found[1]);
+        MarkCandidateLines<false>(line, changes, k0, size, window, marks, found[0]);
+        MarkCandidateLines<false>(line, changes, k0 + 4, size, window, marks + 4, found[1]);
         runs.Add8(marks);
         finders.Add2(found[0], found[1]);
     }
     for (; k0 < size; k0 += 4) {
-        MarkCandidateLines<true>(line, change, k0, size, window, marks, found[0]);
+        MarkCandidateLines<true>(line, changes, k0, size, window, marks, found[0]);
         runs.Add4(reinterpret_cast<CandidateWords(&)[4]>(marks));
         finders.Add2(found[0], CandidateWords{});
     }
 }
 
 // Rules 2 and 4 over one lane of columns, eight rows a step and then four.
-[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateColumns(const CandidateWords* line, const CandidateWords* change,
-                                                         const CandidateWords* next, std::uint64_t validBits,
-                                                         std::uint64_t inSymbolBits, int size, CandidateTally& blocks,
-                                                         CandidateTally& dark) {
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateColumns(const CandidateWords* line, const CandidateWords* next,
+                                                         std::uint64_t validBits, std::uint64_t inSymbolBits, int size,
+                                                         CandidateTally& blocks, CandidateTally& dark) {
     const CandidateWords valid = CandidateWords{} + validBits, inSymbol = CandidateWords{} + inSymbolBits;
     CandidateWords blockMarks[8], darkMarks[8];
     int k0 = 0;
     for (; k0 + 7 <= size - 2; k0 += 8) {
-        MarkCandidateColumns<false>(line, change, next, valid, inSymbol, k0, size, blockMarks, darkMarks);
-        MarkCandidateColumns<false>(line, change, next, valid, inSymbol, k0 + 4, size, blockMarks + 4, darkMarks + 4);
+        MarkCandidateColumns<false>(line, next, valid, inSymbol, k0, size, blockMarks, darkMarks);
+        MarkCandidateColumns<false>(line, next, valid, inSymbol, k0 + 4, size, blockMarks + 4, darkMarks + 4);
         blocks.Add8(blockMarks);
         dark.Add8(darkMarks);
     }
     for (; k0 < size; k0 += 4) {
-        MarkCandidateColumns<true>(line, change, next, valid, inSymbol, k0, size, blockMarks, darkMarks);
+        MarkCandidateColumns<true>(line, next, valid, inSymbol, k0, size, blockMarks, darkMarks);
         blocks.Add4(reinterpret_cast<CandidateWords(&)[4]>(blockMarks));
         dark.Add4(reinterpret_cast<CandidateWords(&)[4]>(darkMarks));
     }
@@ -770,7 +773,6 @@ template <bool EDGE>
     const int columnLanes = ColumnLanesInUse(size);
     const int slots = CANDIDATE_LEAD + size + CANDIDATE_TRAIL;
     CandidateWords lines[2][CANDIDATE_SLOTS];
-    CandidateWords change[CANDIDATE_SLOTS];
     for (CandidateWords* line : {lines[0], lines[1]}) {
         for (int s = 0; s < CANDIDATE_LEAD; ++s) line[s] = CandidateWords{};
         for (int s = CANDIDATE_LEAD + size; s < slots; ++s) line[s] = CandidateWords{};
@@ -781,11 +783,10 @@ template <bool EDGE>
         const CandidateWords* line = lines[w % 2];
         CandidateWords* next = lines[(w + 1) % 2];
         if (w + 1 < lanes) MaskCandidateLane(next, in, w + 1, size);
-        for (int s = 0; s + 1 < slots; ++s) change[s] = line[s] ^ line[s + 1];
-        AddCandidateLines(line + CANDIDATE_LEAD, change + CANDIDATE_LEAD, size, runs, finders);
+        AddCandidateLines(line + CANDIDATE_LEAD, size, runs, finders);
         if (w < columnLanes) {
             const bool last = w + 1 == columnLanes;
-            AddCandidateColumns(line + CANDIDATE_LEAD, change + CANDIDATE_LEAD, next + CANDIDATE_LEAD,
+            AddCandidateColumns(line + CANDIDATE_LEAD, next + CANDIDATE_LEAD,
                                 last ? LaneBitsBelow(w, size - 1) : ~std::uint64_t{0},
                                 last ? LaneBitsBelow(w, size) : ~std::uint64_t{0}, size, blocks, dark);
         }
