@@ -631,12 +631,11 @@ struct CandidateTally {
     [[ZEL_CANDIDATE_TARGET]] void Add2(CandidateWords a, CandidateWords b) {
         AddLaneCounts<1>(total, CarrySave(ones, a, b));
     }
+    // The digits' byte counts weighted within their bytes (at most 8 + 16 + 32), then summed once.
     [[ZEL_CANDIDATE_TARGET]] CandidateWords Count() const {
-        CandidateWords sum = total;
-        AddLaneCounts<0>(sum, ones);
-        AddLaneCounts<1>(sum, twos);
-        AddLaneCounts<2>(sum, fours);
-        return sum;
+        const CandidateWords bytes =
+            CountBytesByTable(ones) + (CountBytesByTable(twos) << 1) + (CountBytesByTable(fours) << 2);
+        return total + LaneSums(bytes);
     }
 };
 
@@ -773,15 +772,16 @@ template <bool EDGE>
     const int columnLanes = ColumnLanesInUse(size);
     const int slots = CANDIDATE_LEAD + size + CANDIDATE_TRAIL;
     CandidateWords lines[2][CANDIDATE_SLOTS];
-    for (CandidateWords* line : {lines[0], lines[1]}) {
-        for (int s = 0; s < CANDIDATE_LEAD; ++s) line[s] = CandidateWords{};
-        for (int s = CANDIDATE_LEAD + size; s < slots; ++s) line[s] = CandidateWords{};
+    // One lane of lines needs one buffer: its blocks' bits 63 lie past the symbol and are not read.
+    for (int b = 0; b < (lanes > 1 ? 2 : 1); ++b) {
+        for (int s = 0; s < CANDIDATE_LEAD; ++s) lines[b][s] = CandidateWords{};
+        for (int s = CANDIDATE_LEAD + size; s < slots; ++s) lines[b][s] = CandidateWords{};
     }
     CandidateTally runs, finders, blocks, dark;
     MaskCandidateLane(lines[0], in, 0, size);
     for (int w = 0; w < lanes; ++w) {
         const CandidateWords* line = lines[w % 2];
-        CandidateWords* next = lines[(w + 1) % 2];
+        CandidateWords* next = lanes > 1 ? lines[(w + 1) % 2] : lines[0];
         if (w + 1 < lanes) MaskCandidateLane(next, in, w + 1, size);
         AddCandidateLines(line + CANDIDATE_LEAD, size, runs, finders);
         if (w < columnLanes) {
