@@ -762,6 +762,36 @@ template <bool EDGE>
     }
 }
 
+// Rules 1 and 3 on the rows first .. size - 1 of a symbol of at most 64 modules, as MarkRows does
+// them, one row per vector: bit x of position y of lane 0 is module (x, y). The few rows of a
+// second lane cost less so than a pass over all of its positions.
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateRows(const CandidateWords* line, int first, int size,
+                                                      CandidateTally& runs, CandidateTally& finders) {
+    const CandidateWords columns = CandidateWords{} + LaneBitsBelow(0, size);
+    const CandidateWords windowStarts = CandidateWords{} + LaneBitsBelow(0, size - 4);
+    for (int y0 = first; y0 < size; y0 += 4) {
+        CandidateWords runMarks[4], finderMarks[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const CandidateWords x = y0 + j < size ? line[y0 + j] & columns : CandidateWords{};
+            const CandidateWords after1 = x >> 1;
+            const CandidateWords changes = x ^ after1;
+            const CandidateWords changeInTwo = changes | changes >> 1;
+            const CandidateWords windows = Ternary<0x02>(changeInTwo, changeInTwo >> 2, windowStarts);
+            runMarks[j] = Ternary<0xFE>(windows, windows << 1, windows << 2);
+            const CandidateWords before1 = x << 1;
+            const CandidateWords pattern = Ternary<0x80>(x, x >> 2, x >> 3) & Ternary<0x80>(x >> 4, x >> 6, x) &
+                                           ~(Ternary<0xFE>(before1, after1, x >> 5) | x >> 7);
+            const CandidateWords darkBefore2 = before1 | x << 2;
+            const CandidateWords darkAfter2 = x | after1;
+            const CandidateWords darkAfter4 = darkAfter2 | darkAfter2 >> 2;
+            finderMarks[j] = Ternary<0x70>(pattern, darkBefore2 | darkBefore2 << 2, darkAfter4 >> 7);
+        }
+        runs.Add4(runMarks);
+        finders.Add4(finderMarks);
+    }
+}
+
 // The eight scores, lane by lane: the next lane masked before this one's points, for the bits 63
 // of its blocks; rules 1 and 3 and rules 2 and 4 in passes of their own, whose tallies then stay in
 // registers. The bits past the last line are light lines, size - 2 points each, taken off as in
@@ -779,7 +809,15 @@ template <bool EDGE>
     }
     CandidateTally runs, finders, blocks, dark;
     MaskCandidateLane(lines[0], in, 0, size);
-    for (int w = 0; w < lanes; ++w) {
+    // Up to 64 modules a second lane holds rows alone, fewer than 64: those rows one per vector.
+    const bool rowWords = lanes == 2 && size <= 64;
+    if (rowWords) {
+        AddCandidateLines(lines[0] + CANDIDATE_LEAD, size, runs, finders);
+        AddCandidateColumns(lines[0] + CANDIDATE_LEAD, lines[0] + CANDIDATE_LEAD, LaneBitsBelow(0, size - 1),
+                            LaneBitsBelow(0, size), size, blocks, dark);
+        AddCandidateRows(lines[0] + CANDIDATE_LEAD, 64 - size, size, runs, finders);
+    }
+    for (int w = 0; w < (rowWords ? 0 : lanes); ++w) {
         const CandidateWords* line = lines[w % 2];
         CandidateWords* next = lanes > 1 ? lines[(w + 1) % 2] : lines[0];
         if (w + 1 < lanes) MaskCandidateLane(next, in, w + 1, size);
@@ -793,7 +831,8 @@ template <bool EDGE>
     }
     const CandidateWords points = runs.Count() + 40 * finders.Count() + 3 * blocks.Count();
     const CandidateWords darkCounts = dark.Count();
-    const std::int32_t lightLines = 64 * lanes - 2 * size;
+    // The row vectors past the last row are light: size - 2 points each, as the light lines.
+    const std::int32_t lightLines = rowWords ? (4 - (2 * size - 64) % 4) % 4 : 64 * lanes - 2 * size;
     for (int k = 0; k < MASK_COUNT; ++k)
         scores[k] = static_cast<std::int32_t>(points[k]) +
                     BalancePoints(static_cast<std::int32_t>(darkCounts[k]), size) - lightLines * (size - 2);
