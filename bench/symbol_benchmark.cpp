@@ -85,7 +85,23 @@ void ScoreMaskCandidates(benchmark::State& state) {
         benchmark::DoNotOptimize(scores);
     }
 }
-BENCHMARK(ScoreMaskCandidates)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScoreMaskCandidates)->Arg(1)->Arg(4)->Arg(6)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The same in each build the processor offers, by ScoringCode (0 portable, 1 AVX2, 2 AVX-512,
+// whose eight candidates go in one pass): the paths of machines without the wider units.
+void ScoreMaskCandidatesWith(benchmark::State& state) {
+    LayPlanes(static_cast<int>(state.range(0)));
+    const auto code = static_cast<zel::ScoringCode>(state.range(1));
+    for (auto _ : state) {
+        std::int32_t scores[zel::MASK_COUNT];
+        zel::ScoreMaskCandidatesWith(code, symbol.planes, symbol.size, symbol.level, scores);
+        benchmark::DoNotOptimize(scores);
+    }
+}
+BENCHMARK(ScoreMaskCandidatesWith)
+    ->ArgsProduct({{1, 6, 40}, {0, 1, 2}})
+    ->ArgNames({"version", "code"})
+    ->Unit(benchmark::kMicrosecond);
 
 // Placement sets the same colour bits each time, over the same function plane.
 void PlaceCodewordBits(benchmark::State& state) {

@@ -1,6 +1,8 @@
-// All eight masks scored from the lines of the symbol's planes, each candidate two word
-// operations per 64 modules, taken four words a step where the processor has AVX2, or one from a
-// compile-time table of masked lines for the small versions; tests/reference/mask_choice.h masks,
+// All eight masks scored from the lines of the symbol's planes: in one pass, a vector of the eight
+// candidates' words per position, where the processor has AVX-512; otherwise each candidate two
+// word operations per 64 modules, taken four words a step where the processor has AVX2. Either
+// way the small versions take what each mask changes from a compile-time table, one word
+// operation per 64 modules; tests/reference/mask_choice.h masks,
 // draws the format and scores each mask by the rules one after another, and compares the scores.
 #include "symbol/mask_choice.h"
 
@@ -175,8 +177,42 @@ void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::i
     }
 }
 
+// The format cells in which the candidates' format words differ from mask 0's, by FindModuleBits.
+int ListCandidateFormatBits(CandidateFormatBit (&format)[CANDIDATE_FORMAT_BITS], int size) {
+    int count = 0;
+    for (int i = 0; i < FORMAT_BITS; ++i) {
+        std::uint32_t candidates = 0;
+        for (int k = 0; k < MASK_COUNT; ++k)
+            candidates |= static_cast<std::uint32_t>((MaskFormatBits(k) >> i) & 1) << k;
+        if (candidates == 0) continue;
+        for (const ModuleCell cell : {FormatFirstCopy[i], FormatSecondCopy(i, size)}) {
+            LineBit bits[2];
+            FindModuleBits(bits, size, cell.x, cell.y);
+            for (const LineBit& b : bits) format[count++] = {b.lane, b.slot, b.bit, candidates};
+        }
+    }
+    return count;
+}
+
+// All eight in one pass where the processor has the code asked for: the colour lines with mask
+// 0's format word drawn, the periods regathered so that one vector load takes every mask's word.
+bool ScoreCandidatesInOnePass(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
+                              std::int32_t (&scores)[MASK_COUNT]) {
+    if (code != ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
+    JoinMaskPeriods(candidates, size, true);
+    std::uint64_t periods[LINE_LANES][MASK_PERIOD][MASK_COUNT];
+    for (int w = 0; w < LineLanesInUse(size); ++w)
+        for (int k = 0; k < MASK_COUNT; ++k)
+            for (int i = 0; i < MASK_PERIOD; ++i) periods[w][i][k] = candidates.periods[w][MASK_PERIOD * k + i];
+    DrawFormatLines(candidates.colour, size, level, 0);
+    MaskCandidateLines lines{&candidates.colour, &candidates.function, periods, {}, 0, nullptr};
+    lines.formatCount = ListCandidateFormatBits(lines.format, size);
+    return ScoreMaskCandidateLines(code, lines, size, scores);
+}
+
 void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                      std::int32_t (&scores)[MASK_COUNT], bool exact) {
+    if (ScoreCandidatesInOnePass(code, candidates, size, level, scores)) return;
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     ForEachCandidate(code, candidates, size, level, [&](int k, const ModuleLines& lines) {
         scores[k] = ScoreModuleLinesWith(code, lines, size, best);
@@ -196,14 +232,15 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
 // mask k changes at position p, so that one vector of eight words masks all eight candidates.
 template <int SIZE>
 struct SmallMaskRows {
-    std::uint64_t rows[SIZE][MASK_COUNT];
+    std::uint64_t rows[LineLanesInUse(SIZE) * SIZE][MASK_COUNT];  // lane w from row SIZE * w
 };
 
 template <int SIZE>
 constexpr SmallMaskRows<SIZE> SmallMaskRowsOf = [] {
     SmallMaskRows<SIZE> table{};
-    for (int p = 0; p < SIZE; ++p)
-        for (int k = 0; k < MASK_COUNT; ++k) table.rows[p][k] = SmallMasks<SIZE>.lines[k][0][p];
+    for (int w = 0; w < LineLanesInUse(SIZE); ++w)
+        for (int p = 0; p < SIZE; ++p)
+            for (int k = 0; k < MASK_COUNT; ++k) table.rows[SIZE * w + p][k] = SmallMasks<SIZE>.lines[k][w][p];
     return table;
 }();
 
@@ -218,16 +255,9 @@ void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t
     constexpr int LANES = LineLanesInUse(SIZE);
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);
-    if constexpr (VERSION <= CANDIDATE_LANE_VERSIONS) {
-        // All eight in one pass, every score exact.
-        if (code == ScoringCode::TERNARY_VECTORS && CandidateLaneScoringAvailable()) {
-            std::uint64_t rows[SIZE][MASK_COUNT];
-            const std::uint64_t* colour = &candidates.colour.words[0][LINE_MARGIN];
-            for (int p = 0; p < SIZE; ++p)
-                for (int k = 0; k < MASK_COUNT; ++k) rows[p][k] = colour[p] ^ SmallMaskRowsOf<SIZE>.rows[p][k];
-            ScoreCandidateLanes(rows, SIZE, scores);
-            return;
-        }
+    if (code == ScoringCode::TERNARY_VECTORS) {
+        const MaskCandidateLines lines{&candidates.colour, nullptr, nullptr, {}, 0, SmallMaskRowsOf<SIZE>.rows};
+        if (ScoreMaskCandidateLines(code, lines, SIZE, scores)) return;
     }
     ModuleLines lines;
     ClearMargins(lines, SIZE);

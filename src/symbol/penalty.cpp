@@ -555,9 +555,7 @@ template <int SIZE>
     else return ScoreSmallSymbol<FourWords, SIZE>(lines);
 }
 
-// ScoreSmallSymbol's marks with the vector's lanes the eight candidates and one position a step:
-// the same rules on the same line words, each lane's marks counted in its bytes (at most 8 a
-// position, 27 positions) and the bytes of each lane summed once at the end.
+// The eight mask candidates' words at one position of a lane, candidate k in lane k.
 using CandidateWords = std::uint64_t __attribute__((vector_size(64)));
 
 // Each lane's bytes summed into the lane. By reference, as a baseline caller may not pass the
@@ -579,77 +577,286 @@ using CandidateWords = std::uint64_t __attribute__((vector_size(64)));
         _mm512_add_epi8(_mm512_shuffle_epi8(table, low), _mm512_shuffle_epi8(table, high)));
 }
 
-template <int SIZE>
-[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidatesInLanes(
-    const std::uint64_t (*rows)[MASK_COUNT], std::int32_t (&scores)[MASK_COUNT]) {
-    static_assert(2 * SIZE <= 64 && SIZE - 2 <= 31);
-    // Positions -4 .. size + 7, light outside the symbol, and the changes from each to the next;
-    // plain arrays rather than lambdas, which would not take the target's vectors.
-    constexpr int B = 4;
-    CandidateWords line[B + SIZE + 8]{};
-    for (int p = 0; p < SIZE; ++p) std::memcpy(&line[B + p], rows[p], sizeof line[0]);
-    CandidateWords change[B + SIZE + 7];
-    for (int i = 0; i < B + SIZE + 7; ++i) change[i] = line[i] ^ line[i + 1];
-    const CandidateWords all = ~CandidateWords{};
-    CandidateWords runs{}, finders{}, blocks{}, dark{};
-    // Rule 1: a change within the window of five from p, for each of p = k - 2, k - 1, k.
-    CandidateWords inFive[SIZE + 2];
-    for (int p = -2; p < SIZE; ++p)
-        inFive[p + 2] =
-            p >= 0 && p <= SIZE - 5 ? change[B + p] | change[B + p + 1] | change[B + p + 2] | change[B + p + 3] : all;
-#pragma GCC unroll 32
-    for (int k = 0; k < SIZE - 2; ++k) runs += CountBytesByTable(~(inFive[k] & inFive[k + 1] & inFive[k + 2]));
-        // Rule 3, as MarkLines: k dark, changes between every neighbour from k - 1 to k + 7 but
-        // k + 2 .. k + 4, and three light modules before or after the light ends.
-#pragma GCC unroll 32
-    for (int k = 0; k < SIZE - 6; ++k) {
-        const int q = B + k;
-        const CandidateWords darkBefore = line[q - 4] | line[q - 3] | line[q - 2];
-        const CandidateWords darkAfter = line[q + 8] | line[q + 9] | line[q + 10];
-        const CandidateWords changes = change[q - 1] & change[q] & change[q + 1] & change[q + 4] & change[q + 5] &
-                                       change[q + 6] & ~(change[q + 2] | change[q + 3]);
-        finders += CountBytesByTable(line[q] & changes & ~(darkBefore & darkAfter));
+// ScoreMaskCandidateLines: the lines of one lane for the eight candidates, a vector of their words
+// per position, at the slots -CANDIDATE_LEAD .. size + CANDIDATE_TRAIL - 1, light outside the
+// symbol: the farthest reads are 4 before a position and 12 past the last one marked, which may
+// lie 3 past the symbol.
+constexpr int CANDIDATE_LEAD = 4;
+constexpr int CANDIDATE_TRAIL = 16;
+constexpr int CANDIDATE_SLOTS = CANDIDATE_LEAD + MATRIX_SIZE + CANDIDATE_TRAIL;
+
+#define ZEL_CANDIDATE_TARGET gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::always_inline
+
+// One ternary-logic instruction: bit 4 a + 2 b + c of TABLE is the result for those bits of a, b
+// and c (a alone is 0xF0, b 0xCC, c 0xAA).
+template <int TABLE>
+[[ZEL_CANDIDATE_TARGET]] inline CandidateWords Ternary(CandidateWords a, CandidateWords b, CandidateWords c) {
+    return reinterpret_cast<CandidateWords>(_mm512_ternarylogic_epi64(
+        reinterpret_cast<__m512i>(a), reinterpret_cast<__m512i>(b), reinterpret_cast<__m512i>(c), TABLE));
+}
+
+// Carry-save adder in two instructions: s + 2 carry = s + b + c, bit by bit.
+[[ZEL_CANDIDATE_TARGET]] inline CandidateWords CarrySave(CandidateWords& s, CandidateWords b, CandidateWords c) {
+    const CandidateWords carry = Ternary<0xE8>(s, b, c);  // the majority
+    s = Ternary<0x96>(s, b, c);                           // the parity
+    return carry;
+}
+
+// The set bits of each lane of v, times 2^SHIFT (at most 8), added to that lane of `total`: byte
+// counts by table, shifted within their bytes, then each lane's bytes summed.
+template <int SHIFT>
+[[ZEL_CANDIDATE_TARGET]] inline void AddLaneCounts(CandidateWords& total, CandidateWords v) {
+    const CandidateWords bytes = CountBytesByTable(v);
+    total += LaneSums(SHIFT == 0 ? bytes : bytes << SHIFT);
+}
+
+// Carry-save digits of weight one, two and four kept bit-sliced across all the lanes of lines;
+// the carries of weight eight, from eight vectors, or of four, from four at the edges, counted
+// into each lane's total at once.
+struct CandidateTally {
+    CandidateWords ones{}, twos{}, fours{}, total{};
+
+    [[ZEL_CANDIDATE_TARGET]] CandidateWords Fours(const CandidateWords* v) {
+        const CandidateWords twosA = CarrySave(ones, v[0], v[1]);
+        const CandidateWords twosB = CarrySave(ones, v[2], v[3]);
+        return CarrySave(twos, twosA, twosB);
     }
-    // Rules 2 and 4 on the columns, bit x of a word module (x, y).
-    constexpr std::uint64_t COLUMNS = LaneBitsBelow(0, SIZE), BLOCK_COLUMNS = LaneBitsBelow(0, SIZE - 1);
-#pragma GCC unroll 32
-    for (int y = 0; y < SIZE; ++y) {
-        const CandidateWords a = line[B + y], c = change[B + y];
-        if (y <= SIZE - 2) blocks += CountBytesByTable(BLOCK_COLUMNS & ~(c | c >> 1 | (a ^ a >> 1)));
-        dark += CountBytesByTable(a & COLUMNS);
+    [[ZEL_CANDIDATE_TARGET]] void Add4(const CandidateWords (&v)[4]) { AddLaneCounts<2>(total, Fours(v)); }
+    [[ZEL_CANDIDATE_TARGET]] void Add8(const CandidateWords (&v)[8]) {
+        const CandidateWords foursA = Fours(v);
+        const CandidateWords foursB = Fours(v + 4);
+        AddLaneCounts<3>(total, CarrySave(fours, foursA, foursB));
     }
-    const CandidateWords points = LaneSums(runs) + 40 * LaneSums(finders) + 3 * LaneSums(blocks);
-    const CandidateWords darkCounts = LaneSums(dark);
-    // Light lines past the last, size - 2 points each, as in ScoreSmallSymbol.
-    constexpr int LIGHT_LINES = 64 - 2 * SIZE;
+    // Two vectors: weight two counted at once.
+    [[ZEL_CANDIDATE_TARGET]] void Add2(CandidateWords a, CandidateWords b) {
+        AddLaneCounts<1>(total, CarrySave(ones, a, b));
+    }
+    // The digits' byte counts weighted within their bytes (at most 8 + 16 + 32), then summed once.
+    [[ZEL_CANDIDATE_TARGET]] CandidateWords Count() const {
+        const CandidateWords bytes =
+            CountBytesByTable(ones) + (CountBytesByTable(twos) << 1) + (CountBytesByTable(fours) << 2);
+        return total + LaneSums(bytes);
+    }
+};
+
+// Lane w of the eight candidates into `line`, whose margins are already light: the colour XOR the
+// period outside the function lines, a period's words in registers, then the format cells in
+// which the candidates differ.
+[[ZEL_CANDIDATE_TARGET]] inline void MaskCandidateLane(CandidateWords* line, const MaskCandidateLines& in, int w,
+                                                       int size) {
+    const std::uint64_t* colour = &in.colour->words[w][LINE_MARGIN];
+    CandidateWords* out = line + CANDIDATE_LEAD;
+    if (in.flips != nullptr) {
+        const std::uint64_t(*flips)[MASK_COUNT] = in.flips + size * w;
+        for (int p = 0; p < size; ++p) {
+            std::memcpy(&out[p], flips[p], sizeof out[p]);
+            out[p] ^= CandidateWords{} + colour[p];
+        }
+        return;
+    }
+    CandidateWords period[MASK_PERIOD];
+    for (int i = 0; i < MASK_PERIOD; ++i) std::memcpy(&period[i], in.periods[w][i], sizeof period[i]);
+    const std::uint64_t* function = &in.function->words[w][LINE_MARGIN];
+    int p = 0;
+    for (; p + MASK_PERIOD <= size; p += MASK_PERIOD)
+#pragma GCC unroll 12
+        for (int i = 0; i < MASK_PERIOD; ++i)
+            out[p + i] = Ternary<0xD2>(CandidateWords{} + colour[p + i], CandidateWords{} + function[p + i], period[i]);
+    for (int i = 0; p + i < size; ++i)
+        out[p + i] = Ternary<0xD2>(CandidateWords{} + colour[p + i], CandidateWords{} + function[p + i], period[i]);
+    for (int e = 0; e < in.formatCount; ++e) {
+        const CandidateFormatBit& cell = in.format[e];
+        if (cell.lane != w) continue;
+        out[cell.slot - LINE_MARGIN] ^= reinterpret_cast<CandidateWords>(
+            _mm512_maskz_set1_epi64(static_cast<__mmask8>(cell.candidates), static_cast<long long>(cell.bit)));
+    }
+}
+
+// Rules 1 and 3 at positions k0 .. k0 + 3, as MarkLines: `window` carries the changes within the
+// windows of five from k0 - 2 and k0 - 1 in and those from k0 + 2 and k0 + 3 out. With EDGE the
+// windows past size - 5 are left out; patterns cannot start past size - 7, where their last dark
+// module would be light. The four positions' patterns, at most three apart, never share a bit.
+template <bool EDGE>
+[[ZEL_CANDIDATE_TARGET]] inline void MarkCandidateLines(const CandidateWords* line, CandidateWords (&changes)[3],
+                                                        int k0, int size, CandidateWords (&window)[2],
+                                                        CandidateWords* runs, CandidateWords& finders) {
+    finders = CandidateWords{};
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const int k = k0 + j;
+        const CandidateWords change = line[k + 3] ^ line[k + 4];
+        CandidateWords inFive = Ternary<0xFE>(changes[0], changes[1], changes[2]) | change;
+        changes[0] = changes[1];
+        changes[1] = changes[2];
+        changes[2] = change;
+        if constexpr (EDGE) inFive |= CandidateWords{} + (k <= size - 5 ? 0 : ~std::uint64_t{0});
+        runs[j] = Ternary<0x7F>(window[0], window[1], inFive);
+        window[0] = window[1];
+        window[1] = inFive;
+        // 1011101 from k with light modules at k - 1 and k + 7, and three more before or after.
+        const CandidateWords pattern = Ternary<0x80>(Ternary<0x10>(line[k], line[k + 1], line[k - 1]),
+                                                     Ternary<0x80>(line[k + 2], line[k + 3], line[k + 4]),
+                                                     Ternary<0x04>(line[k + 5], line[k + 6], line[k + 7]));
+        const CandidateWords darkBefore = Ternary<0xFE>(line[k - 4], line[k - 3], line[k - 2]);
+        const CandidateWords darkAfter = Ternary<0xFE>(line[k + 8], line[k + 9], line[k + 10]);
+        finders |= Ternary<0x70>(pattern, darkBefore, darkAfter);
+    }
+}
+
+// Rules 2 and 4 at rows k0 .. k0 + 3 of a lane of columns, as MakeLaneWords: blocks within `valid`,
+// bit 63 looking at bit 0 of `next`, the next lane's line, and dark modules within `inSymbol`.
+// With EDGE the blocks past row size - 2 are left out; the rows past the symbol are light.
+template <bool EDGE>
+[[ZEL_CANDIDATE_TARGET]] inline void MarkCandidateColumns(const CandidateWords* line, const CandidateWords* next,
+                                                          CandidateWords valid, CandidateWords inSymbol, int k0,
+                                                          int size, CandidateWords* blocks, CandidateWords* dark) {
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const int k = k0 + j;
+        const CandidateWords a = line[k], c = a ^ line[k + 1];
+        const CandidateWords right = (a >> 1) | (next[k] << 63);
+        const CandidateWords changesRight = Ternary<0xF6>(c >> 1, next[k] << 63, next[k + 1] << 63);
+        blocks[j] = Ternary<0x02>(Ternary<0xF6>(c, a, right), changesRight, valid);
+        if constexpr (EDGE) blocks[j] &= CandidateWords{} + (k <= size - 2 ? ~std::uint64_t{0} : 0);
+        dark[j] = a & inSymbol;
+    }
+}
+
+// Rules 1 and 3 over one lane: eight positions a step while no window edge is near, then four.
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateLines(const CandidateWords* line, int size, CandidateTally& runs,
+                                                       CandidateTally& finders) {
+    CandidateWords window[2] = {~CandidateWords{}, ~CandidateWords{}};  // no window before position 0
+    CandidateWords changes[3] = {line[0] ^ line[1], line[1] ^ line[2], line[2] ^ line[3]};
+    CandidateWords marks[8], found[2];
+    int k0 = 0;
+    for (; k0 + 7 <= size - 5; k0 += 8) {
+        MarkCandidateLines<false>(line, changes, k0, size, window, marks, found[0]);
+        MarkCandidateLines<false>(line, changes, k0 + 4, size, window, marks + 4, found[1]);
+        runs.Add8(marks);
+        finders.Add2(found[0], found[1]);
+    }
+    for (; k0 < size; k0 += 4) {
+        MarkCandidateLines<true>(line, changes, k0, size, window, marks, found[0]);
+        runs.Add4(reinterpret_cast<CandidateWords(&)[4]>(marks));
+        finders.Add2(found[0], CandidateWords{});
+    }
+}
+
+// Rules 2 and 4 over one lane of columns, eight rows a step and then four.
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateColumns(const CandidateWords* line, const CandidateWords* next,
+                                                         std::uint64_t validBits, std::uint64_t inSymbolBits, int size,
+                                                         CandidateTally& blocks, CandidateTally& dark) {
+    const CandidateWords valid = CandidateWords{} + validBits, inSymbol = CandidateWords{} + inSymbolBits;
+    CandidateWords blockMarks[8], darkMarks[8];
+    int k0 = 0;
+    for (; k0 + 7 <= size - 2; k0 += 8) {
+        MarkCandidateColumns<false>(line, next, valid, inSymbol, k0, size, blockMarks, darkMarks);
+        MarkCandidateColumns<false>(line, next, valid, inSymbol, k0 + 4, size, blockMarks + 4, darkMarks + 4);
+        blocks.Add8(blockMarks);
+        dark.Add8(darkMarks);
+    }
+    for (; k0 < size; k0 += 4) {
+        MarkCandidateColumns<true>(line, next, valid, inSymbol, k0, size, blockMarks, darkMarks);
+        blocks.Add4(reinterpret_cast<CandidateWords(&)[4]>(blockMarks));
+        dark.Add4(reinterpret_cast<CandidateWords(&)[4]>(darkMarks));
+    }
+}
+
+// Rules 1 and 3 on the rows first .. size - 1 of a symbol of at most 64 modules, as MarkRows does
+// them, one row per vector: bit x of position y of lane 0 is module (x, y). The few rows of a
+// second lane cost less so than a pass over all of its positions.
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateRows(const CandidateWords* line, int first, int size,
+                                                      CandidateTally& runs, CandidateTally& finders) {
+    const CandidateWords columns = CandidateWords{} + LaneBitsBelow(0, size);
+    const CandidateWords windowStarts = CandidateWords{} + LaneBitsBelow(0, size - 4);
+    for (int y0 = first; y0 < size; y0 += 4) {
+        CandidateWords runMarks[4], finderMarks[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const CandidateWords x = y0 + j < size ? line[y0 + j] & columns : CandidateWords{};
+            const CandidateWords after1 = x >> 1;
+            const CandidateWords changes = x ^ after1;
+            const CandidateWords changeInTwo = changes | changes >> 1;
+            const CandidateWords windows = Ternary<0x02>(changeInTwo, changeInTwo >> 2, windowStarts);
+            runMarks[j] = Ternary<0xFE>(windows, windows << 1, windows << 2);
+            const CandidateWords before1 = x << 1;
+            const CandidateWords pattern = Ternary<0x80>(x, x >> 2, x >> 3) & Ternary<0x80>(x >> 4, x >> 6, x) &
+                                           ~(Ternary<0xFE>(before1, after1, x >> 5) | x >> 7);
+            const CandidateWords darkBefore2 = before1 | x << 2;
+            const CandidateWords darkAfter2 = x | after1;
+            const CandidateWords darkAfter4 = darkAfter2 | darkAfter2 >> 2;
+            finderMarks[j] = Ternary<0x70>(pattern, darkBefore2 | darkBefore2 << 2, darkAfter4 >> 7);
+        }
+        runs.Add4(runMarks);
+        finders.Add4(finderMarks);
+    }
+}
+
+// The eight scores, lane by lane: the next lane masked before this one's points, for the bits 63
+// of its blocks; rules 1 and 3 and rules 2 and 4 in passes of their own, whose tallies then stay in
+// registers. The bits past the last line are light lines, size - 2 points each, taken off as in
+// ScoreLanes.
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidateLinesWithTernaryLogic(
+    const MaskCandidateLines& in, int size, std::int32_t (&scores)[MASK_COUNT]) {
+    const int lanes = LineLanesInUse(size);
+    const int columnLanes = ColumnLanesInUse(size);
+    const int slots = CANDIDATE_LEAD + size + CANDIDATE_TRAIL;
+    CandidateWords lines[2][CANDIDATE_SLOTS];
+    // One lane of lines needs one buffer: its blocks' bits 63 lie past the symbol and are not read.
+    for (int b = 0; b < (lanes > 1 ? 2 : 1); ++b) {
+        for (int s = 0; s < CANDIDATE_LEAD; ++s) lines[b][s] = CandidateWords{};
+        for (int s = CANDIDATE_LEAD + size; s < slots; ++s) lines[b][s] = CandidateWords{};
+    }
+    CandidateTally runs, finders, blocks, dark;
+    MaskCandidateLane(lines[0], in, 0, size);
+    // Up to 64 modules a second lane holds rows alone, fewer than 64: those rows one per vector.
+    const bool rowWords = lanes == 2 && size <= 64;
+    if (rowWords) {
+        AddCandidateLines(lines[0] + CANDIDATE_LEAD, size, runs, finders);
+        AddCandidateColumns(lines[0] + CANDIDATE_LEAD, lines[0] + CANDIDATE_LEAD, LaneBitsBelow(0, size - 1),
+                            LaneBitsBelow(0, size), size, blocks, dark);
+        AddCandidateRows(lines[0] + CANDIDATE_LEAD, 64 - size, size, runs, finders);
+    }
+    for (int w = 0; w < (rowWords ? 0 : lanes); ++w) {
+        const CandidateWords* line = lines[w % 2];
+        CandidateWords* next = lanes > 1 ? lines[(w + 1) % 2] : lines[0];
+        if (w + 1 < lanes) MaskCandidateLane(next, in, w + 1, size);
+        AddCandidateLines(line + CANDIDATE_LEAD, size, runs, finders);
+        if (w < columnLanes) {
+            const bool last = w + 1 == columnLanes;
+            AddCandidateColumns(line + CANDIDATE_LEAD, next + CANDIDATE_LEAD,
+                                last ? LaneBitsBelow(w, size - 1) : ~std::uint64_t{0},
+                                last ? LaneBitsBelow(w, size) : ~std::uint64_t{0}, size, blocks, dark);
+        }
+    }
+    const CandidateWords points = runs.Count() + 40 * finders.Count() + 3 * blocks.Count();
+    const CandidateWords darkCounts = dark.Count();
+    // The row vectors past the last row are light: size - 2 points each, as the light lines.
+    const std::int32_t lightLines = rowWords ? (4 - (2 * size - 64) % 4) % 4 : 64 * lanes - 2 * size;
     for (int k = 0; k < MASK_COUNT; ++k)
         scores[k] = static_cast<std::int32_t>(points[k]) +
-                    BalancePoints(static_cast<std::int32_t>(darkCounts[k]), SIZE) - LIGHT_LINES * (SIZE - 2);
+                    BalancePoints(static_cast<std::int32_t>(darkCounts[k]), size) - lightLines * (size - 2);
 }
+
+#undef ZEL_CANDIDATE_TARGET
 #endif
 
 }  // namespace
 
-bool CandidateLaneScoringAvailable() {
+bool ScoreMaskCandidateLines(ScoringCode code, const MaskCandidateLines& candidates, int size,
+                             std::int32_t (&scores)[MASK_COUNT]) {
+    assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    return ProcessorHasAvx2() && ProcessorHasAvx512();
-#else
-    return false;
+    if (code == ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable()) {
+        ScoreCandidateLinesWithTernaryLogic(candidates, size, scores);
+        return true;
+    }
 #endif
-}
-
-void ScoreCandidateLanes(const std::uint64_t (*rows)[MASK_COUNT], int size, std::int32_t (&scores)[MASK_COUNT]) {
-    assert(size <= SymbolSize(CANDIDATE_LANE_VERSIONS));
-#if ZEL_WIDE_VECTOR_SCORING
-    if (!CandidateLaneScoringAvailable()) return;
-    WithSizeConstant<CANDIDATE_LANE_VERSIONS>(size, [&](auto constant) {
-        if constexpr (decltype(constant)::value != 0) ScoreCandidatesInLanes<decltype(constant)::value>(rows, scores);
-    });
-#else
-    static_cast<void>(rows);
+    static_cast<void>(code);
+    static_cast<void>(candidates);
     static_cast<void>(size);
     static_cast<void>(scores);
-#endif
+    return false;
 }
 
 bool WideVectorScoringAvailable() {

@@ -4,6 +4,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "symbol/format_info.h"
+#include "symbol/masking.h"
 #include "symbol/module_lines.h"
 
 namespace zel {
@@ -42,14 +44,36 @@ bool TernaryVectorScoringAvailable();
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
 
-// The eight candidates of a symbol of versions 1 to CANDIDATE_LANE_VERSIONS, whose lines all lie
-// in lane 0, scored in one pass, one candidate per 64-bit lane of AVX-512 vectors (versions 2 and
-// 3 gained nothing by it): rows[p][k] is position p of candidate k's lane, for p below `size`, the
-// bits past its 2 size lines 0. Where CandidateLaneScoringAvailable() is false the scores are not
-// written.
-inline constexpr int CANDIDATE_LANE_VERSIONS = 1;
-bool CandidateLaneScoringAvailable();
-void ScoreCandidateLanes(const std::uint64_t (*rows)[MASK_COUNT], int size, std::int32_t (&scores)[MASK_COUNT]);
+// The eight mask candidates of a symbol of any size, from what they share: the colour lines with
+// the format word of mask 0 at the level drawn, the function lines, and periods[w][i][k], lane w
+// of what mask k inverts at the positions p with p mod MASK_PERIOD = i. Candidate k is the colour
+// XOR (its period outside the function lines), then XOR `bit` of words[lane][slot] of each format
+// cell whose bit `candidates` has bit k set, which is where mask k's format word differs from
+// mask 0's.
+struct CandidateFormatBit {
+    int lane, slot;
+    std::uint64_t bit;
+    std::uint32_t candidates;
+};
+inline constexpr int CANDIDATE_FORMAT_BITS = 2 * 2 * FORMAT_BITS;  // two copies, two lines each
+// Or, where `flips` is given, candidate k is the colour XOR flips[size * w + p][k] at position p
+// of lane w, and the function lines, periods and format cells are not read: the small versions'
+// tables of what each mask changes.
+struct MaskCandidateLines {
+    const ModuleLines* colour;
+    const ModuleLines* function;
+    const std::uint64_t (*periods)[MASK_PERIOD][MASK_COUNT];
+    CandidateFormatBit format[CANDIDATE_FORMAT_BITS];
+    int formatCount;
+    const std::uint64_t (*flips)[MASK_COUNT];
+};
+// All eight candidates scored in one pass over the lines, each lane's words masked, changed and
+// counted for every candidate at once, one candidate per 64-bit lane of AVX-512 vectors, with
+// TERNARY_VECTORS. Returns false, the scores not written, for the other codes or where the
+// processor lacks AVX-512: four candidates per AVX2 vector in two passes were slower than
+// WIDE_VECTORS one candidate after another, which stops each candidate at the lowest score so far.
+bool ScoreMaskCandidateLines(ScoringCode code, const MaskCandidateLines& candidates, int size,
+                             std::int32_t (&scores)[MASK_COUNT]);
 
 // Versions 1 to 5 have a build of the scoring each, with their size a constant.
 inline constexpr int SIZE_SCORED_VERSIONS = 5;

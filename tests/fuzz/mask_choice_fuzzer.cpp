@@ -1,5 +1,6 @@
 // The mask choice against the plain one: the eight scores of ScoreMaskCandidates, in the default
-// build and in the portable one, and the mask of ChooseMask, from the builder's column bitmaps of
+// build (all eight in one pass where the processor has AVX-512), in the AVX2 one and in the
+// portable one, and the mask of ChooseMask, from the builder's column bitmaps of
 // real symbols (the function patterns of any version with any codewords placed), against every
 // mask tried on the matrix laid by the plain forms and scored rule by rule.
 #include <array>
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::int32_t fastScores[MASK_COUNT];
     ScoreMaskCandidates(planes, side, level, fastScores);
     CompareScores("the default build", fastScores, plainScores);
-    // ScoreMaskCandidates takes the widest build; the portable and the AVX2 one as well.
+    // ScoreMaskCandidates takes the widest build, the one-pass one on AVX-512; the portable and the
+    // AVX2 one, a candidate at a time, as well.
     ScoreMaskCandidatesWith(ScoringCode::PORTABLE, planes, side, level, fastScores);
     CompareScores("the portable build", fastScores, plainScores);
     ScoreMaskCandidatesWith(ScoringCode::WIDE_VECTORS, planes, side, level, fastScores);

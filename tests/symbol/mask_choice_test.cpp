@@ -93,6 +93,32 @@ TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
     }
 }
 
+// Codewords of one byte repeated: long runs, many blocks and the least balance, where the eight
+// candidates' lanes of the one-pass build differ most. Every build, every version, and the
+// chosen mask with them.
+TEST(ScoreMaskCandidates, MatchesTheRulesOnRepeatedBytesInEveryBuild) {
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
+        for (std::uint8_t byte : {0x00, 0xFF, 0x55}) {
+            const int level = (v + byte) % 4;
+            TestSymbol symbol;
+            LayUnmasked(symbol, v, level,
+                        std::vector<std::uint8_t>(static_cast<size_t>(VersionTable[v].codewordCount), byte));
+            const auto expected = ReferenceScores(symbol);
+            SymbolPlanes planes;
+            DrawPlanes(symbol, planes);
+            for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS}) {
+                SCOPED_TRACE(testing::Message()
+                             << "version " << v << " byte " << int{byte} << " code " << static_cast<int>(code));
+                std::int32_t scores[MASK_COUNT];
+                ScoreMaskCandidatesWith(code, planes, SizeOf(symbol), level, scores);
+                for (int k = 0; k < MASK_COUNT; ++k) EXPECT_EQ(scores[k], expected[static_cast<size_t>(k)]) << k;
+            }
+            EXPECT_EQ(ChooseMask(planes, SizeOf(symbol), level),
+                      reference::ChooseMask(symbol.matrix, SizeOf(symbol), level))
+                << "version " << v << " byte " << int{byte};
+        }
+}
+
 // Rule by rule from the planes, every version: each rule's points as the rules state them, and
 // their sum the candidate's score.
 TEST(ScoreMaskCandidatesByRule, MatchesEachRuleOnEveryMaskOfEveryVersion) {
