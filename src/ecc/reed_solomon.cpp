@@ -629,17 +629,42 @@ constexpr auto ValueMatrices = [] {
     return matrices;
 }();
 
+// Without GFNI, the same products by nibble: for every byte value, its products with the 16 values
+// of a low nibble, then with the 16 of a high one, looked up by two byte shuffles of the row's
+// nibbles.
+alignas(16) constexpr auto ValueNibbleProducts = [] {
+    std::array<std::uint8_t, 256 * 32> products{};
+    for (int v = 0; v < 256; ++v)
+        for (int nibble = 0; nibble < 16; ++nibble) {
+            products[32 * v + nibble] = FieldProduct(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(nibble));
+            products[32 * v + 16 + nibble] =
+                FieldProduct(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(nibble << 4));
+        }
+    return products;
+}();
+
 // One product of a row: the codeword's matrix applied to every coefficient of the row.
-[[gnu::target("avx2,gfni"), gnu::always_inline]] inline __m256i RowProduct(std::uint8_t codeword,
-                                                                           const std::uint8_t* row) {
+[[gnu::target("avx2,gfni")]] inline __m256i AffineRowProduct(std::uint8_t codeword, const std::uint8_t* row) {
     const __m256i coefficients = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
     return AffineProduct(coefficients, ValueMatrices[codeword]);
 }
 
-// The sums of every block, block by block: data codeword i of block b at data[i * stride + b]
-// for i below dataCount, the longer blocks' last one at extra[b]; error correction codeword j of
-// block b to ecc[j * stride + b]. Two sums in turn, so that their additions overlap.
-[[gnu::target("avx2,gfni")]] void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+[[gnu::target("avx2")]] inline __m256i ShuffleRowProduct(std::uint8_t codeword, const std::uint8_t* row) {
+    const __m256i coefficients = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const std::uint8_t* products = ValueNibbleProducts.data() + 32 * codeword;
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products + 16)));
+    return _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(coefficients, nibble)),
+                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(coefficients, 4), nibble)));
+}
+
+// The sums of every block, block by block, each product from Product: data codeword i of block b
+// at data[i * stride + b] for i below dataCount, the longer blocks' last one at extra[b]; error
+// correction codeword j of block b to ecc[j * stride + b]. Two sums in turn, so that their
+// additions overlap.
+template <__m256i (*Product)(std::uint8_t, const std::uint8_t*)>
+inline void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const int n = blocks.eccCount;
     const std::int32_t stride = blocks.blockCount;
     const std::int32_t shared = blocks.dataCount;
@@ -651,21 +676,31 @@ constexpr auto ValueMatrices = [] {
         // Data codeword i of this block takes row `last` - i.
         const std::uint8_t* row = rows + 32 * (shared - 1 + (longer ? 1 : 0));
         const std::uint8_t* data = sequence + b;
-        __m256i sums[2] = {longer ? RowProduct(extra[b], rows) : __m256i{}, __m256i{}};
+        __m256i sums[2] = {longer ? Product(extra[b], rows) : __m256i{}, __m256i{}};
         std::int32_t i = 0;
         for (; i + 1 < shared; i += 2, row -= 64) {
-            sums[0] ^= RowProduct(data[i * stride], row);
-            sums[1] ^= RowProduct(data[(i + 1) * stride], row - 32);
+            sums[0] ^= Product(data[i * stride], row);
+            sums[1] ^= Product(data[(i + 1) * stride], row - 32);
         }
-        if (i < shared) sums[0] ^= RowProduct(data[i * stride], row);
+        if (i < shared) sums[0] ^= Product(data[i * stride], row);
         alignas(32) std::uint8_t remainder[32];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(remainder), sums[0] ^ sums[1]);
+        const __m256i sum = sums[0] ^ sums[1];
+        std::memcpy(remainder, &sum, sizeof remainder);
         if (stride == 1) {
             std::memcpy(ecc, remainder, static_cast<std::size_t>(n));
             continue;
         }
         for (int j = 0; j < n; ++j) ecc[j * stride + b] = remainder[j];
     }
+}
+
+[[gnu::target("avx2,gfni"), gnu::flatten]] void SumAffineProducts(const InterleavedBlocks& blocks,
+                                                                  std::uint8_t* sequence) {
+    SumProductsOfBlocks<AffineRowProduct>(blocks, sequence);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void SumShuffleProducts(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    SumProductsOfBlocks<ShuffleRowProduct>(blocks, sequence);
 }
 
 // The group with the last block first, so that the first lanes its rows run on into are written
@@ -683,7 +718,7 @@ void DivideInLanes(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* 
 bool EccCodeAvailable(EccCode code) {
 #if ZEL_ECC_LANES
     if (code == EccCode::LANES_16) return ProcessorHasSsse3();
-    if (code == EccCode::LANES_32) return ProcessorHasAvx2();
+    if (code == EccCode::LANES_32 || code == EccCode::SHUFFLE_SUMS) return ProcessorHasAvx2();
     if (code == EccCode::AFFINE_LANES || code == EccCode::AFFINE_SUMS) return ProcessorHasGfni();
 #endif
     return code == EccCode::WORDS;
@@ -694,9 +729,11 @@ void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::u
 #if ZEL_ECC_LANES
     // Blocks longer than any symbol's have no rows of their own: the lanes divide them.
     const std::int32_t longest = blocks.dataCount + (blocks.firstLongBlock < blocks.blockCount ? 1 : 0);
-    if (code == EccCode::AFFINE_SUMS && longest <= RemainderRowCounts[blocks.eccCount])
-        return SumProductsOfBlocks(blocks, sequence);
+    const bool rowsStored = longest <= RemainderRowCounts[blocks.eccCount];
+    if (code == EccCode::AFFINE_SUMS && rowsStored) return SumAffineProducts(blocks, sequence);
+    if (code == EccCode::SHUFFLE_SUMS && rowsStored) return SumShuffleProducts(blocks, sequence);
     if (code == EccCode::AFFINE_SUMS) code = EccCode::AFFINE_LANES;
+    if (code == EccCode::SHUFFLE_SUMS) code = EccCode::LANES_32;
     if ((code == EccCode::LANES_32 || code == EccCode::AFFINE_LANES) && blocks.blockCount > 16)
         return DivideInLanes<32>(code, blocks, sequence);
     if (code != EccCode::WORDS) return DivideInLanes<16>(code, blocks, sequence);
