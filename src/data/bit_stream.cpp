@@ -86,31 +86,36 @@ void PutKanjiPayload(FieldWriter& writer, const std::uint8_t* characters, std::i
         PutField(writer, static_cast<std::uint32_t>(KanjiValue(characters[i], characters[i + 1])), 13);
 }
 
-// The bytes shifted into place eight at a time behind the pending bits: each word of the payload
-// goes `shift` bits down behind the bits carried from the word before; the last `shift` bits stay
-// pending.
+// A long payload's bytes are shifted into place eight at a time behind the pending bits: each
+// word goes `shift` bits down behind the bits carried from the word before, and the last `shift`
+// bits stay pending. The rest, and a short payload, go out as fields of four bytes and of one.
 void PutBytePayload(FieldWriter& writer, const std::uint8_t* payload, std::int32_t length) {
-    FlushBytes(writer);
-    const std::int32_t shift = writer.count;
-    std::uint8_t* out = writer.next;
-    writer.next += length;
-    if (shift == 0) {
-        std::memcpy(out, payload, static_cast<std::size_t>(length));
-        return;
-    }
-    const std::uint32_t kept = (1u << shift) - 1u;
-    std::uint64_t carried = writer.pending & kept;
     std::int32_t i = 0;
-    for (; length - i >= 8; i += 8) {
-        const std::uint64_t word = LoadStreamWord(payload + i);
-        StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
-        carried = word & kept;
+    if (length >= 16) {
+        FlushBytes(writer);
+        const std::int32_t shift = writer.count;
+        std::uint8_t* out = writer.next;
+        const std::int32_t words = length / 8 * 8;
+        writer.next += words;
+        if (shift == 0) {
+            std::memcpy(out, payload, static_cast<std::size_t>(words));
+            i = words;
+        }
+        const std::uint64_t kept = (std::uint64_t{1} << shift) - 1u;
+        std::uint64_t carried = writer.pending & kept;
+        for (; i < words; i += 8) {
+            const std::uint64_t word = LoadStreamWord(payload + i);
+            StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
+            carried = word & kept;
+        }
+        writer.pending = shift == 0 ? writer.pending : carried;
     }
-    for (; i < length; ++i) {
-        out[i] = static_cast<std::uint8_t>(carried << (8 - shift) | payload[i] >> shift);
-        carried = payload[i] & kept;
+    for (; i + 4 <= length; i += 4) {
+        std::uint32_t field;
+        std::memcpy(&field, payload + i, sizeof field);
+        PutField(writer, std::endian::native == std::endian::big ? field : __builtin_bswap32(field), 32);
     }
-    writer.pending = carried;
+    for (; i < length; ++i) PutField(writer, payload[i], 8);
 }
 
 // Bits of the whole stream: the designator and every segment with its indicators.
