@@ -80,12 +80,12 @@ static_assert(BytesInRange(0x5B5A41403A202180, WordRangeOfMode[ModeAlphanumeric]
 static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeByte]) == 0x8080000000000000);
 static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeKanji]) == 0);
 
-// First entry e that forms a numeric and alphanumeric pair with entry e + 1, or count - 1 when none
-// does. Mode values are 0 to 3, so the pair's sum is 1 exactly for those two modes; eight sums at a
-// time come from two overlapping words of modes.
-std::int32_t FirstMixedPair(const SegmentTable& table) {
+// First entry e from `from` on that forms a numeric and alphanumeric pair with entry e + 1, or
+// count - 1 when none does. Mode values are 0 to 3, so the pair's sum is 1 exactly for those two
+// modes; eight sums at a time come from two overlapping words of modes.
+std::int32_t FirstMixedPair(const SegmentTable& table, std::int32_t from) {
     constexpr WordRange SumOfOne = MakeWordRange(1, 1);
-    std::int32_t e = 0;
+    std::int32_t e = from;
     for (; e + 9 <= table.count; e += 8) {
         const std::uint64_t sums = LoadCells(table.modes + e) + LoadCells(table.modes + e + 1);
         const std::uint64_t mixed = BytesInRange(sums, SumOfOne);
@@ -355,16 +355,18 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
     // The entries before the first mixed pair stay as they are.
-    const std::int32_t start = FirstMixedPair(table);
+    const std::int32_t start = FirstMixedPair(table, 0);
     if (start >= end - 1) return;
     const SegmentHeaders headers = HeadersOf(group);
     std::int32_t done = start;
     std::int32_t next = start + 2;
     Entry first = LoadEntry(table, start);
     Entry second = LoadEntry(table, start + 1);
+    bool secondAsStored = true;  // `second` is entry next - 1 as the table holds it
     auto advance = [&] {
         first = second;
         if (next < end) second = LoadEntry(table, next);
+        secondAsStored = true;
         return next++ < end;
     };
     for (bool paired = true; paired;) {
@@ -378,6 +380,23 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
         }
         if (!mixed || firstBits + secondBits <= pairBits) {
             StoreRun(table, done++, first.mode, first.length);
+            // A next pair that is mixed, or holds a reworked entry, is examined in turn.
+            if (!secondAsStored || next >= end || second.mode + table.modes[next] == 1) {
+                paired = advance();
+                continue;
+            }
+            // The entries from `second` on are as the table holds them: those up to the next mixed
+            // pair stay as they are, moved down in one block over the entries merged away.
+            const std::int32_t from = next - 1;
+            const std::int32_t pair = FirstMixedPair(table, next);
+            if (done != from) {
+                const auto moved = static_cast<std::size_t>(pair - from);
+                std::memmove(table.modes + done, table.modes + from, moved);
+                std::memmove(table.lengths + done, table.lengths + from, moved * sizeof table.lengths[0]);
+            }
+            done += pair - from;
+            next = pair + 1;
+            second = LoadEntry(table, pair);
             paired = advance();
             continue;
         }
@@ -391,6 +410,7 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
             paired = advance();
         } else if (next < end && table.modes[next] == ModeByte && byteOptionPasses(second.length, firstBits)) {
             second = {ModeByte, second.length + table.lengths[next++]};
+            secondAsStored = false;
         } else {
             if (next < end && table.modes[next] == ModeAlphanumeric) second.length += table.lengths[next++];
             second = {ModeAlphanumeric, first.length + second.length};
