@@ -221,6 +221,39 @@ template <class Bytes>
     return {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
 }
 
+#if ZEL_X86_FEATURES
+// The same masks for 32 bytes with AVX2 byte shuffles: a byte's high nibble selects bits of one
+// table, its low nibble bits of another, and their common bits say what the byte is. Bit 0: the
+// symbols 20 24 25 2A 2B 2D 2E 2F; bit 1: the colon 3A; bit 2: a digit 30 to 39; bits 3 and 4: the
+// capitals 41 to 4F and 50 to 5A. A byte above 7F has a high nibble with no bits.
+template <>
+[[gnu::target("avx2")]] inline BlockMasks<Bytes32> ClassifyBlock<Bytes32>(const std::uint8_t* p) {
+    constexpr char DIGIT = 0x04, LETTER = 0x1B;
+    const __m256i lowTable = _mm256_setr_epi8(0x15, 0x1C, 0x1C, 0x1C, 0x1D, 0x1D, 0x1C, 0x1C, 0x1C, 0x1C, 0x1B, 0x09,
+                                              0x08, 0x09, 0x09, 0x09, 0x15, 0x1C, 0x1C, 0x1C, 0x1D, 0x1D, 0x1C, 0x1C,
+                                              0x1C, 0x1C, 0x1B, 0x09, 0x08, 0x09, 0x09, 0x09);
+    const __m256i highTable = _mm256_setr_epi8(0, 0, 0x01, 0x06, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01,
+                                               0x06, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i bits =
+        _mm256_and_si256(_mm256_shuffle_epi8(lowTable, _mm256_and_si256(b, nibble)),
+                         _mm256_shuffle_epi8(highTable, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble)));
+    // The digit bit moved to the top of its byte, and the bytes without a letter bit.
+    const __m256i digitOnTop = _mm256_slli_epi16(bits, 7 - 2);
+    const __m256i noLetter =
+        _mm256_cmpeq_epi8(_mm256_and_si256(bits, _mm256_set1_epi8(LETTER)), _mm256_setzero_si256());
+    static_assert((DIGIT & LETTER) == 0 && DIGIT == 1 << 2);
+    // As comparisons give all ones: a digit 1 - 1 - 1 + 1, a letter 1 + 0 + 0 - 0, another byte 1 + 1.
+    const __m256i digits = _mm256_cmpgt_epi8(_mm256_setzero_si256(), digitOnTop);
+    const __m256i modes =
+        _mm256_sub_epi8(_mm256_add_epi8(_mm256_set1_epi8(1), _mm256_add_epi8(digits, digits)), noLetter);
+    return {static_cast<std::uint32_t>(_mm256_movemask_epi8(digitOnTop)),
+            static_cast<std::uint32_t>(~_mm256_movemask_epi8(noLetter)),
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(b)), reinterpret_cast<Bytes32>(modes)};
+}
+#endif
+
 // ClassifyRunsOf a block of WIDTH bytes at a time: a run is stored at each change of class; a
 // block with a byte above 7F, read with Kanji, is walked byte by byte as above, and the next
 // block begins after a Kanji character that ends past it. The last bytes are copied into a block
