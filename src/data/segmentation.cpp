@@ -194,22 +194,17 @@ struct BlockMasks {
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-// The high bit of each byte lane, one instruction for each width. By reference, as a baseline
-// caller may not pass the wider vectors by value. (64-byte vectors were tried: on an AMD EPYC
-// they slowed the whole encode down by far more than they saved.)
+// The high bit of each byte lane of 16 bytes, one instruction; the 32-byte blocks have their own
+// classification below. (64-byte vectors were tried: on an AMD EPYC they slowed the whole encode
+// down by far more than they saved.)
 inline std::uint64_t HighBitsOf(const Bytes16& v) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
 }
-#if ZEL_X86_FEATURES
-[[gnu::target("avx2")]] inline std::uint64_t HighBitsOf(const Bytes32& v) {
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
-}
-#endif
 
-// The comparisons in GCC's and Clang's vector types, so that one text serves every width: each
-// range lowers to a subtraction, an unsigned minimum and an equality.
+// The comparisons in GCC's and Clang's vector types: each range lowers to a subtraction, an
+// unsigned minimum and an equality.
 template <class Bytes>
-[[gnu::always_inline]] inline BlockMasks<Bytes> ClassifyBlock(const std::uint8_t* p) {
+[[gnu::always_inline]] inline void ClassifyBlock(const std::uint8_t* p, BlockMasks<Bytes>& m) {
     Bytes b;
     std::memcpy(&b, p, sizeof b);
     const auto digits = reinterpret_cast<Bytes>((b - '0') <= 9);
@@ -218,16 +213,16 @@ template <class Bytes>
                                                  (b == ' ') | (b == '$') | (b == '%') | (b == ':'));
     // Comparisons give all ones, -1, where they hold: a digit 2 - 2, another letter 2 - 1.
     const Bytes modes = 2 * digits + letters + std::uint8_t{ModeByte};
-    return {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
+    m = {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
 }
 
 #if ZEL_X86_FEATURES
 // The same masks for 32 bytes with AVX2 byte shuffles: a byte's high nibble selects bits of one
 // table, its low nibble bits of another, and their common bits say what the byte is. Bit 0: the
 // symbols 20 24 25 2A 2B 2D 2E 2F; bit 1: the colon 3A; bit 2: a digit 30 to 39; bits 3 and 4: the
-// capitals 41 to 4F and 50 to 5A. A byte above 7F has a high nibble with no bits.
-template <>
-[[gnu::target("avx2")]] inline BlockMasks<Bytes32> ClassifyBlock<Bytes32>(const std::uint8_t* p) {
+// capitals 41 to 4F and 50 to 5A. A byte above 7F has a high nibble with no bits. The masks go
+// out by reference, as a caller built for the baseline may call it (unoptimised builds).
+[[gnu::target("avx2")]] inline void ClassifyBlock(const std::uint8_t* p, BlockMasks<Bytes32>& m) {
     constexpr char DIGIT = 0x04, LETTER = 0x1B;
     const __m256i lowTable = _mm256_setr_epi8(0x15, 0x1C, 0x1C, 0x1C, 0x1D, 0x1D, 0x1C, 0x1C, 0x1C, 0x1C, 0x1B, 0x09,
                                               0x08, 0x09, 0x09, 0x09, 0x15, 0x1C, 0x1C, 0x1C, 0x1D, 0x1D, 0x1C, 0x1C,
@@ -248,9 +243,9 @@ template <>
     const __m256i digits = _mm256_cmpgt_epi8(_mm256_setzero_si256(), digitOnTop);
     const __m256i modes =
         _mm256_sub_epi8(_mm256_add_epi8(_mm256_set1_epi8(1), _mm256_add_epi8(digits, digits)), noLetter);
-    return {static_cast<std::uint32_t>(_mm256_movemask_epi8(digitOnTop)),
-            static_cast<std::uint32_t>(~_mm256_movemask_epi8(noLetter)),
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(b)), reinterpret_cast<Bytes32>(modes)};
+    m = {static_cast<std::uint32_t>(_mm256_movemask_epi8(digitOnTop)),
+         static_cast<std::uint32_t>(~_mm256_movemask_epi8(noLetter)),
+         static_cast<std::uint32_t>(_mm256_movemask_epi8(b)), reinterpret_cast<Bytes32>(modes)};
 }
 #endif
 
@@ -272,11 +267,11 @@ template <bool Kanji, class Bytes>
         const std::int32_t n = length - i < WIDTH ? length - i : WIDTH;
         BlockMasks<Bytes> m;
         if (n == WIDTH) {
-            m = ClassifyBlock<Bytes>(bytes + i);
+            ClassifyBlock(bytes + i, m);
         } else {
             alignas(WIDTH) std::uint8_t last[WIDTH] = {};
             std::memcpy(last, bytes + i, static_cast<std::size_t>(n));
-            m = ClassifyBlock<Bytes>(last);
+            ClassifyBlock(last, m);
         }
         const std::uint64_t inText = (std::uint64_t{1} << n) - 1;
         if (Kanji && (m.high & inText) != 0) {

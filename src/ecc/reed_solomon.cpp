@@ -643,28 +643,33 @@ alignas(16) constexpr auto ValueNibbleProducts = [] {
     return products;
 }();
 
-// One product of a row: the codeword's matrix applied to every coefficient of the row.
-[[gnu::target("avx2,gfni")]] inline __m256i AffineRowProduct(std::uint8_t codeword, const std::uint8_t* row) {
+// One product of a row added to a sum: the codeword's matrix applied to every coefficient of the
+// row. The sum is passed by reference, as the loop that calls it is built for the baseline and
+// inlined into its callers only where they are optimised.
+[[gnu::target("avx2,gfni")]] inline void AddAffineRowProduct(__m256i& sum, std::uint8_t codeword,
+                                                             const std::uint8_t* row) {
     const __m256i coefficients = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
-    return AffineProduct(coefficients, ValueMatrices[codeword]);
+    sum = _mm256_xor_si256(sum, AffineProduct(coefficients, ValueMatrices[codeword]));
 }
 
-[[gnu::target("avx2")]] inline __m256i ShuffleRowProduct(std::uint8_t codeword, const std::uint8_t* row) {
+[[gnu::target("avx2")]] inline void AddShuffleRowProduct(__m256i& sum, std::uint8_t codeword, const std::uint8_t* row) {
     const __m256i coefficients = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const std::uint8_t* products = ValueNibbleProducts.data() + 32 * codeword;
     const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products)));
     const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products + 16)));
-    return _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(coefficients, nibble)),
-                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(coefficients, 4), nibble)));
+    const __m256i product =
+        _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(coefficients, nibble)),
+                         _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(coefficients, 4), nibble)));
+    sum = _mm256_xor_si256(sum, product);
 }
 
-// The sums of every block, block by block, each product from Product: data codeword i of block b
-// at data[i * stride + b] for i below dataCount, the longer blocks' last one at extra[b]; error
+// The sums of every block, block by block, each product from AddProduct: data codeword i of block
+// b at data[i * stride + b] for i below dataCount, the longer blocks' last one at extra[b]; error
 // correction codeword j of block b to ecc[j * stride + b]. Two sums in turn, so that their
 // additions overlap.
-template <__m256i (*Product)(std::uint8_t, const std::uint8_t*)>
-inline void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+template <void (*AddProduct)(__m256i&, std::uint8_t, const std::uint8_t*)>
+[[gnu::always_inline]] inline void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const int n = blocks.eccCount;
     const std::int32_t stride = blocks.blockCount;
     const std::int32_t shared = blocks.dataCount;
@@ -676,15 +681,16 @@ inline void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* s
         // Data codeword i of this block takes row `last` - i.
         const std::uint8_t* row = rows + 32 * (shared - 1 + (longer ? 1 : 0));
         const std::uint8_t* data = sequence + b;
-        __m256i sums[2] = {longer ? Product(extra[b], rows) : __m256i{}, __m256i{}};
+        __m256i sums[2] = {};
+        if (longer) AddProduct(sums[0], extra[b], rows);
         std::int32_t i = 0;
         for (; i + 1 < shared; i += 2, row -= 64) {
-            sums[0] ^= Product(data[i * stride], row);
-            sums[1] ^= Product(data[(i + 1) * stride], row - 32);
+            AddProduct(sums[0], data[i * stride], row);
+            AddProduct(sums[1], data[(i + 1) * stride], row - 32);
         }
-        if (i < shared) sums[0] ^= Product(data[i * stride], row);
-        alignas(32) std::uint8_t remainder[32];
+        if (i < shared) AddProduct(sums[0], data[i * stride], row);
         const __m256i sum = sums[0] ^ sums[1];
+        alignas(32) std::uint8_t remainder[32];
         std::memcpy(remainder, &sum, sizeof remainder);
         if (stride == 1) {
             std::memcpy(ecc, remainder, static_cast<std::size_t>(n));
@@ -696,11 +702,11 @@ inline void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* s
 
 [[gnu::target("avx2,gfni"), gnu::flatten]] void SumAffineProducts(const InterleavedBlocks& blocks,
                                                                   std::uint8_t* sequence) {
-    SumProductsOfBlocks<AffineRowProduct>(blocks, sequence);
+    SumProductsOfBlocks<AddAffineRowProduct>(blocks, sequence);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void SumShuffleProducts(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
-    SumProductsOfBlocks<ShuffleRowProduct>(blocks, sequence);
+    SumProductsOfBlocks<AddShuffleRowProduct>(blocks, sequence);
 }
 
 // The group with the last block first, so that the first lanes its rows run on into are written
