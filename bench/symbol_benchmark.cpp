@@ -182,8 +182,8 @@ void BuildCodewordSequence(benchmark::State& state) {
     }
 }
 BENCHMARK(BuildCodewordSequence)
-    ->ArgsProduct({{1, 6, 40}, {1}, {-1, 0, 1, 2}})
-    ->ArgsProduct({{40}, {0}, {-1, 0, 1, 2}})
+    ->ArgsProduct({{1, 4, 6, 40}, {1}, {-1, 0, 1, 2, 3, 4, 5}})
+    ->ArgsProduct({{40}, {0, 3}, {-1, 0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMicrosecond);
 
 // 7000 digits at level L need version 40.

@@ -1,5 +1,6 @@
-// The stream writer. Numeric, alphanumeric and Kanji payloads go through a 64-bit accumulator, a few
-// groups of characters to a field, and byte payloads are shifted into place eight bytes at a time;
+// The stream writer. The stream is measured first; its fields then go through one 64-bit
+// accumulator, a few groups of characters to a field, and byte payloads are shifted into place
+// eight bytes at a time, so that the buffer is neither cleared nor checked field by field;
 // tests/reference/bit_stream.cpp writes the same streams one field at a time through AppendBits,
 // and the tests compare the two.
 #include "data/bit_stream.h"
@@ -15,16 +16,6 @@ namespace {
 constexpr std::int32_t TERMINATOR_BITS = 4;
 constexpr std::uint8_t PadCodewords[2] = {0xEC, 0x11};
 
-// Every field goes through the stored count, so a failed append stays failed.
-void Append(DataBitBuffer& data, std::int32_t value, std::int32_t width) {
-    data.bitCount = AppendBits(data.bytes, data.bitCount, value, width);
-}
-
-// Whether `bits` more fit after the stream; a failed stream takes nothing more.
-bool Fits(const DataBitBuffer& data, std::int32_t bits) {
-    return data.bitCount >= 0 && data.bitCount <= DATA_BIT_LIMIT - bits;
-}
-
 // The eight bytes from `bytes` as one word with the first byte on top, the order of the stream's
 // bits, and the word written back in that order.
 std::uint64_t LoadStreamWord(const std::uint8_t* bytes) {
@@ -38,20 +29,14 @@ void StoreStreamWord(std::uint8_t* bytes, std::uint64_t word) {
     std::memcpy(bytes, &word, sizeof word);
 }
 
-// Fields collected most significant bit first in a 64-bit accumulator and written out four bytes
-// at a time, for a payload already known to fit; the bits of the last byte written so far are
-// taken in first.
+// The whole stream's fields collected most significant bit first in a 64-bit accumulator and
+// written out four bytes at a time, for a stream already known to fit. Only whole bytes of the
+// stream are stored, each once, so nothing past the stream is touched.
 struct FieldWriter {
-    std::uint64_t pending;  // the low `count` bits are not yet written
+    std::uint64_t pending;  // the low `count` bits are not yet written; the bits above mean nothing
     std::int32_t count;
     std::uint8_t* next;  // the byte that takes the first pending bit
 };
-
-FieldWriter StartFields(DataBitBuffer& data) {
-    const std::int32_t used = data.bitCount % 8;
-    std::uint8_t* next = data.bytes + data.bitCount / 8;
-    return {used == 0 ? 0u : static_cast<std::uint64_t>(*next >> (8 - used)), used, next};
-}
 
 // A field of up to 32 bits. Past 32 pending bits the top 32 go out, so at most 31 + 32 are held.
 void PutField(FieldWriter& writer, std::uint32_t value, std::int32_t width) {
@@ -66,98 +51,81 @@ void PutField(FieldWriter& writer, std::uint32_t value, std::int32_t width) {
     }
 }
 
-void FinishFields(FieldWriter& writer) {
+// The whole pending bytes go out; fewer than eight bits stay pending.
+void FlushBytes(FieldWriter& writer) {
     for (; writer.count >= 8; writer.count -= 8)
         *writer.next++ = static_cast<std::uint8_t>(writer.pending >> (writer.count - 8));
-    if (writer.count > 0) *writer.next = static_cast<std::uint8_t>(writer.pending << (8 - writer.count));
-}
-
-// `fields` hands each field of the payload to the `put` it is given. A payload that does not
-// fit fails the stream as a whole: nothing reads the bytes of a failed stream.
-template <class Fields>
-void AppendPayload(DataBitBuffer& data, std::int32_t payloadBits, Fields fields) {
-    if (!Fits(data, payloadBits)) {
-        data.bitCount = -1;
-        return;
-    }
-    FieldWriter writer = StartFields(data);
-    fields([&writer](std::uint32_t value, std::int32_t width) { PutField(writer, value, width); });
-    FinishFields(writer);
-    data.bitCount += payloadBits;
 }
 
 // Three digits in ten bits; three groups go out as one field of thirty.
-void AppendNumericPayload(DataBitBuffer& data, const std::uint8_t* digits, std::int32_t length) {
+void PutNumericPayload(FieldWriter& writer, const std::uint8_t* digits, std::int32_t length) {
     const auto group = [digits](std::int32_t i) {
         return static_cast<std::uint32_t>(100 * digits[i] + 10 * digits[i + 1] + digits[i + 2] - 111 * '0');
     };
-    AppendPayload(data, PayloadBits(ModeNumeric, length), [&](auto put) {
-        std::int32_t i = 0;
-        for (; i + 9 <= length; i += 9) put(group(i) << 20 | group(i + 3) << 10 | group(i + 6), 30);
-        for (; i + 3 <= length; i += 3) put(group(i), 10);
-        if (length - i == 2) put(static_cast<std::uint32_t>(10 * digits[i] + digits[i + 1] - 11 * '0'), 7);
-        if (length - i == 1) put(static_cast<std::uint32_t>(digits[i] - '0'), 4);
-    });
+    std::int32_t i = 0;
+    for (; i + 9 <= length; i += 9) PutField(writer, group(i) << 20 | group(i + 3) << 10 | group(i + 6), 30);
+    for (; i + 3 <= length; i += 3) PutField(writer, group(i), 10);
+    if (length - i == 2) PutField(writer, static_cast<std::uint32_t>(10 * digits[i] + digits[i + 1] - 11 * '0'), 7);
+    if (length - i == 1) PutField(writer, static_cast<std::uint32_t>(digits[i] - '0'), 4);
 }
 
 // Two characters in eleven bits; two pairs go out as one field of twenty-two.
-void AppendAlphanumericPayload(DataBitBuffer& data, const std::uint8_t* characters, std::int32_t length) {
+void PutAlphanumericPayload(FieldWriter& writer, const std::uint8_t* characters, std::int32_t length) {
     const auto value = [characters](std::int32_t i) {
         return static_cast<std::uint32_t>(AlphanumericValues[characters[i]]);
     };
     const auto pair = [&value](std::int32_t i) { return 45 * value(i) + value(i + 1); };
-    AppendPayload(data, PayloadBits(ModeAlphanumeric, length), [&](auto put) {
-        std::int32_t i = 0;
-        for (; i + 4 <= length; i += 4) put(pair(i) << 11 | pair(i + 2), 22);
-        if (i + 2 <= length) put(pair(i), 11), i += 2;
-        if (i < length) put(value(i), 6);
-    });
-}
-
-void AppendKanjiPayload(DataBitBuffer& data, const std::uint8_t* characters, std::int32_t length) {
-    AppendPayload(data, PayloadBits(ModeKanji, length), [&](auto put) {
-        for (std::int32_t i = 0; i + 2 <= length; i += 2)
-            put(static_cast<std::uint32_t>(KanjiValue(characters[i], characters[i + 1])), 13);
-    });
-}
-
-// The bytes shifted into place eight at a time: each word of the payload goes `shift` bits down
-// behind the bits carried from the word before. The buffer past the stream is already 0.
-void AppendBytePayload(DataBitBuffer& data, const std::uint8_t* payload, std::int32_t length) {
-    if (!Fits(data, PayloadBits(ModeByte, length))) {
-        data.bitCount = -1;
-        return;
-    }
-    const std::int32_t shift = data.bitCount % 8;
-    std::uint8_t* out = data.bytes + data.bitCount / 8;
-    data.bitCount += PayloadBits(ModeByte, length);
-    if (shift == 0) {
-        std::memcpy(out, payload, static_cast<std::size_t>(length));
-        return;
-    }
-    const std::uint32_t kept = (1u << shift) - 1u;
-    std::uint64_t carried = *out >> (8 - shift);
     std::int32_t i = 0;
-    for (; length - i >= 8; i += 8) {
-        const std::uint64_t word = LoadStreamWord(payload + i);
-        StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
-        carried = word & kept;
-    }
-    for (; i < length; ++i) {
-        out[i] = static_cast<std::uint8_t>(carried << (8 - shift) | payload[i] >> shift);
-        carried = payload[i] & kept;
-    }
-    out[length] = static_cast<std::uint8_t>(carried << (8 - shift));
+    for (; i + 4 <= length; i += 4) PutField(writer, pair(i) << 11 | pair(i + 2), 22);
+    if (i + 2 <= length) PutField(writer, pair(i), 11), i += 2;
+    if (i < length) PutField(writer, value(i), 6);
 }
 
-void AppendSegment(DataBitBuffer& data, const std::uint8_t* bytes, std::uint8_t mode, std::int32_t length,
-                   VersionGroup group) {
-    Append(data, 1 << mode, 4);  // mode indicators 0001, 0010, 0100, 1000
-    Append(data, mode == ModeKanji ? length / 2 : length, CountIndicatorWidths[mode][group]);
-    if (mode == ModeNumeric) AppendNumericPayload(data, bytes, length);
-    if (mode == ModeAlphanumeric) AppendAlphanumericPayload(data, bytes, length);
-    if (mode == ModeByte) AppendBytePayload(data, bytes, length);
-    if (mode == ModeKanji) AppendKanjiPayload(data, bytes, length);
+void PutKanjiPayload(FieldWriter& writer, const std::uint8_t* characters, std::int32_t length) {
+    for (std::int32_t i = 0; i + 2 <= length; i += 2)
+        PutField(writer, static_cast<std::uint32_t>(KanjiValue(characters[i], characters[i + 1])), 13);
+}
+
+// A long payload's bytes are shifted into place eight at a time behind the pending bits: each
+// word goes `shift` bits down behind the bits carried from the word before, and the last `shift`
+// bits stay pending. The rest, and a short payload, go out as fields of four bytes and of one.
+void PutBytePayload(FieldWriter& writer, const std::uint8_t* payload, std::int32_t length) {
+    std::int32_t i = 0;
+    if (length >= 16) {
+        FlushBytes(writer);
+        const std::int32_t shift = writer.count;
+        std::uint8_t* out = writer.next;
+        const std::int32_t words = length / 8 * 8;
+        writer.next += words;
+        if (shift == 0) {
+            std::memcpy(out, payload, static_cast<std::size_t>(words));
+            i = words;
+        }
+        const std::uint64_t kept = (std::uint64_t{1} << shift) - 1u;
+        std::uint64_t carried = writer.pending & kept;
+        for (; i < words; i += 8) {
+            const std::uint64_t word = LoadStreamWord(payload + i);
+            StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
+            carried = word & kept;
+        }
+        writer.pending = shift == 0 ? writer.pending : carried;
+    }
+    for (; i + 4 <= length; i += 4) {
+        std::uint32_t field;
+        std::memcpy(&field, payload + i, sizeof field);
+        PutField(writer, std::endian::native == std::endian::big ? field : __builtin_bswap32(field), 32);
+    }
+    for (; i < length; ++i) PutField(writer, payload[i], 8);
+}
+
+// Bits of the whole stream: the designator and every segment with its indicators.
+std::int32_t StreamBits(VersionGroup group, const TextReading& reading, const SegmentTable& table) {
+    std::int32_t bits = DesignatorBits(reading);
+    for (std::int32_t e = 0; e < table.count; ++e) {
+        const std::uint8_t mode = table.modes[e];
+        bits += 4 + CountIndicatorWidths[mode][group] + PayloadBits(mode, table.lengths[e]);
+    }
+    return bits;
 }
 
 }  // namespace
@@ -185,31 +153,54 @@ std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail) {
     return (w / 256) * 192 + w % 256;
 }
 
+// The stream is measured first, so that one that does not fit writes nothing, and one that fits
+// is written without a check per field. Its last byte's bits past the stream are 0, and no byte
+// after it is written.
 bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
                      DataBitBuffer& data) {
     assert(text != nullptr && IsVersionGroup(group));
     assert(table.count >= 1 && table.count <= SEGMENT_TABLE_SIZE);
-    std::memset(&data, 0, sizeof data);
-    if (reading.utf8Designator) {
-        Append(data, ECI_MODE_INDICATOR, 4);
-        Append(data, UTF8_ASSIGNMENT, 8);
+    const std::int32_t bits = StreamBits(group, reading, table);
+    if (bits > DATA_BIT_LIMIT) {
+        data.bitCount = -1;
+        return false;
     }
+    FieldWriter writer = {0, 0, data.bytes};
+    if (reading.utf8Designator) PutField(writer, ECI_MODE_INDICATOR << 8 | UTF8_ASSIGNMENT, UTF8_DESIGNATOR_BITS);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    for (std::int32_t e = 0; e < table.count && data.bitCount != -1; ++e) {
-        AppendSegment(data, bytes, table.modes[e], table.lengths[e], group);
-        bytes += table.lengths[e];
+    for (std::int32_t e = 0; e < table.count; ++e) {
+        const std::uint8_t mode = table.modes[e];
+        const std::int32_t length = table.lengths[e];
+        // Mode indicators 0001, 0010, 0100, 1000, then the count, in one field of at most 20 bits;
+        // a count too wide for its indicator keeps its low bits (such a stream passes every
+        // capacity of the group).
+        const std::int32_t width = CountIndicatorWidths[mode][group];
+        const auto count = static_cast<std::uint32_t>(mode == ModeKanji ? length / 2 : length) & ((1u << width) - 1u);
+        PutField(writer, (1u << mode) << width | count, 4 + width);
+        if (mode == ModeNumeric) PutNumericPayload(writer, bytes, length);
+        if (mode == ModeAlphanumeric) PutAlphanumericPayload(writer, bytes, length);
+        if (mode == ModeByte) PutBytePayload(writer, bytes, length);
+        if (mode == ModeKanji) PutKanjiPayload(writer, bytes, length);
+        bytes += length;
     }
-    return data.bitCount != -1;
+    FlushBytes(writer);
+    if (writer.count > 0) *writer.next = static_cast<std::uint8_t>(writer.pending << (8 - writer.count));
+    data.bitCount = bits;
+    return true;
 }
 
 // A terminator of four 0 bits, shortened to the room left, then 0 bits to the byte boundary
-// (already 0: the stream writer cleared the buffer) and the pad codewords in turn.
+// (already 0: the stream writer leaves the bits past the stream in its last byte 0) and the pad
+// codewords in turn, so that every byte up to the capacity is written.
 void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity) {
     assert(capacity >= 0 && capacity <= DATA_BYTE_LIMIT && data.bitCount >= 0 && data.bitCount <= 8 * capacity);
     const std::int32_t room = 8 * capacity - data.bitCount;
     const std::int32_t terminator = room < TERMINATOR_BITS ? room : TERMINATOR_BITS;
-    if (terminator > 0) data.bitCount = AppendBits(data.bytes, data.bitCount, 0, terminator);
+    const std::int32_t streamBytes = (data.bitCount + 7) / 8;
+    data.bitCount += terminator;
     const std::int32_t used = (data.bitCount + 7) / 8;
+    // Four bits reach at most one byte past the stream's last, which the writer left as it was.
+    if (used > streamBytes) data.bytes[streamBytes] = 0;
     for (std::int32_t i = used; i < capacity; ++i) data.bytes[i] = PadCodewords[(i - used) % 2];
 }
 

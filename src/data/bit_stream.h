@@ -18,14 +18,16 @@ struct DataBitBuffer {
 std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bitCount, std::int32_t value,
                         std::int32_t width);
 
-// Clears `data` and writes the stream of `table`'s segments of `text` for `group`, read as `reading`
-// says, the UTF-8 designator before the first segment where it asks for it; true when it fitted,
-// false (with a bit count of -1) when not. The table holds at least one segment.
+// Writes the stream of `table`'s segments of `text` for `group` to `data`, read as `reading` says,
+// the UTF-8 designator before the first segment where it asks for it; true when it fitted, false
+// (with a bit count of -1, the bytes as they were) when not. The bits past the stream in its last
+// byte are 0; the bytes after that byte are left as they were. The table holds at least one
+// segment.
 bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
                      DataBitBuffer& data);
 
 // Adds the terminator and the pad codewords that fill `capacity` data codewords, which hold
-// the stream already written.
+// the stream already written, its last byte's bits past the stream 0.
 void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity);
 
 // 13-bit value of the two-byte Kanji character `lead` `trail`.

@@ -80,12 +80,12 @@ static_assert(BytesInRange(0x5B5A41403A202180, WordRangeOfMode[ModeAlphanumeric]
 static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeByte]) == 0x8080000000000000);
 static_assert(BytesInRange(0x7F5B5A41201F00E1, WordRangeOfMode[ModeKanji]) == 0);
 
-// First entry e that forms a numeric and alphanumeric pair with entry e + 1, or count - 1 when none
-// does. Mode values are 0 to 3, so the pair's sum is 1 exactly for those two modes; eight sums at a
-// time come from two overlapping words of modes.
-std::int32_t FirstMixedPair(const SegmentTable& table) {
+// First entry e from `from` on that forms a numeric and alphanumeric pair with entry e + 1, or
+// count - 1 when none does. Mode values are 0 to 3, so the pair's sum is 1 exactly for those two
+// modes; eight sums at a time come from two overlapping words of modes.
+std::int32_t FirstMixedPair(const SegmentTable& table, std::int32_t from) {
     constexpr WordRange SumOfOne = MakeWordRange(1, 1);
-    std::int32_t e = 0;
+    std::int32_t e = from;
     for (; e + 9 <= table.count; e += 8) {
         const std::uint64_t sums = LoadCells(table.modes + e) + LoadCells(table.modes + e + 1);
         const std::uint64_t mixed = BytesInRange(sums, SumOfOne);
@@ -194,22 +194,17 @@ struct BlockMasks {
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-// The high bit of each byte lane, one instruction for each width. By reference, as a baseline
-// caller may not pass the wider vectors by value. (64-byte vectors were tried: on an AMD EPYC
-// they slowed the whole encode down by far more than they saved.)
+// The high bit of each byte lane of 16 bytes, one instruction; the 32-byte blocks have their own
+// classification below. (64-byte vectors were tried: on an AMD EPYC they slowed the whole encode
+// down by far more than they saved.)
 inline std::uint64_t HighBitsOf(const Bytes16& v) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
 }
-#if ZEL_X86_FEATURES
-[[gnu::target("avx2")]] inline std::uint64_t HighBitsOf(const Bytes32& v) {
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(reinterpret_cast<__m256i>(v)));
-}
-#endif
 
-// The comparisons in GCC's and Clang's vector types, so that one text serves every width: each
-// range lowers to a subtraction, an unsigned minimum and an equality.
+// The comparisons in GCC's and Clang's vector types: each range lowers to a subtraction, an
+// unsigned minimum and an equality.
 template <class Bytes>
-[[gnu::always_inline]] inline BlockMasks<Bytes> ClassifyBlock(const std::uint8_t* p) {
+[[gnu::always_inline]] inline void ClassifyBlock(const std::uint8_t* p, BlockMasks<Bytes>& m) {
     Bytes b;
     std::memcpy(&b, p, sizeof b);
     const auto digits = reinterpret_cast<Bytes>((b - '0') <= 9);
@@ -218,8 +213,41 @@ template <class Bytes>
                                                  (b == ' ') | (b == '$') | (b == '%') | (b == ':'));
     // Comparisons give all ones, -1, where they hold: a digit 2 - 2, another letter 2 - 1.
     const Bytes modes = 2 * digits + letters + std::uint8_t{ModeByte};
-    return {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
+    m = {HighBitsOf(digits), HighBitsOf(letters), HighBitsOf(b), modes};
 }
+
+#if ZEL_X86_FEATURES
+// The same masks for 32 bytes with AVX2 byte shuffles: a byte's high nibble selects bits of one
+// table, its low nibble bits of another, and their common bits say what the byte is. Bit 0: the
+// symbols 20 24 25 2A 2B 2D 2E 2F; bit 1: the colon 3A; bit 2: a digit 30 to 39; bits 3 and 4: the
+// capitals 41 to 4F and 50 to 5A. A byte above 7F has a high nibble with no bits. The masks go
+// out by reference, as a caller built for the baseline may call it (unoptimised builds).
+[[gnu::target("avx2")]] inline void ClassifyBlock(const std::uint8_t* p, BlockMasks<Bytes32>& m) {
+    constexpr char DIGIT = 0x04, LETTER = 0x1B;
+    const __m256i lowTable = _mm256_setr_epi8(0x15, 0x1C, 0x1C, 0x1C, 0x1D, 0x1D, 0x1C, 0x1C, 0x1C, 0x1C, 0x1B, 0x09,
+                                              0x08, 0x09, 0x09, 0x09, 0x15, 0x1C, 0x1C, 0x1C, 0x1D, 0x1D, 0x1C, 0x1C,
+                                              0x1C, 0x1C, 0x1B, 0x09, 0x08, 0x09, 0x09, 0x09);
+    const __m256i highTable = _mm256_setr_epi8(0, 0, 0x01, 0x06, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01,
+                                               0x06, 0x08, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i bits =
+        _mm256_and_si256(_mm256_shuffle_epi8(lowTable, _mm256_and_si256(b, nibble)),
+                         _mm256_shuffle_epi8(highTable, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble)));
+    // The digit bit moved to the top of its byte, and the bytes without a letter bit.
+    const __m256i digitOnTop = _mm256_slli_epi16(bits, 7 - 2);
+    const __m256i noLetter =
+        _mm256_cmpeq_epi8(_mm256_and_si256(bits, _mm256_set1_epi8(LETTER)), _mm256_setzero_si256());
+    static_assert((DIGIT & LETTER) == 0 && DIGIT == 1 << 2);
+    // As comparisons give all ones: a digit 1 - 1 - 1 + 1, a letter 1 + 0 + 0 - 0, another byte 1 + 1.
+    const __m256i digits = _mm256_cmpgt_epi8(_mm256_setzero_si256(), digitOnTop);
+    const __m256i modes =
+        _mm256_sub_epi8(_mm256_add_epi8(_mm256_set1_epi8(1), _mm256_add_epi8(digits, digits)), noLetter);
+    m = {static_cast<std::uint32_t>(_mm256_movemask_epi8(digitOnTop)),
+         static_cast<std::uint32_t>(~_mm256_movemask_epi8(noLetter)),
+         static_cast<std::uint32_t>(_mm256_movemask_epi8(b)), reinterpret_cast<Bytes32>(modes)};
+}
+#endif
 
 // ClassifyRunsOf a block of WIDTH bytes at a time: a run is stored at each change of class; a
 // block with a byte above 7F, read with Kanji, is walked byte by byte as above, and the next
@@ -239,11 +267,11 @@ template <bool Kanji, class Bytes>
         const std::int32_t n = length - i < WIDTH ? length - i : WIDTH;
         BlockMasks<Bytes> m;
         if (n == WIDTH) {
-            m = ClassifyBlock<Bytes>(bytes + i);
+            ClassifyBlock(bytes + i, m);
         } else {
             alignas(WIDTH) std::uint8_t last[WIDTH] = {};
             std::memcpy(last, bytes + i, static_cast<std::size_t>(n));
-            m = ClassifyBlock<Bytes>(last);
+            ClassifyBlock(last, m);
         }
         const std::uint64_t inText = (std::uint64_t{1} << n) - 1;
         if (Kanji && (m.high & inText) != 0) {
@@ -355,16 +383,18 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
     assert(IsVersionGroup(group));
     const std::int32_t end = table.count;
     // The entries before the first mixed pair stay as they are.
-    const std::int32_t start = FirstMixedPair(table);
+    const std::int32_t start = FirstMixedPair(table, 0);
     if (start >= end - 1) return;
     const SegmentHeaders headers = HeadersOf(group);
     std::int32_t done = start;
     std::int32_t next = start + 2;
     Entry first = LoadEntry(table, start);
     Entry second = LoadEntry(table, start + 1);
+    bool secondAsStored = true;  // `second` is entry next - 1 as the table holds it
     auto advance = [&] {
         first = second;
         if (next < end) second = LoadEntry(table, next);
+        secondAsStored = true;
         return next++ < end;
     };
     for (bool paired = true; paired;) {
@@ -378,6 +408,23 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
         }
         if (!mixed || firstBits + secondBits <= pairBits) {
             StoreRun(table, done++, first.mode, first.length);
+            // A next pair that is mixed, or holds a reworked entry, is examined in turn.
+            if (!secondAsStored || next >= end || second.mode + table.modes[next] == 1) {
+                paired = advance();
+                continue;
+            }
+            // The entries from `second` on are as the table holds them: those up to the next mixed
+            // pair stay as they are, moved down in one block over the entries merged away.
+            const std::int32_t from = next - 1;
+            const std::int32_t pair = FirstMixedPair(table, next);
+            if (done != from) {
+                const auto moved = static_cast<std::size_t>(pair - from);
+                std::memmove(table.modes + done, table.modes + from, moved);
+                std::memmove(table.lengths + done, table.lengths + from, moved * sizeof table.lengths[0]);
+            }
+            done += pair - from;
+            next = pair + 1;
+            second = LoadEntry(table, pair);
             paired = advance();
             continue;
         }
@@ -391,6 +438,7 @@ void MergeAlphanumericPass(VersionGroup group, SegmentTable& table) {
             paired = advance();
         } else if (next < end && table.modes[next] == ModeByte && byteOptionPasses(second.length, firstBits)) {
             second = {ModeByte, second.length + table.lengths[next++]};
+            secondAsStored = false;
         } else {
             if (next < end && table.modes[next] == ModeAlphanumeric) second.length += table.lengths[next++];
             second = {ModeAlphanumeric, first.length + second.length};

@@ -5,6 +5,7 @@
 #include "data/version_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "data/segmentation.h"
@@ -14,13 +15,18 @@ namespace zel {
 
 namespace {
 
-// The fewest mode and count indicator bits of any stream for `group`: one segment, of the mode
+// The fewest mode and count indicator bits of any stream for each group: one segment, of the mode
 // with the narrowest count indicator.
-std::int32_t ShortestHeaderBits(VersionGroup group) {
-    std::int32_t header = 4 + CountIndicatorWidths[0][group];
-    for (int mode = 1; mode < 4; ++mode) header = std::min(header, 4 + CountIndicatorWidths[mode][group]);
-    return header;
-}
+constexpr auto ShortestHeaderBitsOfGroup = [] {
+    std::array<std::int32_t, VERSION_GROUP_COUNT> bits{};
+    for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
+        bits[group] = 4 + CountIndicatorWidths[0][group];
+        for (int mode = 1; mode < 4; ++mode) bits[group] = std::min(bits[group], 4 + CountIndicatorWidths[mode][group]);
+    }
+    return bits;
+}();
+
+std::int32_t ShortestHeaderBits(VersionGroup group) { return ShortestHeaderBitsOfGroup[group]; }
 
 // Whether a text of `length` bytes may fit `group`: not when even digits alone would pass its
 // capacity, which decides many groups before the text is read.
@@ -66,9 +72,12 @@ std::int32_t FindSmallestVersion(std::int32_t version, std::int32_t level, const
         if (!lastGroup && !LengthMayFit(group, level, length, designatorBits)) continue;
         if (!runsInTable) ClassifyRuns(text, length, reading, table);
         runsInTable = true;
-        if (!lastGroup && payloadBits < 0) payloadBits = ShortestPayloadBits(table);
-        const std::int32_t fewestBits = designatorBits + ShortestHeaderBits(group) + payloadBits;
-        if (!lastGroup && fewestBits > GroupCapacityBits(group, level)) continue;
+        // No character costs more than eight bits at its cheapest, so a group that holds that many
+        // needs no closer bound.
+        const std::int32_t boundBase = designatorBits + ShortestHeaderBits(group);
+        const bool boundPasses = boundBase + 8 * length <= GroupCapacityBits(group, level);
+        if (!lastGroup && !boundPasses && payloadBits < 0) payloadBits = ShortestPayloadBits(table);
+        if (!lastGroup && !boundPasses && boundBase + payloadBits > GroupCapacityBits(group, level)) continue;
         runsInTable = false;
         if (!BuildDataStreamFromRuns(text, group, reading, table, data)) continue;
         const std::int32_t needed = (data.bitCount + 7) / 8;

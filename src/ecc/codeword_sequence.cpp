@@ -110,7 +110,15 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
 // two the codes take about as long, the words with fewer instructions; from four blocks on (no
 // symbol has three) the lanes win, the 32-byte ones where the processor has them. The affine
 // products win from two blocks on (v4-M and v5-M with mask 3 about 6 % faster than in words).
+// Where the processor has GFNI, the affine sums beat both up to four blocks (v1-M with mask 3
+// 0.218 -> 0.173 us, v4-M 0.541 -> 0.381 us, v10-L 1.21 -> 0.855 us) and lose from eight on
+// (v40-H 4.15 -> 5.00 us), where the lanes stand full. With AVX2 alone, the shuffled sums win
+// likewise (v1-M 0.222 -> 0.185 us, v5-M 0.607 -> 0.421 us).
+constexpr std::int32_t SUMMED_BLOCK_LIMIT = 4;
+
 EccCode ChosenEccCode(std::int32_t blockCount) {
+    if (blockCount <= SUMMED_BLOCK_LIMIT && EccCodeAvailable(EccCode::AFFINE_SUMS)) return EccCode::AFFINE_SUMS;
+    if (blockCount <= SUMMED_BLOCK_LIMIT && EccCodeAvailable(EccCode::SHUFFLE_SUMS)) return EccCode::SHUFFLE_SUMS;
     if (blockCount <= 1) return EccCode::WORDS;
     if (EccCodeAvailable(EccCode::AFFINE_LANES)) return EccCode::AFFINE_LANES;
     if (blockCount <= 2) return EccCode::WORDS;

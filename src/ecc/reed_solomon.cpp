@@ -569,6 +569,146 @@ void DivideLaneGroup(EccCode code, const InterleavedBlocks& blocks, std::uint8_t
     }
 }
 
+// Without division: data codeword i of a block of D codewords, which D - 1 - i data codewords
+// and the n of the error correction follow, adds its value times x^(n + D - 1 - i) mod g(x) to the
+// remainder, so that the error correction is a sum of one product per data codeword, each of a
+// stored row of n coefficients and none waiting for another. Row k of generator n holds
+// x^(n + k) mod g(x), highest coefficient first, in 32 bytes; row 0 is the generator's own
+// coefficients and each next row is the one before times x, reduced. Every generator has a row
+// for each data codeword of its longest block (none where no block has it).
+constexpr int RemainderRowCount(int n) {
+    int rows = 0;
+    for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
+        for (int level = 0; level < LEVEL_COUNT; ++level) {
+            const BlockGroup& shorter = VersionTable[v].firstGroup[level];
+            const int longer = VersionTable[v].secondGroup[level].blockCount > 0 ? 1 : 0;
+            if (shorter.codewordsPerBlock - shorter.dataCodewordsPerBlock == n)
+                rows = rows > shorter.dataCodewordsPerBlock + longer ? rows : shorter.dataCodewordsPerBlock + longer;
+        }
+    return rows;
+}
+
+constexpr auto RemainderRowCounts = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 1> counts{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) counts[n] = HasGeneratorPolynomial(n) ? RemainderRowCount(n) : 0;
+    return counts;
+}();
+
+constexpr auto RemainderRowOffsets = [] {
+    std::array<std::int32_t, BLOCK_ECC_LIMIT + 2> offsets{};
+    for (int n = 0; n <= BLOCK_ECC_LIMIT; ++n) offsets[n + 1] = offsets[n] + 32 * RemainderRowCounts[n];
+    return offsets;
+}();
+
+constexpr std::array<std::uint8_t, RemainderRowOffsets[BLOCK_ECC_LIMIT + 1]> BuildRemainderRows() {
+    std::array<std::uint8_t, RemainderRowOffsets[BLOCK_ECC_LIMIT + 1]> rows{};
+    for (int n = 1; n <= BLOCK_ECC_LIMIT; ++n) {
+        if (RemainderRowCounts[n] == 0) continue;
+        std::uint8_t* row = rows.data() + RemainderRowOffsets[n];
+        std::uint8_t coefficients[BLOCK_ECC_LIMIT] = {};
+        for (int j = 0; j < n; ++j) coefficients[j] = row[j] = Coefficient(n, j);
+        for (int k = 1; k < RemainderRowCounts[n]; ++k, row += 32) {
+            // Times x: every coefficient moves up one, and the one that passes x^(n-1) comes back
+            // as its multiple of the generator's lower coefficients.
+            const std::uint8_t lead = row[0];
+            for (int j = 0; j < n; ++j)
+                row[32 + j] =
+                    static_cast<std::uint8_t>((j + 1 < n ? row[j + 1] : 0) ^ FieldProduct(lead, coefficients[j]));
+        }
+    }
+    return rows;
+}
+
+alignas(32) constexpr std::array<std::uint8_t, RemainderRowOffsets[BLOCK_ECC_LIMIT + 1]> RemainderRows =
+    BuildRemainderRows();
+
+// The product matrix of every byte value, for the products of one codeword with a whole row.
+constexpr auto ValueMatrices = [] {
+    std::array<std::uint64_t, 256> matrices{};
+    for (int v = 0; v < 256; ++v) matrices[v] = ProductMatrix(static_cast<std::uint8_t>(v));
+    return matrices;
+}();
+
+// Without GFNI, the same products by nibble: for every byte value, its products with the 16 values
+// of a low nibble, then with the 16 of a high one, looked up by two byte shuffles of the row's
+// nibbles.
+alignas(16) constexpr auto ValueNibbleProducts = [] {
+    std::array<std::uint8_t, 256 * 32> products{};
+    for (int v = 0; v < 256; ++v)
+        for (int nibble = 0; nibble < 16; ++nibble) {
+            products[32 * v + nibble] = FieldProduct(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(nibble));
+            products[32 * v + 16 + nibble] =
+                FieldProduct(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(nibble << 4));
+        }
+    return products;
+}();
+
+// One product of a row added to a sum: the codeword's matrix applied to every coefficient of the
+// row. The sum is passed by reference, as the loop that calls it is built for the baseline and
+// inlined into its callers only where they are optimised.
+[[gnu::target("avx2,gfni")]] inline void AddAffineRowProduct(__m256i& sum, std::uint8_t codeword,
+                                                             const std::uint8_t* row) {
+    const __m256i coefficients = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+    sum = _mm256_xor_si256(sum, AffineProduct(coefficients, ValueMatrices[codeword]));
+}
+
+[[gnu::target("avx2")]] inline void AddShuffleRowProduct(__m256i& sum, std::uint8_t codeword, const std::uint8_t* row) {
+    const __m256i coefficients = _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const std::uint8_t* products = ValueNibbleProducts.data() + 32 * codeword;
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products + 16)));
+    const __m256i product =
+        _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(coefficients, nibble)),
+                         _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(coefficients, 4), nibble)));
+    sum = _mm256_xor_si256(sum, product);
+}
+
+// The sums of every block, block by block, each product from AddProduct: data codeword i of block
+// b at data[i * stride + b] for i below dataCount, the longer blocks' last one at extra[b]; error
+// correction codeword j of block b to ecc[j * stride + b]. Two sums in turn, so that their
+// additions overlap.
+template <void (*AddProduct)(__m256i&, std::uint8_t, const std::uint8_t*)>
+[[gnu::always_inline]] inline void SumProductsOfBlocks(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    const int n = blocks.eccCount;
+    const std::int32_t stride = blocks.blockCount;
+    const std::int32_t shared = blocks.dataCount;
+    const std::uint8_t* extra = sequence + shared * stride - blocks.firstLongBlock;
+    std::uint8_t* ecc = sequence + (shared + 1) * stride - blocks.firstLongBlock;
+    const std::uint8_t* rows = RemainderRows.data() + RemainderRowOffsets[n];
+    for (std::int32_t b = 0; b < stride; ++b) {
+        const bool longer = b >= blocks.firstLongBlock;
+        // Data codeword i of this block takes row `last` - i.
+        const std::uint8_t* row = rows + 32 * (shared - 1 + (longer ? 1 : 0));
+        const std::uint8_t* data = sequence + b;
+        __m256i sums[2] = {};
+        if (longer) AddProduct(sums[0], extra[b], rows);
+        std::int32_t i = 0;
+        for (; i + 1 < shared; i += 2, row -= 64) {
+            AddProduct(sums[0], data[i * stride], row);
+            AddProduct(sums[1], data[(i + 1) * stride], row - 32);
+        }
+        if (i < shared) AddProduct(sums[0], data[i * stride], row);
+        const __m256i sum = sums[0] ^ sums[1];
+        alignas(32) std::uint8_t remainder[32];
+        std::memcpy(remainder, &sum, sizeof remainder);
+        if (stride == 1) {
+            std::memcpy(ecc, remainder, static_cast<std::size_t>(n));
+            continue;
+        }
+        for (int j = 0; j < n; ++j) ecc[j * stride + b] = remainder[j];
+    }
+}
+
+[[gnu::target("avx2,gfni"), gnu::flatten]] void SumAffineProducts(const InterleavedBlocks& blocks,
+                                                                  std::uint8_t* sequence) {
+    SumProductsOfBlocks<AddAffineRowProduct>(blocks, sequence);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void SumShuffleProducts(const InterleavedBlocks& blocks, std::uint8_t* sequence) {
+    SumProductsOfBlocks<AddShuffleRowProduct>(blocks, sequence);
+}
+
 // The group with the last block first, so that the first lanes its rows run on into are written
 // after it. The 32-byte code takes up to 16 blocks in its paired form.
 template <int LANES>
@@ -584,8 +724,8 @@ void DivideInLanes(EccCode code, const InterleavedBlocks& blocks, std::uint8_t* 
 bool EccCodeAvailable(EccCode code) {
 #if ZEL_ECC_LANES
     if (code == EccCode::LANES_16) return ProcessorHasSsse3();
-    if (code == EccCode::LANES_32) return ProcessorHasAvx2();
-    if (code == EccCode::AFFINE_LANES) return ProcessorHasGfni();
+    if (code == EccCode::LANES_32 || code == EccCode::SHUFFLE_SUMS) return ProcessorHasAvx2();
+    if (code == EccCode::AFFINE_LANES || code == EccCode::AFFINE_SUMS) return ProcessorHasGfni();
 #endif
     return code == EccCode::WORDS;
 }
@@ -593,6 +733,13 @@ bool EccCodeAvailable(EccCode code) {
 void ComputeInterleavedEcc(EccCode code, const InterleavedBlocks& blocks, std::uint8_t (&sequence)[CODEWORD_LIMIT]) {
     assert(IsInterleaving(blocks) && EccCodeAvailable(code));
 #if ZEL_ECC_LANES
+    // Blocks longer than any symbol's have no rows of their own: the lanes divide them.
+    const std::int32_t longest = blocks.dataCount + (blocks.firstLongBlock < blocks.blockCount ? 1 : 0);
+    const bool rowsStored = longest <= RemainderRowCounts[blocks.eccCount];
+    if (code == EccCode::AFFINE_SUMS && rowsStored) return SumAffineProducts(blocks, sequence);
+    if (code == EccCode::SHUFFLE_SUMS && rowsStored) return SumShuffleProducts(blocks, sequence);
+    if (code == EccCode::AFFINE_SUMS) code = EccCode::AFFINE_LANES;
+    if (code == EccCode::SHUFFLE_SUMS) code = EccCode::LANES_32;
     if ((code == EccCode::LANES_32 || code == EccCode::AFFINE_LANES) && blocks.blockCount > 16)
         return DivideInLanes<32>(code, blocks, sequence);
     if (code != EccCode::WORDS) return DivideInLanes<16>(code, blocks, sequence);

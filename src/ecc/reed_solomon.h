@@ -96,8 +96,11 @@ struct InterleavedBlocks {
 // every block at once, one per byte lane of 16-byte (SSSE3) or 32-byte (AVX2) vectors; the
 // 32-byte code puts up to 16 blocks in each half of its vectors, two coefficients to a vector.
 // AFFINE_LANES takes each product in 16 or 32 lanes at once with GFNI's affine transform, one
-// instruction per coefficient instead of two shuffles.
-enum class EccCode { WORDS, LANES_16, LANES_32, AFFINE_LANES };
+// instruction per coefficient instead of two shuffles. AFFINE_SUMS divides nothing: each block's
+// error correction is the sum of its data codewords' products with stored remainders of powers of
+// x, one affine transform each and none waiting for another, for symbols of few blocks;
+// SHUFFLE_SUMS takes the same sums with two byte shuffles a product (AVX2).
+enum class EccCode { WORDS, LANES_16, LANES_32, AFFINE_LANES, AFFINE_SUMS, SHUFFLE_SUMS };
 
 // Whether this build and processor can run the code; WORDS always can.
 bool EccCodeAvailable(EccCode code);

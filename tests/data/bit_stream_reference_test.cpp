@@ -66,8 +66,9 @@ void ExpectStreamAsReference(const std::string& text, VersionGroup group, Stream
     const bool written = WriteDataStream(text.data(), group, SHIFT_JIS_READING, buffers.table, buffers.actual);
     EXPECT_EQ(written, reference::WriteDataStream(text.data(), group, buffers.table, buffers.expected));
     EXPECT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
+    // The writer leaves the bytes past the stream as they were, so the stream's own are compared.
     if (written) {
-        EXPECT_TRUE(SameBuffer(buffers.actual, buffers.expected));
+        EXPECT_EQ(test::StreamBytes(buffers.actual), test::StreamBytes(buffers.expected));
     }
 }
 
@@ -120,7 +121,8 @@ TEST(BitStreamReference, SegmentsAgreeAfterEveryStartBit) {
                                                     << " characters, group " << group);
                     ASSERT_TRUE(WriteDataStream(text.data(), group, SHIFT_JIS_READING, table, buffers.actual));
                     ASSERT_TRUE(reference::WriteDataStream(text.data(), group, table, buffers.expected));
-                    ASSERT_TRUE(SameBuffer(buffers.actual, buffers.expected));
+                    ASSERT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
+                    ASSERT_EQ(test::StreamBytes(buffers.actual), test::StreamBytes(buffers.expected));
                 }
 }
 
@@ -136,10 +138,13 @@ TEST(BitStreamReference, CompletesTheDataCodewordsAsTheLibraryDoes) {
         if (bitCount % 8 != 0) fast.bytes[bitCount / 8] &= uint8_t(0xFF00 >> (bitCount % 8));
         fast.bitCount = bitCount;
         DataBitBuffer plain = fast;
+        // The library's writer leaves the bytes past the stream as they were; the plain one clears them.
+        for (int32_t i = (bitCount + 7) / 8; i < capacity; ++i) fast.bytes[i] = uint8_t(random());
         SCOPED_TRACE(testing::Message() << "bit count " << bitCount << " capacity " << capacity);
         CompleteDataCodewords(fast, capacity);
         reference::CompleteDataCodewords(plain, capacity);
-        ASSERT_TRUE(SameBuffer(fast, plain));
+        ASSERT_EQ(fast.bitCount, plain.bitCount);
+        ASSERT_TRUE(std::equal(fast.bytes, fast.bytes + capacity, plain.bytes));
     }
     DataBitBuffer example{};
     std::copy(digits_example::Stream.begin(), digits_example::Stream.end(), example.bytes);

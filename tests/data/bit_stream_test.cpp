@@ -153,7 +153,7 @@ TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
     DataBitBuffer data;
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.segments << " group " << c.group);
-        std::memset(&data, 0xFF, sizeof data);  // cleared first
+        std::memset(&data, 0xFF, sizeof data);  // the writer clears only what it writes
         LoadSegments(c.segments, table);
         EXPECT_TRUE(WriteDataStream(c.text.c_str(), c.group, SHIFT_JIS_READING, table, data));
         EXPECT_EQ(data.bitCount, c.bitCount);
@@ -161,7 +161,10 @@ TEST(WriteDataStream, WritesModeCountAndPackedCharacters) {
         ASSERT_GE(stream.size(), c.leadingBytes.size());
         const std::vector<uint8_t> leading(stream.begin(), stream.begin() + Length(c.leadingBytes));
         EXPECT_EQ(leading, c.leadingBytes);
-        for (size_t i = stream.size(); i < sizeof data.bytes; ++i) ASSERT_EQ(data.bytes[i], 0) << i;
+        // The last byte's bits past the stream are 0, and no byte after it is written.
+        const int pastStream = c.bitCount % 8 == 0 ? 0 : 0xFF >> (c.bitCount % 8);
+        EXPECT_EQ(stream.back() & pastStream, 0);
+        for (size_t i = stream.size(); i < sizeof data.bytes; ++i) ASSERT_EQ(data.bytes[i], 0xFF) << i;
     }
 }
 
@@ -203,10 +206,14 @@ struct CompletionCase {
     std::vector<uint8_t> codewords;
 };
 
-// A stream of `bitCount` bits, all of them 1 so that the terminator shows, as the writer leaves it.
+// A stream of `bitCount` bits, all of them 1 so that the terminator shows, as the writer leaves it:
+// the bits past the stream in its last byte 0, the bytes after it as they were (here A5).
 void LoadOnes(int32_t bitCount, DataBitBuffer& data) {
-    data = {};
-    for (int32_t p = 0; p < bitCount; ++p) data.bytes[p / 8] |= uint8_t(0x80 >> (p % 8));
+    std::memset(data.bytes, 0xA5, sizeof data.bytes);
+    for (int32_t p = 0; p < (bitCount + 7) / 8 * 8; ++p) {
+        const auto bit = uint8_t(0x80 >> (p % 8));
+        data.bytes[p / 8] = p < bitCount ? data.bytes[p / 8] | bit : data.bytes[p / 8] & ~bit;
+    }
     data.bitCount = bitCount;
 }
 
@@ -232,6 +239,7 @@ TEST(CompleteDataCodewords, ShortensTheTerminatorToTheRoomLeft) {
         {12, 16, {0xFF, 0xF0, 0xEC}},  // four 0 bits, then one pad codeword
         {20, 24, {0xFF, 0xFF, 0xF0}},  // exactly four bits of room
         {0, 4, {0x00, 0xEC, 0x11}},    // pad codewords start with 236 wherever they start
+        {6, 10, {0xFC, 0x00, 0xEC}},   // the terminator's last two bits begin a byte of their own
     };
     DataBitBuffer data{};
     for (const CompletionCase& c : cases) {
@@ -240,7 +248,7 @@ TEST(CompleteDataCodewords, ShortensTheTerminatorToTheRoomLeft) {
         CompleteDataCodewords(data, 3);
         EXPECT_EQ(data.bitCount, c.bitCountAfter);
         EXPECT_EQ(DataCodewords(data, 3), c.codewords);
-        EXPECT_EQ(data.bytes[3], 0);  // nothing past the capacity
+        EXPECT_EQ(data.bytes[3], 0xA5);  // nothing past the capacity
     }
 }
 

@@ -47,8 +47,9 @@ void ExpectSearchAsPlainSearch(int32_t level, int32_t version, const std::string
     actual.version = FindSmallestVersion(version, level, text.data(), Length(text), actual.table, actual.stream);
     EXPECT_EQ(actual.version, expected.version);
     EXPECT_EQ(actual.stream.bitCount, expected.stream.bitCount);
+    // The writer leaves the bytes past the stream as they were, so the stream's own are compared.
     if (expected.stream.bitCount != -1) {
-        EXPECT_EQ(std::memcmp(&actual.stream, &expected.stream, sizeof expected.stream), 0);
+        EXPECT_EQ(test::StreamBytes(actual.stream), test::StreamBytes(expected.stream));
     }
     ASSERT_EQ(actual.table.count, expected.table.count);
     const auto entries = size_t(actual.table.count);

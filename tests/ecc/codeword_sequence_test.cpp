@@ -233,7 +233,8 @@ TEST(BuildCodewordSequence, EveryVersionAndLevelThroughTheDriverSteps) {
 // The builder's choice and every code this processor runs.
 std::vector<std::optional<EccCode>> CodesToRun() {
     std::vector<std::optional<EccCode>> codes = {std::nullopt};
-    for (EccCode code : {EccCode::WORDS, EccCode::LANES_16, EccCode::LANES_32, EccCode::AFFINE_LANES})
+    for (EccCode code : {EccCode::WORDS, EccCode::LANES_16, EccCode::LANES_32, EccCode::AFFINE_LANES,
+                         EccCode::AFFINE_SUMS, EccCode::SHUFFLE_SUMS})
         if (EccCodeAvailable(code)) codes.push_back(code);
     return codes;
 }
@@ -266,9 +267,10 @@ TEST(BuildCodewordSequence, MatchesTheReferenceFormForEveryVersionAndLevel) {
 // their instructions.
 TEST(EccCodeAvailable, TheProcessorsCodesAreTheOnesItReports) {
     EXPECT_EQ(EccCodeAvailable(EccCode::LANES_16), __builtin_cpu_supports("ssse3") != 0);
-    EXPECT_EQ(EccCodeAvailable(EccCode::LANES_32), __builtin_cpu_supports("avx2") != 0);
-    EXPECT_EQ(EccCodeAvailable(EccCode::AFFINE_LANES),
-              __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("gfni") != 0);
+    for (EccCode code : {EccCode::LANES_32, EccCode::SHUFFLE_SUMS})
+        EXPECT_EQ(EccCodeAvailable(code), __builtin_cpu_supports("avx2") != 0);
+    for (EccCode code : {EccCode::AFFINE_LANES, EccCode::AFFINE_SUMS, EccCode::SHUFFLE_SUMS})
+        EXPECT_EQ(EccCodeAvailable(code), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("gfni") != 0);
 }
 #endif
 

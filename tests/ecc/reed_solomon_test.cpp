@@ -35,7 +35,8 @@ std::set<int> BlockEccCounts() {
 
 std::vector<EccCode> AvailableCodes() {
     std::vector<EccCode> codes;
-    for (EccCode code : {EccCode::WORDS, EccCode::LANES_16, EccCode::LANES_32})
+    for (EccCode code : {EccCode::WORDS, EccCode::LANES_16, EccCode::LANES_32, EccCode::AFFINE_LANES,
+                         EccCode::AFFINE_SUMS, EccCode::SHUFFLE_SUMS})
         if (EccCodeAvailable(code)) codes.push_back(code);
     return codes;
 }

@@ -1,7 +1,8 @@
 // One block of any length with every error correction count the version table uses, through each
 // code this processor runs, against the literal division; and the whole interleaved sequence of
 // any version and level against the reference that builds the blocks first, with the builder's
-// choice of code and with each code this processor runs: the words, 16 lanes and 32 lanes.
+// choice of code and with each code this processor runs: the words, 16 and 32 lanes, the affine
+// lanes, and the affine and shuffled sums.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -35,8 +36,10 @@ const std::vector<std::int32_t> EccCounts = UsedEccCounts();
 // One block of any length, alone in a sequence, through the division of a code this processor
 // runs and through the literal division.
 void CompareBlock(FuzzedDataProvider& input) {
-    static const char* const names[] = {"one block in WORDS", "one block in LANES_16", "one block in LANES_32"};
-    const int code = input.ConsumeIntegralInRange(0, 2);
+    static const char* const names[] = {"one block in WORDS",       "one block in LANES_16",
+                                        "one block in LANES_32",    "one block in AFFINE_LANES",
+                                        "one block in AFFINE_SUMS", "one block in SHUFFLE_SUMS"};
+    const int code = input.ConsumeIntegralInRange(0, 5);
     if (!zel::EccCodeAvailable(static_cast<zel::EccCode>(code))) return;
     const std::int32_t eccCount = EccCounts[input.ConsumeIntegralInRange<std::size_t>(0, EccCounts.size() - 1)];
     const std::int32_t dataCount = input.ConsumeIntegralInRange<std::int32_t>(1, zel::BLOCK_LIMIT - eccCount);
@@ -63,11 +66,12 @@ zel::CodewordSequence sequence;
 std::uint8_t plainSequence[zel::CODEWORD_LIMIT];
 std::uint8_t blockScratch[zel::BLOCK_LIMIT];
 
-const char* const CodeNames[] = {"BuildCodewordSequenceWith(WORDS)", "BuildCodewordSequenceWith(LANES_16)",
-                                 "BuildCodewordSequenceWith(LANES_32)", "BuildCodewordSequenceWith(AFFINE_LANES)"};
+const char* const CodeNames[] = {"BuildCodewordSequenceWith(WORDS)",       "BuildCodewordSequenceWith(LANES_16)",
+                                 "BuildCodewordSequenceWith(LANES_32)",    "BuildCodewordSequenceWith(AFFINE_LANES)",
+                                 "BuildCodewordSequenceWith(AFFINE_SUMS)", "BuildCodewordSequenceWith(SHUFFLE_SUMS)"};
 
 void CompareSequence(FuzzedDataProvider& input) {
-    const int code = input.ConsumeIntegralInRange(-1, 3);  // -1: the builder's own choice
+    const int code = input.ConsumeIntegralInRange(-1, 5);  // -1: the builder's own choice
     const std::int32_t version = input.ConsumeIntegralInRange(zel::VERSION_MIN, zel::VERSION_MAX);
     const std::int32_t level = input.ConsumeIntegralInRange(0, zel::LEVEL_COUNT - 1);
     const zel::VersionRecord& record = zel::VersionTable[version];

@@ -62,12 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const zel::VersionGroup group = input.ConsumeIntegralInRange(0, zel::VERSION_GROUP_COUNT - 1);
     const std::string text = MakeSegments(input);
 
+    // The writer leaves every byte after the stream's last as it was.
+    const auto untouched = static_cast<std::uint8_t>(input.ConsumeIntegral<std::uint8_t>() | 1);
+    std::memset(fastStream.bytes, untouched, sizeof fastStream.bytes);
     const bool fastFits = zel::WriteDataStream(text.data(), group, zel::SHIFT_JIS_READING, table, fastStream);
     const bool plainFits = zel::reference::WriteDataStream(text.data(), group, table, plainStream);
     zel::test::CompareNumbers("the result of WriteDataStream", fastFits, plainFits);
     zel::test::CompareNumbers("the bit count", fastStream.bitCount, plainStream.bitCount);
     // The bytes of a stream that did not fit mean nothing.
-    if (plainFits)
-        zel::test::CompareBytes("the stream's bytes", fastStream.bytes, plainStream.bytes, sizeof plainStream.bytes);
+    if (!plainFits) return 0;
+    const auto used = static_cast<std::size_t>((plainStream.bitCount + 7) / 8);
+    zel::test::CompareBytes("the stream's bytes", fastStream.bytes, plainStream.bytes, used);
+    for (std::size_t i = used; i < sizeof fastStream.bytes; ++i)
+        zel::test::CompareNumbers("a byte past the stream", fastStream.bytes[i], untouched);
     return 0;
 }
