@@ -177,6 +177,7 @@ void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::i
     }
 }
 
+#if ZEL_WIDE_VECTOR_SCORING
 // The format cells in which the candidates' format words differ from mask 0's, by FindModuleBits.
 int ListCandidateFormatBits(CandidateFormatBit (&format)[CANDIDATE_FORMAT_BITS], int size) {
     int count = 0;
@@ -209,10 +210,13 @@ bool ScoreCandidatesInOnePass(ScoringCode code, Candidates& candidates, int size
     lines.formatCount = ListCandidateFormatBits(lines.format, size);
     return ScoreMaskCandidateLines(code, lines, size, scores);
 }
+#endif
 
 void ScoreCandidates(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                      std::int32_t (&scores)[MASK_COUNT], bool exact) {
+#if ZEL_WIDE_VECTOR_SCORING
     if (ScoreCandidatesInOnePass(code, candidates, size, level, scores)) return;
+#endif
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
     ForEachCandidate(code, candidates, size, level, [&](int k, const ModuleLines& lines) {
         scores[k] = ScoreModuleLinesWith(code, lines, size, best);
@@ -228,8 +232,10 @@ std::int32_t FirstLowest(const std::int32_t (&scores)[MASK_COUNT]) {
     return best;
 }
 
-// SmallMasks of a symbol whose lines lie in lane 0, position by position: rows[p][k] is what
-// mask k changes at position p, so that one vector of eight words masks all eight candidates.
+#if ZEL_WIDE_VECTOR_SCORING
+// SmallMasks position by position, lane after lane: rows[SIZE * w + p][k] is what mask k changes
+// at position p of lane w, so that one vector of eight words masks all eight candidates. Only the
+// one-pass scoring reads it, so builds without it (WebAssembly, other processors) carry no copy.
 template <int SIZE>
 struct SmallMaskRows {
     std::uint64_t rows[LineLanesInUse(SIZE) * SIZE][MASK_COUNT];  // lane w from row SIZE * w
@@ -243,6 +249,7 @@ constexpr SmallMaskRows<SIZE> SmallMaskRowsOf = [] {
             for (int k = 0; k < MASK_COUNT; ++k) table.rows[SIZE * w + p][k] = SmallMasks<SIZE>.lines[k][w][p];
     return table;
 }();
+#endif
 
 // ScoreCandidates for a drawn symbol of versions 1 to SMALL_VERSIONS, by SmallMasks: each
 // candidate one word operation per 64 modules before its score, and no format cells drawn. The
@@ -255,10 +262,12 @@ void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t
     constexpr int LANES = LineLanesInUse(SIZE);
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);
+#if ZEL_WIDE_VECTOR_SCORING
     if (code == ScoringCode::TERNARY_VECTORS) {
         const MaskCandidateLines lines{&candidates.colour, nullptr, nullptr, {}, 0, SmallMaskRowsOf<SIZE>.rows};
         if (ScoreMaskCandidateLines(code, lines, SIZE, scores)) return;
     }
+#endif
     ModuleLines lines;
     ClearMargins(lines, SIZE);
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
