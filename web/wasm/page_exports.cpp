@@ -114,7 +114,7 @@ void MarkFunctionRegions(int version, int size) {
                     page.regions[y * size + x] = regionOf(x, y);
     };
     ClearPlanes(page.trial, size);
-    DrawAlignmentPatterns(page.trial, VersionTable[version]);
+    DrawAlignmentPatterns(page.trial, VersionTable[version], size);
     mark(page.trial, [](int, int) { return REGION_ALIGNMENT; });
     ClearPlanes(page.trial, size);
     DrawTiming(page.trial, size);
