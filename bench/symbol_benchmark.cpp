@@ -103,6 +103,23 @@ BENCHMARK(ScoreMaskCandidatesWith)
     ->ArgNames({"version", "code"})
     ->Unit(benchmark::kMicrosecond);
 
+// The lines of both planes that the mask choice starts from, in each build by LineCode (0
+// portable, 1 AVX2, 2 AVX-512 with GFNI): the transposes and joins alone.
+void JoinSymmetricPlanes(benchmark::State& state) {
+    LayPlanes(static_cast<int>(state.range(0)));
+    const auto code = static_cast<zel::LineCode>(state.range(1));
+    zel::ModuleLines colour, function;
+    for (auto _ : state) {
+        zel::JoinSymmetricPlanes(colour, function, symbol.planes, symbol.size, code);
+        benchmark::DoNotOptimize(colour);
+        benchmark::DoNotOptimize(function);
+    }
+}
+BENCHMARK(JoinSymmetricPlanes)
+    ->ArgsProduct({{6, 10, 40}, {0, 1, 2}})
+    ->ArgNames({"version", "code"})
+    ->Unit(benchmark::kMicrosecond);
+
 // Placement sets the same colour bits each time, over the same function plane.
 void PlaceCodewordBits(benchmark::State& state) {
     LayPlanes(static_cast<int>(state.range(0)));

@@ -88,7 +88,20 @@ constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
 template <int SIZE>
 constexpr SmallMaskLines<SIZE> SmallMasks = MakeSmallMasks<SIZE>();
 
-void JoinMaskPeriods(Candidates& candidates, int size, bool wide) {
+// The lines' code that goes with a scoring code.
+LineCode LineCodeFor(ScoringCode code) {
+    switch (code) {
+        case ScoringCode::TERNARY_VECTORS:
+            return LineCode::AFFINE_VECTORS;
+        case ScoringCode::WIDE_VECTORS:
+            return LineCode::WIDE_VECTORS;
+        case ScoringCode::PORTABLE:
+            break;
+    }
+    return LineCode::PORTABLE;
+}
+
+void JoinMaskPeriods(Candidates& candidates, int size, LineCode code) {
     const std::uint64_t* rows[MASK_LANES];
     const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
@@ -97,7 +110,7 @@ void JoinMaskPeriods(Candidates& candidates, int size, bool wide) {
         columns[w] = MaskColumns.words[w];
     }
     for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
-    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size, wide);
+    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size, code);
 }
 
 // Positions p .. p + STEP - 1 of a lane masked, at i .. i + STEP - 1 of the period.
@@ -168,7 +181,7 @@ template <class Score>
 void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::int32_t level, Score score) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     const bool wide = code != ScoringCode::PORTABLE && WideVectorScoringAvailable();
-    JoinMaskPeriods(candidates, size, wide);
+    JoinMaskPeriods(candidates, size, LineCodeFor(code));
     ModuleLines lines;
     ClearMargins(lines, size);
     for (int k = 0; k < MASK_COUNT; ++k) {
@@ -199,7 +212,7 @@ int ListCandidateFormatBits(CandidateFormatBit (&format)[CANDIDATE_FORMAT_BITS],
 bool ScoreCandidatesInOnePass(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                               std::int32_t (&scores)[MASK_COUNT]) {
     if (code != ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
-    JoinMaskPeriods(candidates, size, true);
+    JoinMaskPeriods(candidates, size, LineCodeFor(code));
     std::uint64_t periods[LINE_LANES][MASK_PERIOD][MASK_COUNT];
     for (int w = 0; w < LineLanesInUse(size); ++w)
         for (int k = 0; k < MASK_COUNT; ++k)
@@ -289,10 +302,10 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
     Candidates candidates;
     WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
         if constexpr (decltype(constant)::value == 0) {
-            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, code != ScoringCode::PORTABLE);
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, LineCodeFor(code));
             ScoreCandidates(code, candidates, size, level, scores, exact);
         } else {
-            JoinColourLines(candidates.colour, planes.colour, size);
+            JoinColourLines(candidates.colour, planes.colour, size, LineCodeFor(code));
             ScoreSmallCandidates<decltype(constant)::value>(code, candidates, level, scores, exact);
         }
     });
@@ -313,7 +326,7 @@ void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int s
 void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
                                PenaltyRules (&rules)[MASK_COUNT]) {
     Candidates candidates;
-    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, false);
+    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, LineCode::PORTABLE);
     ForEachCandidate(ScoringCode::PORTABLE, candidates, size, level,
                      [&](int k, const ModuleLines& lines) { rules[k] = ScoreModuleLinesByRule(lines, size); });
 }
