@@ -91,6 +91,7 @@ constexpr SmallMaskLines<SIZE> SmallMasks = MakeSmallMasks<SIZE>();
 // The lines' code that goes with a scoring code.
 LineCode LineCodeFor(ScoringCode code) {
     switch (code) {
+        case ScoringCode::LANE_POPCOUNTS:
         case ScoringCode::TERNARY_VECTORS:
             return LineCode::AFFINE_VECTORS;
         case ScoringCode::WIDE_VECTORS:
@@ -211,7 +212,7 @@ int ListCandidateFormatBits(CandidateFormatBit (&format)[CANDIDATE_FORMAT_BITS],
 // 0's format word drawn, the periods regathered so that one vector load takes every mask's word.
 bool ScoreCandidatesInOnePass(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                               std::int32_t (&scores)[MASK_COUNT]) {
-    if (code != ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
+    if (code < ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
     JoinMaskPeriods(candidates, size, LineCodeFor(code));
     std::uint64_t periods[LINE_LANES][MASK_PERIOD][MASK_COUNT];
     for (int w = 0; w < LineLanesInUse(size); ++w)
@@ -268,7 +269,7 @@ void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t
     constexpr int LANES = LineLanesInUse(SIZE);
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);
-    if (code == ScoringCode::TERNARY_VECTORS) {
+    if (code >= ScoringCode::TERNARY_VECTORS) {
         const MaskCandidateLines lines{&candidates.colour, nullptr, nullptr, {}, 0, SmallMaskRowsOf<SIZE>.rows};
         if (ScoreMaskCandidateLines(code, lines, SIZE, scores)) return;
     }
@@ -314,7 +315,7 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, true);
+    ScorePlaneCandidates(ScoringCode::LANE_POPCOUNTS, planes, size, level, scores, true);
 }
 
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
@@ -333,7 +334,7 @@ void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, false);
+    ScorePlaneCandidates(ScoringCode::LANE_POPCOUNTS, planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 
