@@ -87,7 +87,7 @@ void ScoreMaskCandidates(benchmark::State& state) {
 }
 BENCHMARK(ScoreMaskCandidates)->Arg(1)->Arg(4)->Arg(6)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// The same in each build the processor offers, by ScoringCode (0 portable, 1 AVX2, 2 AVX-512,
+// The same in each build the processor offers, by ScoringCode (0 portable, 1 AVX2, 2 AVX-512, 3 with VPOPCNTQ,
 // whose eight candidates go in one pass): the paths of machines without the wider units.
 void ScoreMaskCandidatesWith(benchmark::State& state) {
     LayPlanes(static_cast<int>(state.range(0)));
@@ -99,7 +99,24 @@ void ScoreMaskCandidatesWith(benchmark::State& state) {
     }
 }
 BENCHMARK(ScoreMaskCandidatesWith)
-    ->ArgsProduct({{1, 6, 40}, {0, 1, 2}})
+    ->ArgsProduct({{1, 6, 40}, {0, 1, 2, 3}})
+    ->ArgNames({"version", "code"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The lines of both planes that the mask choice starts from, in each build by LineCode (0
+// portable, 1 AVX2, 2 AVX-512 with GFNI): the transposes and joins alone.
+void JoinSymmetricPlanes(benchmark::State& state) {
+    LayPlanes(static_cast<int>(state.range(0)));
+    const auto code = static_cast<zel::LineCode>(state.range(1));
+    zel::ModuleLines colour, function;
+    for (auto _ : state) {
+        zel::JoinSymmetricPlanes(colour, function, symbol.planes, symbol.size, code);
+        benchmark::DoNotOptimize(colour);
+        benchmark::DoNotOptimize(function);
+    }
+}
+BENCHMARK(JoinSymmetricPlanes)
+    ->ArgsProduct({{6, 10, 40}, {0, 1, 2}})
     ->ArgNames({"version", "code"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@ extern "C" int zel_LibcReportsSsse3(void);
 extern "C" int zel_LibcReportsAvx2(void);
 extern "C" int zel_LibcReportsGfni(void);
 extern "C" int zel_LibcReportsAvx512(void);
+extern "C" int zel_LibcReportsAvx512Vpopcntdq(void);
 extern "C" int zel_LibcReportsBmi2AndPopcnt(void);
 extern "C" unsigned zel_LibcSignature(void);
 #else
@@ -41,7 +42,8 @@ enum : unsigned {
     HAS_AVX2 = 4,
     HAS_FAST_BIT_DEPOSIT = 8,
     HAS_GFNI = 16,
-    HAS_AVX512 = 32
+    HAS_AVX512 = 32,
+    HAS_LANE_POPCOUNT = 64
 };
 
 // Whether PDEP is microcoded, by the family in the signature of CPUID leaf 1 (its EAX): AMD's 15h
@@ -62,7 +64,10 @@ unsigned ReadProcessor() {
     const unsigned saved = (c & bit_OSXSAVE) && (c & bit_AVX) ? SavedRegisterState() : 0;
     const bool avxSaved = (saved & 0x06) == 0x06, avx512Saved = (saved & 0xE6) == 0xE6;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return features;
-    if (avx512Saved && (b & bit_AVX512F) && (b & bit_AVX512BW) && (b & bit_AVX512VL)) features |= HAS_AVX512;
+    if (avx512Saved && (b & bit_AVX512F) && (b & bit_AVX512BW) && (b & bit_AVX512VL)) {
+        features |= HAS_AVX512;
+        if (c & bit_AVX512VPOPCNTDQ) features |= HAS_LANE_POPCOUNT;
+    }
     if (avxSaved && (b & bit_AVX2)) features |= HAS_AVX2;
     if (avxSaved && (b & bit_AVX2) && (c & bit_GFNI)) features |= HAS_GFNI;
     if (popcnt && !slowDeposit && (b & bit_BMI2)) features |= HAS_FAST_BIT_DEPOSIT;
@@ -82,8 +87,8 @@ ProcessorFeatures AskProcessor() {
         features = ReadProcessor();
         __atomic_store_n(&askedFeatures, features, __ATOMIC_RELAXED);
     }
-    return {(features & HAS_SSSE3) != 0, (features & HAS_AVX2) != 0, (features & HAS_GFNI) != 0,
-            (features & HAS_AVX512) != 0, (features & HAS_FAST_BIT_DEPOSIT) != 0};
+    return {(features & HAS_SSSE3) != 0,  (features & HAS_AVX2) != 0,          (features & HAS_GFNI) != 0,
+            (features & HAS_AVX512) != 0, (features & HAS_LANE_POPCOUNT) != 0, (features & HAS_FAST_BIT_DEPOSIT) != 0};
 }
 
 #if ZEL_LIBC_FEATURES
@@ -92,17 +97,20 @@ ProcessorFeatures AskProcessor() {
 const bool hasSsse3 = zel_LibcReportsSsse3() != 0, hasAvx2 = zel_LibcReportsAvx2() != 0;
 const bool hasGfni = hasAvx2 && zel_LibcReportsGfni() != 0;
 const bool hasAvx512 = zel_LibcReportsAvx512() != 0;
+const bool hasLanePopcount = hasAvx512 && zel_LibcReportsAvx512Vpopcntdq() != 0;
 const bool hasFastBitDeposit = zel_LibcReportsBmi2AndPopcnt() != 0 && !BitDepositIsSlow(zel_LibcSignature());
 bool ProcessorHasSsse3() { return hasSsse3; }
 bool ProcessorHasAvx2() { return hasAvx2; }
 bool ProcessorHasGfni() { return hasGfni; }
 bool ProcessorHasAvx512() { return hasAvx512; }
+bool ProcessorHasLanePopcount() { return hasLanePopcount; }
 bool ProcessorHasFastBitDeposit() { return hasFastBitDeposit; }
 #else
 bool ProcessorHasSsse3() { return AskProcessor().ssse3; }
 bool ProcessorHasAvx2() { return AskProcessor().avx2; }
 bool ProcessorHasGfni() { return AskProcessor().gfni; }
 bool ProcessorHasAvx512() { return AskProcessor().avx512; }
+bool ProcessorHasLanePopcount() { return AskProcessor().lanePopcount; }
 bool ProcessorHasFastBitDeposit() { return AskProcessor().fastBitDeposit; }
 #endif
 
@@ -112,6 +120,7 @@ bool ProcessorHasSsse3() { return false; }
 bool ProcessorHasAvx2() { return false; }
 bool ProcessorHasGfni() { return false; }
 bool ProcessorHasAvx512() { return false; }
+bool ProcessorHasLanePopcount() { return false; }
 bool ProcessorHasFastBitDeposit() { return false; }
 
 #endif

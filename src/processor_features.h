@@ -23,6 +23,9 @@ bool ProcessorHasGfni();
 // AVX-512 F, BW and VL where the system saves their registers: the ternary logic and the
 // 32 registers for the 32-byte vectors of the AVX2 code.
 bool ProcessorHasAvx512();
+// AVX-512 VPOPCNTDQ with the above: the set bits of every 64-bit lane of a vector in one
+// instruction.
+bool ProcessorHasLanePopcount();
 // BMI2 with POPCNT where PDEP takes a cycle or so: not on AMD's families 15h to 18h (up to Zen 2
 // and Hygon's), whose microcode takes a cycle or more per bit.
 bool ProcessorHasFastBitDeposit();
@@ -33,6 +36,7 @@ struct ProcessorFeatures {
     bool avx2;
     bool gfni;  // with AVX2
     bool avx512;
+    bool lanePopcount;  // with AVX-512
     bool fastBitDeposit;
 };
 // Asks the processor itself, with CPUID and XGETBV: the answer of builds whose C library keeps

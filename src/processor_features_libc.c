@@ -16,6 +16,7 @@ static int ActiveBit(unsigned feature) {
 int zel_LibcReportsAvx512(void) {
     return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && ActiveBit(x86_cpu_AVX512VL);
 }
+int zel_LibcReportsAvx512Vpopcntdq(void) { return CPU_FEATURE_ACTIVE(AVX512_VPOPCNTDQ); }
 int zel_LibcReportsBmi2AndPopcnt(void) { return CPU_FEATURE_ACTIVE(BMI2) && CPU_FEATURE_ACTIVE(POPCNT); }
 /* Leaf 1's EAX, the family and model, which the record keeps as CPUID gave it. */
 unsigned zel_LibcSignature(void) { return __x86_get_cpuid_feature_leaf(CPUID_INDEX_1)->cpuid_array[0]; }

@@ -56,6 +56,8 @@ inline void StoreCells(std::uint8_t* cells, std::uint64_t word) {
 using WordPair = std::uint64_t __attribute__((vector_size(16)));
 // Four words, one register in code built for AVX2.
 using FourWords = std::uint64_t __attribute__((vector_size(32)));
+// Eight words, one register in code built for AVX-512.
+using EightWords = std::uint64_t __attribute__((vector_size(64)));
 
 // Byte i of the result is the number of set bits in byte i of v; also for each word of a vector.
 template <class Word>

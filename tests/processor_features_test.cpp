@@ -18,6 +18,7 @@ TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
     const bool gfni = avx2 && __builtin_cpu_supports("gfni") != 0;
     const bool avx512 =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    const bool lanePopcount = avx512 && __builtin_cpu_supports("avx512vpopcntdq");
     // PDEP is microcoded on AMD's families 15h and 17h (Hygon's 18h is not named by the runtime).
     const bool slowDeposit =
         __builtin_cpu_is("amd") && (__builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h"));
@@ -26,6 +27,7 @@ TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
     EXPECT_EQ(ProcessorHasAvx2(), avx2);
     EXPECT_EQ(ProcessorHasGfni(), gfni);
     EXPECT_EQ(ProcessorHasAvx512(), avx512);
+    EXPECT_EQ(ProcessorHasLanePopcount(), lanePopcount);
     EXPECT_EQ(ProcessorHasFastBitDeposit(), fastDeposit);
     for (int call = 0; call < 2; ++call) {  // the first asks, the second reads what was kept
         const ProcessorFeatures asked = AskProcessor();
@@ -33,6 +35,7 @@ TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
         EXPECT_EQ(asked.avx2, avx2);
         EXPECT_EQ(asked.gfni, gfni);
         EXPECT_EQ(asked.avx512, avx512);
+        EXPECT_EQ(asked.lanePopcount, lanePopcount);
         EXPECT_EQ(asked.fastBitDeposit, fastDeposit);
     }
 }
@@ -42,6 +45,7 @@ TEST(ProcessorFeatures, AgreeWithTheCompilerRuntimesReader) {
 TEST(ProcessorFeatures, DecideTheScoringOffered) {
     EXPECT_EQ(WideVectorScoringAvailable(), ProcessorHasAvx2());
     EXPECT_EQ(TernaryVectorScoringAvailable(), ProcessorHasAvx2() && ProcessorHasAvx512());
+    EXPECT_EQ(LanePopcountScoringAvailable(), TernaryVectorScoringAvailable() && ProcessorHasLanePopcount());
 }
 
 // So is the writing of the finished square.
@@ -67,6 +71,7 @@ TEST(ProcessorFeatures, NoneOffStandardX86) {
     EXPECT_FALSE(ProcessorHasAvx2());
     EXPECT_FALSE(ProcessorHasGfni());
     EXPECT_FALSE(ProcessorHasAvx512());
+    EXPECT_FALSE(ProcessorHasLanePopcount());
     EXPECT_FALSE(ProcessorHasFastBitDeposit());
     EXPECT_FALSE(ClassifyingCodeAvailable(ClassifyingCode::VECTORS_32));
 }

@@ -88,7 +88,21 @@ constexpr SmallMaskLines<SIZE> MakeSmallMasks() {
 template <int SIZE>
 constexpr SmallMaskLines<SIZE> SmallMasks = MakeSmallMasks<SIZE>();
 
-void JoinMaskPeriods(Candidates& candidates, int size, bool wide) {
+// The lines' code that goes with a scoring code.
+LineCode LineCodeFor(ScoringCode code) {
+    switch (code) {
+        case ScoringCode::LANE_POPCOUNTS:
+        case ScoringCode::TERNARY_VECTORS:
+            return LineCode::AFFINE_VECTORS;
+        case ScoringCode::WIDE_VECTORS:
+            return LineCode::WIDE_VECTORS;
+        case ScoringCode::PORTABLE:
+            break;
+    }
+    return LineCode::PORTABLE;
+}
+
+void JoinMaskPeriods(Candidates& candidates, int size, LineCode code) {
     const std::uint64_t* rows[MASK_LANES];
     const std::uint64_t* columns[MASK_LANES];
     std::uint64_t* out[LINE_LANES];
@@ -97,7 +111,7 @@ void JoinMaskPeriods(Candidates& candidates, int size, bool wide) {
         columns[w] = MaskColumns.words[w];
     }
     for (int w = 0; w < LINE_LANES; ++w) out[w] = candidates.periods[w];
-    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size, wide);
+    JoinLines(out, rows, columns, MASK_COUNT * MASK_PERIOD, size, code);
 }
 
 // Positions p .. p + STEP - 1 of a lane masked, at i .. i + STEP - 1 of the period.
@@ -168,7 +182,7 @@ template <class Score>
 void ForEachCandidate(ScoringCode code, Candidates& candidates, int size, std::int32_t level, Score score) {
     assert(level >= 0 && level < LEVEL_COUNT && size <= MATRIX_SIZE);
     const bool wide = code != ScoringCode::PORTABLE && WideVectorScoringAvailable();
-    JoinMaskPeriods(candidates, size, wide);
+    JoinMaskPeriods(candidates, size, LineCodeFor(code));
     ModuleLines lines;
     ClearMargins(lines, size);
     for (int k = 0; k < MASK_COUNT; ++k) {
@@ -199,8 +213,8 @@ int ListCandidateFormatBits(CandidateFormatBit (&format)[CANDIDATE_FORMAT_BITS],
 // 0's format word drawn, the periods regathered so that one vector load takes every mask's word.
 bool ScoreCandidatesInOnePass(ScoringCode code, Candidates& candidates, int size, std::int32_t level,
                               std::int32_t (&scores)[MASK_COUNT]) {
-    if (code != ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
-    JoinMaskPeriods(candidates, size, true);
+    if (code < ScoringCode::TERNARY_VECTORS || !TernaryVectorScoringAvailable()) return false;
+    JoinMaskPeriods(candidates, size, LineCodeFor(code));
     std::uint64_t periods[LINE_LANES][MASK_PERIOD][MASK_COUNT];
     for (int w = 0; w < LineLanesInUse(size); ++w)
         for (int k = 0; k < MASK_COUNT; ++k)
@@ -263,7 +277,7 @@ void ScoreSmallCandidates(ScoringCode code, Candidates& candidates, std::int32_t
     static_assert(SymbolSize(VERSION) == SIZE && VERSION <= SMALL_VERSIONS);
     DrawFormatLines(candidates.colour, SIZE, level, 0);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::TERNARY_VECTORS) {
+    if (code >= ScoringCode::TERNARY_VECTORS) {
         const MaskCandidateLines lines{&candidates.colour, nullptr, nullptr, {}, 0, SmallMaskRowsOf<SIZE>.rows};
         if (ScoreMaskCandidateLines(code, lines, SIZE, scores)) return;
     }
@@ -298,10 +312,10 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
     Candidates candidates;
     WithSizeConstant<SMALL_VERSIONS>(size, [&](auto constant) {
         if constexpr (decltype(constant)::value == 0) {
-            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, code != ScoringCode::PORTABLE);
+            JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, LineCodeFor(code));
             ScoreCandidates(code, candidates, size, level, scores, exact);
         } else {
-            JoinColourLines(candidates.colour, planes.colour, size);
+            JoinColourLines(candidates.colour, planes.colour, size, LineCodeFor(code));
             ScoreSmallCandidates<decltype(constant)::value>(code, candidates, level, scores, exact);
         }
     });
@@ -310,7 +324,7 @@ void ScorePlaneCandidates(ScoringCode code, const SymbolPlanes& planes, int size
 }  // namespace
 
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]) {
-    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, true);
+    ScorePlaneCandidates(ScoringCode::LANE_POPCOUNTS, planes, size, level, scores, true);
 }
 
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,
@@ -322,14 +336,14 @@ void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int s
 void ScoreMaskCandidatesByRule(const SymbolPlanes& planes, int size, std::int32_t level,
                                PenaltyRules (&rules)[MASK_COUNT]) {
     Candidates candidates;
-    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, false);
+    JoinSymmetricPlanes(candidates.colour, candidates.function, planes, size, LineCode::PORTABLE);
     ForEachCandidate(ScoringCode::PORTABLE, candidates, size, level,
                      [&](int k, const ModuleLines& lines) { rules[k] = ScoreModuleLinesByRule(lines, size); });
 }
 
 std::int32_t ChooseMask(const SymbolPlanes& planes, int size, std::int32_t level) {
     std::int32_t scores[MASK_COUNT];
-    ScorePlaneCandidates(ScoringCode::TERNARY_VECTORS, planes, size, level, scores, false);
+    ScorePlaneCandidates(ScoringCode::LANE_POPCOUNTS, planes, size, level, scores, false);
     return FirstLowest(scores);
 }
 

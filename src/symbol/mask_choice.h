@@ -14,7 +14,7 @@ namespace zel {
 void ScoreMaskCandidates(const SymbolPlanes& planes, int size, std::int32_t level, std::int32_t (&scores)[MASK_COUNT]);
 // The same with the chosen build of the masking and the scoring, as ScoreModuleLinesWith takes it:
 // WIDE_VECTORS and TERNARY_VECTORS mask four words a step where the processor has AVX2. The
-// library always asks for TERNARY_VECTORS, which falls back to WIDE_VECTORS and then to the
+// library always asks for LANE_POPCOUNTS, which falls back to TERNARY_VECTORS, WIDE_VECTORS and then to the
 // portable build on processors without them; the tests and the mask choice fuzzer ask for each
 // code to run every build on this processor.
 void ScoreMaskCandidatesWith(ScoringCode code, const SymbolPlanes& planes, int size, std::int32_t level,

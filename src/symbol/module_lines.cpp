@@ -1,6 +1,6 @@
 // The symbol's planes into bit lines: a word-wise transpose of the column bitmaps for the rows,
 // joined with the columns; tests/symbol/module_lines_test.cpp reads every module back from both
-// of its lines in both builds (the AVX2 one four words a step).
+// of its lines in every build (LineCode).
 #include "symbol/module_lines.h"
 
 #include <cstring>
@@ -12,6 +12,10 @@
 
 #include "processor_features.h"
 #include "word_lanes.h"
+
+#if ZEL_X86_FEATURES
+#include <immintrin.h>
+#endif
 
 namespace zel {
 
@@ -153,15 +157,124 @@ template <class Words>
     JoinLanes<FourWords>(out, rows, columns, count, size);
 }
 
-// Whether the AVX2 build is asked for and there to take.
-bool UseWideVectors(bool wide) { return wide && ProcessorHasAvx2(); }
+#define ZEL_AFFINE_TARGET gnu::target("avx512f,avx512bw,avx512vl,gfni")
+
+// Index tables of the 8 x 8 byte transpose of a 64-byte vector, byte b of word q to byte q of
+// word b, in two permutations: a byte shuffle within each 16-byte lane (`bytes`) and then a
+// permutation of its 16-bit pairs (`pairs`). Position bits 5..0 (q2 q1 q0 b2 b1 b0) become
+// (b2 b1 b0 q2 q1 q0): the shuffle keeps the lane (q2 q1) and puts b0 at bit 3 and q0 at bit 0,
+// the pairs' permutation moves bits 5..1. With `reverse`, q becomes 7 - q as well.
+struct ByteTranspose {
+    std::uint8_t bytes[64];
+    std::uint16_t pairs[32];
+};
+
+constexpr ByteTranspose MakeByteTranspose(bool reverse) {
+    ByteTranspose table{};
+    const int flip = reverse ? 1 : 0;
+    for (int t = 0; t < 64; ++t) {
+        const int q0 = (t & 1) ^ flip, b2 = (t >> 2) & 1, b1 = (t >> 1) & 1, b0 = (t >> 3) & 1;
+        table.bytes[t] = static_cast<std::uint8_t>(q0 << 3 | b2 << 2 | b1 << 1 | b0);
+    }
+    for (int w = 0; w < 32; ++w) {
+        // w is bits 5..1 of the result, (b2 b1 b0 q2 q1); the shuffled vector's pair holds
+        // (q2 q1 b0 b2 b1).
+        const int q1 = (w & 1) ^ flip, q2 = ((w >> 1) & 1) ^ flip;
+        const int b0 = (w >> 2) & 1, b1 = (w >> 3) & 1, b2 = (w >> 4) & 1;
+        table.pairs[w] = static_cast<std::uint16_t>(q2 << 4 | q1 << 3 | b0 << 2 | b2 << 1 | b1);
+    }
+    return table;
+}
+
+constexpr ByteTranspose BytesToTiles = MakeByteTranspose(true);
+constexpr ByteTranspose TilesToBytes = MakeByteTranspose(false);
+
+[[ZEL_AFFINE_TARGET, gnu::always_inline]] inline __m512i TransposeBytes(__m512i v, const ByteTranspose& table) {
+    const __m512i shuffled = _mm512_shuffle_epi8(v, _mm512_loadu_si512(table.bytes));
+    return _mm512_permutexvar_epi16(_mm512_loadu_si512(table.pairs), shuffled);
+}
+
+// Word indexes of one stage of the 8 x 8 transpose of words across eight vectors: bit S of the
+// vector's index and bit S of the word's change places, between vectors i and i + S. Index q
+// below 8 takes word q of vector i, from 8 word q - 8 of vector i + S.
+template <int S>
+struct WordSwapIndexes {
+    std::int64_t low[8], high[8];
+};
+
+template <int S>
+constexpr WordSwapIndexes<S> MakeWordSwapIndexes() {
+    WordSwapIndexes<S> table{};
+    for (int q = 0; q < 8; ++q) {
+        table.low[q] = (q & S) != 0 ? 8 + q - S : q;
+        table.high[q] = (q & S) != 0 ? 8 + q : q + S;
+    }
+    return table;
+}
+
+template <int S>
+constexpr WordSwapIndexes<S> WordSwaps = MakeWordSwapIndexes<S>();
+
+template <int S>
+[[ZEL_AFFINE_TARGET, gnu::always_inline]] inline void SwapWordsAcross(__m512i (&v)[8]) {
+    const __m512i low = _mm512_loadu_si512(WordSwaps<S>.low), high = _mm512_loadu_si512(WordSwaps<S>.high);
+    for (int i = 0; i < 8; ++i) {
+        if ((i & S) != 0) continue;
+        const __m512i a = v[i], b = v[i + S];
+        v[i] = _mm512_permutex2var_epi64(a, low, b);
+        v[i + S] = _mm512_permutex2var_epi64(a, high, b);
+    }
+}
+
+// Words 8 I .. 8 I + 7 of `in`, byte B of each, form tile (I, B) of the 64 x 64 bit block. Each
+// vector's tiles are gathered one per word, in reverse, so that the affine transform by the
+// identity's bytes, bit k of byte i from bit i of byte 7 - k of the tile, transposes each. Then
+// word B of vector I is, byte by byte, bytes I of the rows 8 B .. 8 B + 7: the words go across
+// the vectors as an 8 x 8 transpose and the bytes back within each vector.
+[[ZEL_AFFINE_TARGET]] void TransposeBlockAffine(std::uint64_t* out, const std::uint64_t* in) {
+    const __m512i identity = _mm512_set1_epi64(0x8040201008040201);
+    __m512i v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = _mm512_gf2p8affine_epi64_epi8(identity, TransposeBytes(_mm512_loadu_si512(in + 8 * i), BytesToTiles), 0);
+    SwapWordsAcross<1>(v);
+    SwapWordsAcross<2>(v);
+    SwapWordsAcross<4>(v);
+    for (int i = 0; i < 8; ++i) _mm512_storeu_si512(out + 8 * i, TransposeBytes(v[i], TilesToBytes));
+}
+
+[[ZEL_AFFINE_TARGET]] void TransposeBlocksAffine(BitSquare& rows, const BitSquare& columns, int lanes) {
+    for (int w = 0; w < lanes; ++w)
+        for (int v = 0; v < lanes; ++v)
+            TransposeBlockAffine(&rows.words[v][BLOCK_BITS * w], &columns.words[w][BLOCK_BITS * v]);
+}
+
+[[ZEL_AFFINE_TARGET]] void JoinLanesAffine(std::uint64_t* const* out, const std::uint64_t* const* rows,
+                                           const std::uint64_t* const* columns, int count, int size) {
+    JoinLanes<EightWords>(out, rows, columns, count, size);
+}
+
+// The code asked for where the processor has its instructions, or the one before it.
+LineCode AvailableLineCode(LineCode code) {
+    if (code == LineCode::AFFINE_VECTORS && ProcessorHasGfni() && ProcessorHasAvx512()) return code;
+    if (code != LineCode::PORTABLE && ProcessorHasAvx2()) return LineCode::WIDE_VECTORS;
+    return LineCode::PORTABLE;
+}
+#else
+LineCode AvailableLineCode(LineCode) { return LineCode::PORTABLE; }
 #endif
 
 }  // namespace
 
 // Block (w, v) of the columns, transposed, is block (v, w) of the rows. Symbols of up to 32
 // modules need only the 32 x 32 corner of one block.
-void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool wide) {
+void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, LineCode code) {
+    code = AvailableLineCode(code);
+#if ZEL_X86_FEATURES
+    if (code == LineCode::AFFINE_VECTORS && size > 32) {
+        TransposeBlocksAffine(rows, columns, ColumnLanesInUse(size));
+        return;
+    }
+#endif
     if (size > 32 && size < BLOCK_BITS) {
         TransposeOneLane(rows, columns);
         return;
@@ -174,18 +287,16 @@ void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool w
         return;
     }
 #if ZEL_X86_FEATURES
-    if (UseWideVectors(wide)) {
+    if (code == LineCode::WIDE_VECTORS) {
         TransposeBlocksWithWideVectors(rows, columns, ColumnLanesInUse(size));
         return;
     }
-#else
-    static_cast<void>(wide);
 #endif
     TransposeBlocks<WordPair>(rows, columns, ColumnLanesInUse(size));
 }
 
 // The lines of one plane: both orientations joined and the margins cleared.
-void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size, bool wide) {
+void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size, LineCode code) {
     const std::uint64_t* rowLanes[COLUMN_LANES];
     const std::uint64_t* columnLanes[COLUMN_LANES];
     std::uint64_t* lineLanes[LINE_LANES];
@@ -194,7 +305,7 @@ void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& colum
         columnLanes[w] = columns.words[w];
     }
     for (int w = 0; w < LINE_LANES; ++w) lineLanes[w] = &lines.words[w][LINE_MARGIN];
-    JoinLines(lineLanes, rowLanes, columnLanes, size, size, wide);
+    JoinLines(lineLanes, rowLanes, columnLanes, size, size, code);
     ClearMargins(lines, size);
 }
 
@@ -234,11 +345,11 @@ void GatherRowHalves(std::uint16_t (&rows)[32], const std::uint64_t* columns) {
 
 // Symbols of up to 32 modules in one step: the rows straight from the transposed block into the
 // lines, beside the columns.
-void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, bool wide) {
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, LineCode code) {
     if (size > 32) {
         BitSquare rows;
-        TransposeSquare(rows, columns, size, wide);
-        JoinPlane(colour, rows, columns, size, wide);
+        TransposeSquare(rows, columns, size, code);
+        JoinPlane(colour, rows, columns, size, code);
         return;
     }
     const std::uint64_t* column = columns.words[0];
@@ -258,9 +369,10 @@ void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, bo
 }
 
 // The function plane's rows are its columns.
-void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size, bool wide) {
-    JoinColourLines(colour, planes.colour, size, wide);
-    JoinPlane(function, planes.function, planes.function, size, wide);
+void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size,
+                         LineCode code) {
+    JoinColourLines(colour, planes.colour, size, code);
+    JoinPlane(function, planes.function, planes.function, size, code);
 }
 
 namespace {
@@ -280,18 +392,24 @@ void JoinOneColumnLane(std::uint64_t* const* out, const std::uint64_t* rows, con
 }  // namespace
 
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
-               int count, int size, bool wide) {
+               int count, int size, LineCode code) {
     if (size < 64) {
         JoinOneColumnLane(out, rows[0], columns[0], count, size);
         return;
     }
 #if ZEL_X86_FEATURES
-    if (UseWideVectors(wide)) {
-        JoinLanesWithWideVectors(out, rows, columns, count, size);
-        return;
+    switch (AvailableLineCode(code)) {
+        case LineCode::AFFINE_VECTORS:
+            JoinLanesAffine(out, rows, columns, count, size);
+            return;
+        case LineCode::WIDE_VECTORS:
+            JoinLanesWithWideVectors(out, rows, columns, count, size);
+            return;
+        case LineCode::PORTABLE:
+            break;
     }
 #else
-    static_cast<void>(wide);
+    static_cast<void>(code);
 #endif
     JoinLanes<WordPair>(out, rows, columns, count, size);
 }

@@ -38,13 +38,18 @@ inline void ClearMargins(ModuleLines& lines, int size) {
         for (int m = 0; m < LINE_MARGIN; ++m) lines.words[w][m] = lines.words[w][LINE_MARGIN + size + m] = 0;
 }
 
+// The builds of the joins and transposes below, all giving the same lines: word by word (two a
+// step where there are 128-bit vectors); four words a step with AVX2; with AVX-512 BW and GFNI,
+// eight words a step and each 64 x 64 bit block transposed by byte permutations around one affine
+// transform per 8 x 8 bit tile. A code falls back to the one before it where the processor lacks
+// its instructions.
+enum class LineCode { PORTABLE, WIDE_VECTORS, AFFINE_VECTORS };
+
 // Lanes out[w][p], p < count, of every lane in use: the bits of rows[w][p] below bit `size`
 // (row p's modules) and the bits of columns[j][p] below bit `size` (column p's), moved up to
 // bit size + 64 j. rows and columns name ColumnLanesInUse(size) lanes each.
-// With `wide` and a processor with AVX2, the joins and transposes below take four words a step;
-// both builds give the same lines.
 void JoinLines(std::uint64_t* const* out, const std::uint64_t* const* rows, const std::uint64_t* const* columns,
-               int count, int size, bool wide = false);
+               int count, int size, LineCode code = LineCode::PORTABLE);
 
 // One orientation of the square: bit i of words[w][n] is position 64 w + i of line n. As column
 // bitmaps, bit i of words[w][x] is module (x, 64 w + i).
@@ -78,15 +83,16 @@ constexpr void ClearPlanes(SymbolPlanes& planes, int size) {
             for (int x = 0; x < 64 * ColumnLanesInUse(size); ++x) plane->words[w][x] = 0;
 }
 // The rows of a square whose bits past the symbol's `size` are 0, from its columns.
-void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, bool wide = false);
+void TransposeSquare(BitSquare& rows, const BitSquare& columns, int size, LineCode code = LineCode::PORTABLE);
 // The lines of one plane from its row and column bitmaps, margins cleared.
-void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size, bool wide = false);
+void JoinPlane(ModuleLines& lines, const BitSquare& rows, const BitSquare& columns, int size,
+               LineCode code = LineCode::PORTABLE);
 // The lines of the colour plane, or any plane, from its columns alone, margins cleared.
-void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, bool wide = false);
+void JoinColourLines(ModuleLines& colour, const BitSquare& columns, int size, LineCode code = LineCode::PORTABLE);
 // The lines of both planes, margins cleared, where the function plane is its own transpose, as
 // every symbol's is.
 void JoinSymmetricPlanes(ModuleLines& colour, ModuleLines& function, const SymbolPlanes& planes, int size,
-                         bool wide = false);
+                         LineCode code = LineCode::PORTABLE);
 
 // Where a module lies in one of its lines: bit `bit` of words[lane][slot].
 struct LineBit {

@@ -602,17 +602,32 @@ template <int TABLE>
     return carry;
 }
 
-// The set bits of each lane of v, times 2^SHIFT (at most 8), added to that lane of `total`: byte
-// counts by table, shifted within their bytes, then each lane's bytes summed.
-template <int SHIFT>
+// VPOPCNTQ, the set bits of each lane. Written out, as the helpers around it are built for
+// AVX-512 BW alone and inline into both one-pass scorers, and compilers refuse an intrinsic of a
+// wider target there; only the scorer chosen where the processor has VPOPCNTDQ reaches it.
+[[ZEL_CANDIDATE_TARGET]] inline CandidateWords LanePopcounts(CandidateWords v) {
+    __m512i counts;
+    __asm__("vpopcntq %1, %0" : "=v"(counts) : "v"(reinterpret_cast<__m512i>(v)));
+    return reinterpret_cast<CandidateWords>(counts);
+}
+
+// The set bits of each lane of v, times 2^SHIFT (at most 8), added to that lane of `total`: by
+// VPOPCNTQ with POPCOUNT, else byte counts by table, shifted within their bytes, then each lane's
+// bytes summed.
+template <int SHIFT, bool POPCOUNT>
 [[ZEL_CANDIDATE_TARGET]] inline void AddLaneCounts(CandidateWords& total, CandidateWords v) {
-    const CandidateWords bytes = CountBytesByTable(v);
-    total += LaneSums(SHIFT == 0 ? bytes : bytes << SHIFT);
+    if constexpr (POPCOUNT) {
+        total += LanePopcounts(v) << SHIFT;
+    } else {
+        const CandidateWords bytes = CountBytesByTable(v);
+        total += LaneSums(SHIFT == 0 ? bytes : bytes << SHIFT);
+    }
 }
 
 // Carry-save digits of weight one, two and four kept bit-sliced across all the lanes of lines;
 // the carries of weight eight, from eight vectors, or of four, from four at the edges, counted
-// into each lane's total at once.
+// into each lane's total at once, by VPOPCNTQ with POPCOUNT.
+template <bool POPCOUNT>
 struct CandidateTally {
     CandidateWords ones{}, twos{}, fours{}, total{};
 
@@ -621,18 +636,21 @@ struct CandidateTally {
         const CandidateWords twosB = CarrySave(ones, v[2], v[3]);
         return CarrySave(twos, twosA, twosB);
     }
-    [[ZEL_CANDIDATE_TARGET]] void Add4(const CandidateWords (&v)[4]) { AddLaneCounts<2>(total, Fours(v)); }
+    [[ZEL_CANDIDATE_TARGET]] void Add4(const CandidateWords (&v)[4]) { AddLaneCounts<2, POPCOUNT>(total, Fours(v)); }
     [[ZEL_CANDIDATE_TARGET]] void Add8(const CandidateWords (&v)[8]) {
         const CandidateWords foursA = Fours(v);
         const CandidateWords foursB = Fours(v + 4);
-        AddLaneCounts<3>(total, CarrySave(fours, foursA, foursB));
+        AddLaneCounts<3, POPCOUNT>(total, CarrySave(fours, foursA, foursB));
     }
     // Two vectors: weight two counted at once.
     [[ZEL_CANDIDATE_TARGET]] void Add2(CandidateWords a, CandidateWords b) {
-        AddLaneCounts<1>(total, CarrySave(ones, a, b));
+        AddLaneCounts<1, POPCOUNT>(total, CarrySave(ones, a, b));
     }
-    // The digits' byte counts weighted within their bytes (at most 8 + 16 + 32), then summed once.
+    // The digits' counts weighted: by table within their bytes (at most 8 + 16 + 32), then
+    // summed once.
     [[ZEL_CANDIDATE_TARGET]] CandidateWords Count() const {
+        if constexpr (POPCOUNT)
+            return total + LanePopcounts(ones) + (LanePopcounts(twos) << 1) + (LanePopcounts(fours) << 2);
         const CandidateWords bytes =
             CountBytesByTable(ones) + (CountBytesByTable(twos) << 1) + (CountBytesByTable(fours) << 2);
         return total + LaneSums(bytes);
@@ -723,8 +741,9 @@ template <bool EDGE>
 }
 
 // Rules 1 and 3 over one lane: eight positions a step while no window edge is near, then four.
-[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateLines(const CandidateWords* line, int size, CandidateTally& runs,
-                                                       CandidateTally& finders) {
+template <class Tally>
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateLines(const CandidateWords* line, int size, Tally& runs,
+                                                       Tally& finders) {
     CandidateWords window[2] = {~CandidateWords{}, ~CandidateWords{}};  // no window before position 0
     CandidateWords changes[3] = {line[0] ^ line[1], line[1] ^ line[2], line[2] ^ line[3]};
     CandidateWords marks[8], found[2];
@@ -743,9 +762,10 @@ template <bool EDGE>
 }
 
 // Rules 2 and 4 over one lane of columns, eight rows a step and then four.
+template <class Tally>
 [[ZEL_CANDIDATE_TARGET]] inline void AddCandidateColumns(const CandidateWords* line, const CandidateWords* next,
                                                          std::uint64_t validBits, std::uint64_t inSymbolBits, int size,
-                                                         CandidateTally& blocks, CandidateTally& dark) {
+                                                         Tally& blocks, Tally& dark) {
     const CandidateWords valid = CandidateWords{} + validBits, inSymbol = CandidateWords{} + inSymbolBits;
     CandidateWords blockMarks[8], darkMarks[8];
     int k0 = 0;
@@ -765,8 +785,9 @@ template <bool EDGE>
 // Rules 1 and 3 on the rows first .. size - 1 of a symbol of at most 64 modules, as MarkRows does
 // them, one row per vector: bit x of position y of lane 0 is module (x, y). The few rows of a
 // second lane cost less so than a pass over all of its positions.
-[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateRows(const CandidateWords* line, int first, int size,
-                                                      CandidateTally& runs, CandidateTally& finders) {
+template <class Tally>
+[[ZEL_CANDIDATE_TARGET]] inline void AddCandidateRows(const CandidateWords* line, int first, int size, Tally& runs,
+                                                      Tally& finders) {
     const CandidateWords columns = CandidateWords{} + LaneBitsBelow(0, size);
     const CandidateWords windowStarts = CandidateWords{} + LaneBitsBelow(0, size - 4);
     for (int y0 = first; y0 < size; y0 += 4) {
@@ -795,9 +816,10 @@ template <bool EDGE>
 // The eight scores, lane by lane: the next lane masked before this one's points, for the bits 63
 // of its blocks; rules 1 and 3 and rules 2 and 4 in passes of their own, whose tallies then stay in
 // registers. The bits past the last line are light lines, size - 2 points each, taken off as in
-// ScoreLanes.
-[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidateLinesWithTernaryLogic(
-    const MaskCandidateLines& in, int size, std::int32_t (&scores)[MASK_COUNT]) {
+// ScoreLanes. Counted by VPOPCNTQ with POPCOUNT.
+template <bool POPCOUNT>
+[[ZEL_CANDIDATE_TARGET]] inline void ScoreCandidateLines(const MaskCandidateLines& in, int size,
+                                                         std::int32_t (&scores)[MASK_COUNT]) {
     const int lanes = LineLanesInUse(size);
     const int columnLanes = ColumnLanesInUse(size);
     const int slots = CANDIDATE_LEAD + size + CANDIDATE_TRAIL;
@@ -807,7 +829,7 @@ template <bool EDGE>
         for (int s = 0; s < CANDIDATE_LEAD; ++s) lines[b][s] = CandidateWords{};
         for (int s = CANDIDATE_LEAD + size; s < slots; ++s) lines[b][s] = CandidateWords{};
     }
-    CandidateTally runs, finders, blocks, dark;
+    CandidateTally<POPCOUNT> runs, finders, blocks, dark;
     MaskCandidateLane(lines[0], in, 0, size);
     // Up to 64 modules a second lane holds rows alone, fewer than 64: those rows one per vector.
     const bool rowWords = lanes == 2 && size <= 64;
@@ -838,6 +860,16 @@ template <bool EDGE>
                     BalancePoints(static_cast<std::int32_t>(darkCounts[k]), size) - lightLines * (size - 2);
 }
 
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidateLinesWithTernaryLogic(
+    const MaskCandidateLines& in, int size, std::int32_t (&scores)[MASK_COUNT]) {
+    ScoreCandidateLines<false>(in, size, scores);
+}
+
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void ScoreCandidateLinesWithLanePopcounts(
+    const MaskCandidateLines& in, int size, std::int32_t (&scores)[MASK_COUNT]) {
+    ScoreCandidateLines<true>(in, size, scores);
+}
+
 #undef ZEL_CANDIDATE_TARGET
 #endif
 
@@ -847,7 +879,11 @@ bool ScoreMaskCandidateLines(ScoringCode code, const MaskCandidateLines& candida
                              std::int32_t (&scores)[MASK_COUNT]) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable()) {
+    if (code == ScoringCode::LANE_POPCOUNTS && LanePopcountScoringAvailable()) {
+        ScoreCandidateLinesWithLanePopcounts(candidates, size, scores);
+        return true;
+    }
+    if (code >= ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable()) {
         ScoreCandidateLinesWithTernaryLogic(candidates, size, scores);
         return true;
     }
@@ -875,10 +911,12 @@ bool TernaryVectorScoringAvailable() {
 #endif
 }
 
+bool LanePopcountScoringAvailable() { return TernaryVectorScoringAvailable() && ProcessorHasLanePopcount(); }
+
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size, std::int32_t limit) {
     assert(size >= SymbolSize(1) && size <= MATRIX_SIZE && size % 4 == 1);
 #if ZEL_WIDE_VECTOR_SCORING
-    if (code == ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable())
+    if (code >= ScoringCode::TERNARY_VECTORS && TernaryVectorScoringAvailable())
         return WithSizeConstant<SIZE_SCORED_VERSIONS>(size, [&](auto constant) {
             return ScoreLanesWithTernaryLogic<decltype(constant)::value>(lines, size, limit);
         });

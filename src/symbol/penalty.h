@@ -33,13 +33,17 @@ PenaltyRules ScoreModuleLinesByRule(const ModuleLines& lines, int size);
 #define ZEL_WIDE_VECTOR_SCORING 0
 #endif
 
-enum class ScoringCode { PORTABLE, WIDE_VECTORS, TERNARY_VECTORS };
+// LANE_POPCOUNTS is TERNARY_VECTORS with AVX-512 VPOPCNTDQ's per-lane counts in the one-pass
+// mask choice, the only place where counts are many enough to pay; one candidate's scoring takes
+// it as TERNARY_VECTORS.
+enum class ScoringCode { PORTABLE, WIDE_VECTORS, TERNARY_VECTORS, LANE_POPCOUNTS };
 
 bool WideVectorScoringAvailable();
 bool TernaryVectorScoringAvailable();
+bool LanePopcountScoringAvailable();
 // The penalty score of the symbol in line form, as ScoreModuleLinesByRule takes it; lower is
 // better. A score below `limit` is exact; one that reaches it may stop there and return any value
-// of at least `limit`. TERNARY_VECTORS, what the mask choice asks for, falls back to WIDE_VECTORS
+// of at least `limit`. TERNARY_VECTORS (or LANE_POPCOUNTS, what the mask choice asks for) falls back to WIDE_VECTORS
 // and that to PORTABLE where they are not available.
 std::int32_t ScoreModuleLinesWith(ScoringCode code, const ModuleLines& lines, int size,
                                   std::int32_t limit = std::numeric_limits<std::int32_t>::max());
@@ -69,8 +73,8 @@ struct MaskCandidateLines {
 };
 // All eight candidates scored in one pass over the lines, each lane's words masked, changed and
 // counted for every candidate at once, one candidate per 64-bit lane of AVX-512 vectors, with
-// TERNARY_VECTORS. Returns false, the scores not written, for the other codes or where the
-// processor lacks AVX-512: four candidates per AVX2 vector in two passes were slower than
+// TERNARY_VECTORS, or LANE_POPCOUNTS, which falls back to it. Returns false, the scores not written, for the other
+// codes or where the processor lacks AVX-512: four candidates per AVX2 vector in two passes were slower than
 // WIDE_VECTORS one candidate after another, which stops each candidate at the lowest score so far.
 bool ScoreMaskCandidateLines(ScoringCode code, const MaskCandidateLines& candidates, int size,
                              std::int32_t (&scores)[MASK_COUNT]);

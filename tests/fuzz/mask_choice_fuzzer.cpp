@@ -63,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::int32_t fastScores[MASK_COUNT];
     ScoreMaskCandidates(planes, side, level, fastScores);
     CompareScores("the default build", fastScores, plainScores);
-    // ScoreMaskCandidates takes the widest build, the one-pass one on AVX-512; the portable and the
-    // AVX2 one, a candidate at a time, as well.
+    // ScoreMaskCandidates takes the widest build, the one-pass one on AVX-512 counted by VPOPCNTQ
+    // where there is one; the one pass counted by byte tables, the portable and the AVX2 build, a
+    // candidate at a time, as well.
+    ScoreMaskCandidatesWith(ScoringCode::TERNARY_VECTORS, planes, side, level, fastScores);
+    CompareScores("the one-pass build counted by byte tables", fastScores, plainScores);
     ScoreMaskCandidatesWith(ScoringCode::PORTABLE, planes, side, level, fastScores);
     CompareScores("the portable build", fastScores, plainScores);
     ScoreMaskCandidatesWith(ScoringCode::WIDE_VECTORS, planes, side, level, fastScores);

@@ -84,7 +84,8 @@ TEST(ScoreMaskCandidates, MatchesTheRulesFromThePlanesInBothBuilds) {
         const auto expected = ReferenceScores(symbol);
         SymbolPlanes planes;
         DrawPlanes(symbol, planes);
-        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS}) {
+        for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS,
+                                 ScoringCode::LANE_POPCOUNTS}) {
             SCOPED_TRACE(testing::Message() << "version " << v << " code " << static_cast<int>(code));
             std::int32_t scores[MASK_COUNT];
             ScoreMaskCandidatesWith(code, planes, SizeOf(symbol), level, scores);
@@ -106,7 +107,8 @@ TEST(ScoreMaskCandidates, MatchesTheRulesOnRepeatedBytesInEveryBuild) {
             const auto expected = ReferenceScores(symbol);
             SymbolPlanes planes;
             DrawPlanes(symbol, planes);
-            for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS}) {
+            for (ScoringCode code : {ScoringCode::PORTABLE, ScoringCode::WIDE_VECTORS, ScoringCode::TERNARY_VECTORS,
+                                     ScoringCode::LANE_POPCOUNTS}) {
                 SCOPED_TRACE(testing::Message()
                              << "version " << v << " byte " << int{byte} << " code " << static_cast<int>(code));
                 std::int32_t scores[MASK_COUNT];

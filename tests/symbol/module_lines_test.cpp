@@ -24,12 +24,12 @@ void Spoil(ModuleLines& lines) {
 // Random colour cells and a random function set that is its own transpose, inside the square
 // only: every module of either plane shows in its column line and its row line, the margins and
 // the bits past the last line stay 0, on the one-step path of the small sizes and the other, in
-// both builds of the joins and transposes (four words a step where the processor has AVX2).
+// every build of the joins and transposes that the processor offers (LineCode).
 TEST(JoinSymmetricPlanes, PutsEveryModuleOfBothPlanesInItsColumnAndItsRow) {
     std::mt19937 random(5);
     for (int v = VERSION_MIN; v <= VERSION_MAX; ++v)
-        for (bool wide : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "version " << v << " wide " << wide);
+        for (LineCode code : {LineCode::PORTABLE, LineCode::WIDE_VECTORS, LineCode::AFFINE_VECTORS}) {
+            SCOPED_TRACE(testing::Message() << "version " << v << " code " << static_cast<int>(code));
             const int size = SymbolSize(v);
             SymbolPlanes planes;
             ClearPlanes(planes, size);
@@ -44,7 +44,7 @@ TEST(JoinSymmetricPlanes, PutsEveryModuleOfBothPlanesInItsColumnAndItsRow) {
             ModuleLines colour, function;
             Spoil(colour);
             Spoil(function);
-            JoinSymmetricPlanes(colour, function, planes, size, wide);
+            JoinSymmetricPlanes(colour, function, planes, size, code);
             const std::pair<const ModuleLines*, const BitSquare*> pairs[2] = {{&colour, &planes.colour},
                                                                               {&function, &planes.function}};
             for (const auto& [lines, square] : pairs) {
