@@ -339,6 +339,24 @@ template <bool Kanji, class Bytes>
         }
         alignas(WIDTH) std::uint8_t modes[WIDTH];
         std::memcpy(modes, &m.modes, sizeof modes);
+        if (n == WIDTH && changes == inText) {
+            // Every byte begins a run, as where two classes alternate: runs of one byte, whose
+            // modes are the block's and whose lengths are copied from a block of ones. The
+            // entries come to e + WIDTH, a byte of the text, so they stay in the table.
+            static constexpr auto Ones = [] {
+                std::array<std::int32_t, WIDTH> ones{};
+                for (std::int32_t& one : ones) one = 1;
+                return ones;
+            }();
+            table.lengths[e] = i - runStart;
+            std::memcpy(table.modes + e + 1, modes, WIDTH);
+            std::memcpy(table.lengths + e + 1, Ones.data(), sizeof Ones);
+            e += WIDTH;
+            runStart = i + WIDTH - 1;
+            runMode = modes[WIDTH - 1];
+            i += n;
+            continue;
+        }
 #if ZEL_X86_FEATURES
         // A change every few bytes or more often; web addresses change about every five.
         constexpr int DENSE_CHANGES = 9;
