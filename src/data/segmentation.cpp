@@ -569,12 +569,47 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
     table.count = done;
 }
 
+namespace {
+
+// Six times the bits a character of each mode costs at its cheapest, so that the thirds and
+// halves stay whole: 10/3, 11/2, 8 and 13/2 bits a byte. The runs of the longest text cost at
+// most 48 * 7089 sixths.
+constexpr std::int32_t SixthsOfModeByte[4] = {20, 33, 48, 39};
+
+#if ZEL_VECTOR_CLASSIFYING
+// The sixths of the entries from `e` on, eight a step, leaving `e` at the first entry left out:
+// each entry's sixths made from comparisons of its mode, and the lengths, at most 7089, in 16-bit
+// lanes for one multiply-add of pairs.
+std::int32_t SixthsOfEightEntrySteps(const SegmentTable& runs, std::int32_t& e) {
+    auto over = [](int mode) { return _mm_set1_epi8(static_cast<char>(SixthsOfModeByte[mode] - SixthsOfModeByte[0])); };
+    __m128i sums = _mm_setzero_si128();
+    for (; e + 8 <= runs.count; e += 8) {
+        const __m128i modes =
+            _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(runs.modes + e)), _mm_set1_epi8(3));
+        __m128i sixths = _mm_set1_epi8(static_cast<char>(SixthsOfModeByte[0]));
+        for (int mode = 1; mode < 4; ++mode)
+            sixths = _mm_add_epi8(
+                sixths, _mm_and_si128(_mm_cmpeq_epi8(modes, _mm_set1_epi8(static_cast<char>(mode))), over(mode)));
+        const __m128i lengths =
+            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(runs.lengths + e)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs.lengths + e + 4)));
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(_mm_unpacklo_epi8(sixths, _mm_setzero_si128()), lengths));
+    }
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
+    return _mm_cvtsi128_si32(sums);
+}
+#endif
+
+}  // namespace
+
 std::int32_t ShortestPayloadBits(const SegmentTable& runs) {
-    // Six times the bits, so that the thirds and halves stay whole: 10/3, 11/2, 8 and 13/2 bits a
-    // byte. The runs of the longest text cost at most 48 * 7089 sixths.
-    constexpr std::int32_t SixthsOfModeByte[4] = {20, 33, 48, 39};
+    std::int32_t e = 0;
     std::int32_t sixths = 0;
-    for (std::int32_t e = 0; e < runs.count; ++e) sixths += SixthsOfModeByte[runs.modes[e] & 3] * runs.lengths[e];
+#if ZEL_VECTOR_CLASSIFYING
+    sixths = SixthsOfEightEntrySteps(runs, e);
+#endif
+    for (; e < runs.count; ++e) sixths += SixthsOfModeByte[runs.modes[e] & 3] * runs.lengths[e];
     return (sixths + 5) / 6;
 }
 
