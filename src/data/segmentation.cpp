@@ -249,10 +249,48 @@ template <class Bytes>
 }
 #endif
 
-// ClassifyRunsOf a block of WIDTH bytes at a time: a run is stored at each change of class; a
+#if ZEL_X86_FEATURES
+// The positions of the set bits of each byte value, lowest first, one a byte; the bytes past the
+// value's set bits hold 0.
+constexpr auto SetBitPositions = [] {
+    std::array<std::uint64_t, 256> positions{};
+    for (int value = 0; value < 256; ++value)
+        for (int bit = 0, n = 0; bit < 8; ++bit)
+            if ((value >> bit & 1) != 0) positions[value] |= std::uint64_t(bit) << (8 * n++);
+    return positions;
+}();
+
+// The runs that begin at the `changes` of a whole block of 32 bytes at `at`, eight bytes a step
+// with no branch per run, for blocks where classes change every few bytes: the set bits of eight
+// changes give the new runs' starts, the lengths of the runs they end are the differences of
+// consecutive starts, and one shuffle gathers the new runs' modes. Entry e is the open run, its
+// mode stored and its length not yet. Each step writes eight entries, however few runs it ends;
+// those past the runs are written again later, and as the block lies in the text, which has no
+// more bytes than the table has entries, they stay in the table.
+[[gnu::target("avx2")]] inline void StoreDenseChanges(std::uint32_t changes, const std::uint8_t* modes, std::int32_t at,
+                                                      SegmentTable& table, std::int32_t& e, std::int32_t& runStart) {
+    const __m256i previousLane = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
+    for (int step = 0; step < 4; ++step) {
+        const std::uint32_t bits = changes >> (8 * step) & 0xFF;
+        const __m128i positions = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&SetBitPositions[bits]));
+        const std::int32_t from = at + 8 * step;
+        const __m256i starts = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), _mm256_set1_epi32(from));
+        const __m256i previousStarts =
+            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(starts, previousLane), _mm256_set1_epi32(runStart), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table.lengths + e), _mm256_sub_epi32(starts, previousStarts));
+        const __m128i stepModes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(modes + 8 * step));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(table.modes + e + 1), _mm_shuffle_epi8(stepModes, positions));
+        e += std::popcount(bits);
+        runStart = bits != 0 ? from + 31 - std::countl_zero(bits) : runStart;
+    }
+}
+#endif
+
+// ClassifyRunsOf a block of WIDTH bytes at a time: a run begins at each change of class; a
 // block with a byte above 7F, read with Kanji, is walked byte by byte as above, and the next
 // block begins after a Kanji character that ends past it. The last bytes are copied into a block
-// of zeros, whose changes past the text are dropped.
+// of zeros, whose changes past the text are dropped. Entry e is the open run: its mode is stored
+// when it begins, its length when it ends.
 template <bool Kanji, class Bytes>
 [[gnu::always_inline]] inline void ClassifyRunsByBlocks(const char* text, std::int32_t length, SegmentTable& table) {
     constexpr std::int32_t WIDTH = sizeof(Bytes);
@@ -263,6 +301,13 @@ template <bool Kanji, class Bytes>
     std::int32_t e = 0;
     std::int32_t runStart = 0;
     std::uint8_t runMode = CharacterClass<Kanji>(bytes, 0, length);
+    table.modes[0] = runMode;
+    auto begin = [&](std::int32_t at, std::uint8_t mode) {
+        table.lengths[e] = at - runStart;
+        table.modes[++e] = mode;
+        runStart = at;
+        runMode = mode;
+    };
     for (std::int32_t i = 0; i < length;) {
         const std::int32_t n = length - i < WIDTH ? length - i : WIDTH;
         BlockMasks<Bytes> m;
@@ -277,11 +322,7 @@ template <bool Kanji, class Bytes>
         if (Kanji && (m.high & inText) != 0) {
             for (const std::int32_t stop = i + n; i < stop; ++i) {
                 const std::uint8_t mode = CharacterClass<Kanji>(bytes, i, length);
-                if (mode != runMode) {
-                    StoreRun(table, e++, runMode, i - runStart);
-                    runStart = i;
-                    runMode = mode;
-                }
+                if (mode != runMode) begin(i, mode);
                 if (mode == ModeKanji) ++i;  // the trail byte belongs to the character
             }
             continue;
@@ -298,15 +339,43 @@ template <bool Kanji, class Bytes>
         }
         alignas(WIDTH) std::uint8_t modes[WIDTH];
         std::memcpy(modes, &m.modes, sizeof modes);
+        if (n == WIDTH && changes == inText) {
+            // Every byte begins a run, as where two classes alternate: runs of one byte, whose
+            // modes are the block's and whose lengths are copied from a block of ones. The
+            // entries come to e + WIDTH, a byte of the text, so they stay in the table.
+            static constexpr auto Ones = [] {
+                std::array<std::int32_t, WIDTH> ones{};
+                for (std::int32_t& one : ones) one = 1;
+                return ones;
+            }();
+            table.lengths[e] = i - runStart;
+            std::memcpy(table.modes + e + 1, modes, WIDTH);
+            std::memcpy(table.lengths + e + 1, Ones.data(), sizeof Ones);
+            e += WIDTH;
+            runStart = i + WIDTH - 1;
+            runMode = modes[WIDTH - 1];
+            i += n;
+            continue;
+        }
+#if ZEL_X86_FEATURES
+        // A change every few bytes or more often; web addresses change about every five.
+        constexpr int DENSE_CHANGES = 9;
+        if constexpr (WIDTH == 32) {
+            if (n == WIDTH && std::popcount(changes) >= DENSE_CHANGES) {
+                StoreDenseChanges(static_cast<std::uint32_t>(changes), modes, i, table, e, runStart);
+                runMode = table.modes[e];
+                i += n;
+                continue;
+            }
+        }
+#endif
         for (std::uint64_t c = changes; c != 0; c &= c - 1) {
             const int k = std::countr_zero(c);
-            StoreRun(table, e++, runMode, i + k - runStart);
-            runStart = i + k;
-            runMode = modes[k];
+            begin(i + k, modes[k]);
         }
         i += n;
     }
-    StoreRun(table, e, runMode, length - runStart);
+    table.lengths[e] = length - runStart;
     table.count = e + 1;
 }
 
@@ -500,12 +569,47 @@ void MergeBytePass(VersionGroup group, SegmentTable& table) {
     table.count = done;
 }
 
+namespace {
+
+// Six times the bits a character of each mode costs at its cheapest, so that the thirds and
+// halves stay whole: 10/3, 11/2, 8 and 13/2 bits a byte. The runs of the longest text cost at
+// most 48 * 7089 sixths.
+constexpr std::int32_t SixthsOfModeByte[4] = {20, 33, 48, 39};
+
+#if ZEL_VECTOR_CLASSIFYING
+// The sixths of the entries from `e` on, eight a step, leaving `e` at the first entry left out:
+// each entry's sixths made from comparisons of its mode, and the lengths, at most 7089, in 16-bit
+// lanes for one multiply-add of pairs.
+std::int32_t SixthsOfEightEntrySteps(const SegmentTable& runs, std::int32_t& e) {
+    auto over = [](int mode) { return _mm_set1_epi8(static_cast<char>(SixthsOfModeByte[mode] - SixthsOfModeByte[0])); };
+    __m128i sums = _mm_setzero_si128();
+    for (; e + 8 <= runs.count; e += 8) {
+        const __m128i modes =
+            _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(runs.modes + e)), _mm_set1_epi8(3));
+        __m128i sixths = _mm_set1_epi8(static_cast<char>(SixthsOfModeByte[0]));
+        for (int mode = 1; mode < 4; ++mode)
+            sixths = _mm_add_epi8(
+                sixths, _mm_and_si128(_mm_cmpeq_epi8(modes, _mm_set1_epi8(static_cast<char>(mode))), over(mode)));
+        const __m128i lengths =
+            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(runs.lengths + e)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs.lengths + e + 4)));
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(_mm_unpacklo_epi8(sixths, _mm_setzero_si128()), lengths));
+    }
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
+    return _mm_cvtsi128_si32(sums);
+}
+#endif
+
+}  // namespace
+
 std::int32_t ShortestPayloadBits(const SegmentTable& runs) {
-    // Six times the bits, so that the thirds and halves stay whole: 10/3, 11/2, 8 and 13/2 bits a
-    // byte. The runs of the longest text cost at most 48 * 7089 sixths.
-    constexpr std::int32_t SixthsOfModeByte[4] = {20, 33, 48, 39};
+    std::int32_t e = 0;
     std::int32_t sixths = 0;
-    for (std::int32_t e = 0; e < runs.count; ++e) sixths += SixthsOfModeByte[runs.modes[e] & 3] * runs.lengths[e];
+#if ZEL_VECTOR_CLASSIFYING
+    sixths = SixthsOfEightEntrySteps(runs, e);
+#endif
+    for (; e < runs.count; ++e) sixths += SixthsOfModeByte[runs.modes[e] & 3] * runs.lengths[e];
     return (sixths + 5) / 6;
 }
 

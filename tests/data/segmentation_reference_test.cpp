@@ -247,7 +247,18 @@ TEST(SegmentationReference, EveryClassifyingCodeMakesThePlainRuns) {
         "https://www.example.com/products/garden/watering-can-classic-10l?colour=green&size=large\n";
     for (int32_t length : {1, 14, 63, 64, 65, 200, 2953})
         texts.push_back(test::Repeat(address, length).substr(0, length));
+    // A change of class at every byte or every few, up to the longest text, whose last blocks
+    // end next to the table's end.
+    for (const std::string& unit : {std::string("0A"), std::string("1a"), std::string("0Aa"), std::string("00A")})
+        for (int32_t length :
+             {31, 32, 33, 64, 95, 1000, TEXT_LENGTH_LIMIT - 33, TEXT_LENGTH_LIMIT - 1, TEXT_LENGTH_LIMIT})
+            texts.push_back(test::Repeat(unit, length).substr(0, static_cast<size_t>(length)));
     std::mt19937 random(1414);
+    for (int32_t length : {64, 1000, TEXT_LENGTH_LIMIT}) {
+        std::string text;
+        for (int32_t i = 0; i < length; ++i) text += test::Pick(random, std::string("09AZ:az"));
+        texts.push_back(text);
+    }
     for (int32_t round = 0; round < 400; ++round) texts.push_back(MostlyAsciiText(random, 1 + int32_t(random() % 300)));
     texts.push_back(MostlyAsciiText(random, TEXT_LENGTH_LIMIT));
     for (int32_t round = 0; round < 100; ++round) texts.push_back(RandomText(random, 1 + int32_t(random() % 200)));

@@ -89,6 +89,25 @@ int32_t BoundOfText(const char* text, int32_t length) {
     return ShortestPayloadBits(runs);
 }
 
+// The bound of tables of every length, long runs beside short ones, against the characters'
+// prices summed one run at a time in sixths of a bit: a digit 20, an alphanumeric character 33,
+// a byte 48, a byte of a Kanji character 39.
+TEST(ShortestPayloadBits, SumsThePriceOfEveryRun) {
+    static SegmentTable table;
+    std::mt19937 random(31);
+    for (const int32_t count : {1, 7, 8, 9, 15, 16, 17, 100, 1001, SEGMENT_TABLE_SIZE - 1, SEGMENT_TABLE_SIZE}) {
+        table.count = count;
+        int64_t sixths = 0;
+        for (int32_t e = 0; e < count; ++e) {
+            table.modes[e] = std::uint8_t(random() % 4);
+            table.lengths[e] = 1 + int32_t(random() % (count == SEGMENT_TABLE_SIZE ? 1 : random() % 8 == 0 ? 400 : 9));
+            const int32_t price[4] = {20, 33, 48, 39};
+            sixths += price[table.modes[e]] * table.lengths[e];
+        }
+        EXPECT_EQ(ShortestPayloadBits(table), (sixths + 5) / 6) << count << " runs";
+    }
+}
+
 // The bound that lets the search skip a group must never exceed a stream actually built.
 TEST(ShortestPayloadBits, IsNeverMoreThanAStreamSpendsOnTheCharacters) {
     SegmentTable table{};
