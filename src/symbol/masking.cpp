@@ -115,32 +115,45 @@ void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& plane
 }
 
 #if ZEL_WIDE_VECTOR_WRITING
-// 32 cells from the low 32 bits of `bits`: each of its four bytes copied to eight bytes by one
-// shuffle within each half, then each copy's own bit kept and made 1 where set.
-[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, std::uint64_t bits) {
-    const __m256i word = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits)));
-    const __m256i copies = _mm256_shuffle_epi8(word, _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2,
-                                                                      2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+// 32 cells from four bytes of `copies`, a word's eight bytes in every quarter: the bytes `first`
+// to `first` + 3 each copied to eight bytes by one shuffle within each half, then each copy's
+// own bit kept and made 1 where set.
+template <int first>
+[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, __m256i copies) {
+    constexpr char a = first, b = first + 1, c = first + 2, d = first + 3;
+    const __m256i eights =
+        _mm256_shuffle_epi8(copies, _mm256_setr_epi8(a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, c, c, c, c, c, c,
+                                                     c, c, d, d, d, d, d, d, d, d));
     const __m256i select = _mm256_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
-    const __m256i cellBits = _mm256_min_epu8(_mm256_and_si256(copies, select), _mm256_set1_epi8(1));
+    const __m256i cellBits = _mm256_min_epu8(_mm256_and_si256(eights, select), _mm256_set1_epi8(1));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), cellBits);
 }
 
-// Every column of a symbol of 32 modules or more, 32 cells a store, the last 32 overlapping
-// the others and perhaps crossing a lane.
+// Every column of a symbol of 32 modules or more, 32 cells a store: each whole lane's word
+// copied across the vector once and spread by two shuffles, its low and its high half; then
+// the low half of the last lane where it is whole, and the last 32 cells, which overlap the
+// others and perhaps cross a lane. Copying a 32-bit piece for each store instead takes twice
+// as long.
 [[gnu::target("avx2"), gnu::flatten]] void WriteColumnsWithWideVectors(ModuleMatrix& matrix, const SymbolPlanes& planes,
                                                                        int size, std::int32_t mask) {
     const int lanes = ColumnLanesInUse(size);
+    const int whole = size / 64;
+    const bool lowHalf = size % 64 >= 32;
     const int last = size - 32;
     const int shift = last % 64;
     for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
         std::uint64_t column[MASK_LANES];
         MaskedColumn(column, planes, x, j, lanes, mask);
         std::uint8_t* cells = matrix[x];
-        for (int y = 0; y + 32 <= size; y += 32) SpreadThirtyTwo(cells + y, column[y / 64] >> (y % 64));
+        for (int w = 0; w < whole; ++w) {
+            const __m256i copies = _mm256_set1_epi64x(static_cast<long long>(column[w]));
+            SpreadThirtyTwo<0>(cells + 64 * w, copies);
+            SpreadThirtyTwo<4>(cells + 64 * w + 32, copies);
+        }
+        if (lowHalf) SpreadThirtyTwo<0>(cells + 64 * whole, _mm256_set1_epi64x(static_cast<long long>(column[whole])));
         std::uint64_t bits = column[last / 64] >> shift;
         if (shift > 32) bits |= column[last / 64 + 1] << (64 - shift);
-        SpreadThirtyTwo(cells + last, bits);
+        SpreadThirtyTwo<0>(cells + last, _mm256_set1_epi64x(static_cast<long long>(bits)));
     }
 }
 
