@@ -129,36 +129,79 @@ template <int first>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), cellBits);
 }
 
-// Every column of a symbol of 32 modules or more, 32 cells a store: each whole lane's word
-// copied across the vector once and spread by two shuffles, its low and its high half; then
-// the low half of the last lane where it is whole, and the last 32 cells, which overlap the
-// others and perhaps cross a lane. Copying a 32-bit piece for each store instead takes twice
-// as long.
+// Columns masked and written eight at a time with AVX-512, four with AVX2.
+constexpr int COLUMN_GROUP = 8;
+constexpr int WIDE_GROUP = 4;
+
+// The mask's column words in the lanes in use, then again from the start for one group: a
+// group starting at column x reads them from x % 12 on, which is 0, 4 or 8 for either group.
+void RepeatPeriod(std::uint64_t (&period)[MASK_LANES][MASK_PERIOD + COLUMN_GROUP], int lanes, std::int32_t mask) {
+    static_assert(MASK_PERIOD % COLUMN_GROUP == 4 && COLUMN_GROUP % WIDE_GROUP == 0);
+    for (int w = 0; w < lanes; ++w) {
+        const std::uint64_t* one = &MaskColumns.words[w][MASK_PERIOD * mask];
+        for (int j = 0; j < MASK_PERIOD; ++j) period[w][j] = one[j];
+        for (int j = 0; j < COLUMN_GROUP; ++j) period[w][MASK_PERIOD + j] = one[j];
+    }
+}
+
+// Four words from `words` on.
+[[gnu::target("avx2")]] inline __m256i LoadFour(const std::uint64_t* words) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+}
+
+// The masked words of a group's four columns, one vector a lane, and the 32 bits from row
+// `last` on of each, the last cells of the column.
+struct WideGroup {
+    __m256i lanes[MASK_LANES];
+    __m256i last;
+};
+
+// Column c of the group: each whole lane's word copied across the vector once and spread by two
+// shuffles, its low and its high half; then the low half of the last lane where it is whole, and
+// the last 32 cells, which overlap the others.
+template <int c>
+[[gnu::target("avx2")]] inline void WriteGroupColumn(std::uint8_t* cells, const WideGroup& group, int whole,
+                                                     bool lowHalf, int last) {
+    for (int w = 0; w < whole; ++w) {
+        const __m256i copies = _mm256_permute4x64_epi64(group.lanes[w], c * 0x55);
+        SpreadThirtyTwo<0>(cells + 64 * w, copies);
+        SpreadThirtyTwo<4>(cells + 64 * w + 32, copies);
+    }
+    if (lowHalf) SpreadThirtyTwo<0>(cells + 64 * whole, _mm256_permute4x64_epi64(group.lanes[whole], c * 0x55));
+    SpreadThirtyTwo<0>(cells + last, _mm256_permute4x64_epi64(group.last, c * 0x55));
+}
+
+// Every column of a symbol of 32 modules or more, 32 cells a store. The masked words of four
+// columns come from one vector operation per lane and stay in the vector unit: moving a word
+// from a general register for each store, or even for each lane, bounded the loop. A group's
+// words past the symbol's last column are read but not written; the planes hold 64 columns a lane.
 [[gnu::target("avx2"), gnu::flatten]] void WriteColumnsWithWideVectors(ModuleMatrix& matrix, const SymbolPlanes& planes,
                                                                        int size, std::int32_t mask) {
+    static_assert(SQUARE_LINES % WIDE_GROUP == 0);
     const int lanes = ColumnLanesInUse(size);
     const int whole = size / 64;
     const bool lowHalf = size % 64 >= 32;
     const int last = size - 32;
     const int shift = last % 64;
-    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
-        std::uint64_t column[MASK_LANES];
-        MaskedColumn(column, planes, x, j, lanes, mask);
-        std::uint8_t* cells = matrix[x];
-        for (int w = 0; w < whole; ++w) {
-            const __m256i copies = _mm256_set1_epi64x(static_cast<long long>(column[w]));
-            SpreadThirtyTwo<0>(cells + 64 * w, copies);
-            SpreadThirtyTwo<4>(cells + 64 * w + 32, copies);
+    std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
+    RepeatPeriod(period, lanes, mask);
+    const __m128i right = _mm_cvtsi32_si128(shift), left = _mm_cvtsi32_si128(64 - shift);
+    for (int x = 0, j = 0; x < size; x += WIDE_GROUP, j = (j + WIDE_GROUP) % MASK_PERIOD) {
+        WideGroup group;
+        for (int w = 0; w < lanes; ++w) {
+            const __m256i colour = LoadFour(&planes.colour.words[w][x]),
+                          function = LoadFour(&planes.function.words[w][x]);
+            group.lanes[w] = _mm256_xor_si256(colour, _mm256_andnot_si256(function, LoadFour(&period[w][j])));
         }
-        if (lowHalf) SpreadThirtyTwo<0>(cells + 64 * whole, _mm256_set1_epi64x(static_cast<long long>(column[whole])));
-        std::uint64_t bits = column[last / 64] >> shift;
-        if (shift > 32) bits |= column[last / 64 + 1] << (64 - shift);
-        SpreadThirtyTwo<0>(cells + last, _mm256_set1_epi64x(static_cast<long long>(bits)));
+        group.last = _mm256_srl_epi64(group.lanes[last / 64], right);
+        if (shift > 32) group.last = _mm256_or_si256(group.last, _mm256_sll_epi64(group.lanes[last / 64 + 1], left));
+        const int columns = size - x;
+        WriteGroupColumn<0>(matrix[x], group, whole, lowHalf, last);
+        if (columns > 1) WriteGroupColumn<1>(matrix[x + 1], group, whole, lowHalf, last);
+        if (columns > 2) WriteGroupColumn<2>(matrix[x + 2], group, whole, lowHalf, last);
+        if (columns > 3) WriteGroupColumn<3>(matrix[x + 3], group, whole, lowHalf, last);
     }
 }
-
-// Columns masked and written eight at a time.
-constexpr int COLUMN_GROUP = 8;
 
 // Every column of any size: the masked words of eight columns in one vector operation per lane,
 // then bit k of each word, in a mask register, becomes cell k, 1 or 0, in one instruction, 64
@@ -167,7 +210,7 @@ constexpr int COLUMN_GROUP = 8;
 // are read but not written; the planes hold 64 columns a lane.
 [[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void WriteColumnsByMaskRegisters(
     ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
-    static_assert(SQUARE_LINES % COLUMN_GROUP == 0 && MASK_PERIOD % 4 == 0 && COLUMN_GROUP % 4 == 0);
+    static_assert(SQUARE_LINES % COLUMN_GROUP == 0);
     assert(size % 64 != 0);  // every symbol's side is odd
     const int lanes = ColumnLanesInUse(size);
     const int whole = size / 64;
@@ -182,13 +225,8 @@ constexpr int COLUMN_GROUP = 8;
                                     _mm512_maskz_mov_epi8(MaskedWord(planes, 0, x, j, mask), ones));
         return;
     }
-    // The mask's period from each group's first column, x % 12 being 0, 4 or 8, onwards.
     std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
-    for (int w = 0; w < lanes; ++w) {
-        const std::uint64_t* one = &MaskColumns.words[w][MASK_PERIOD * mask];
-        for (int j = 0; j < MASK_PERIOD; ++j) period[w][j] = one[j];
-        for (int j = 0; j < COLUMN_GROUP; ++j) period[w][MASK_PERIOD + j] = one[j];
-    }
+    RepeatPeriod(period, lanes, mask);
     for (int group = 0, j = 0; group < size; group += COLUMN_GROUP, j = (j + COLUMN_GROUP) % MASK_PERIOD) {
         std::uint64_t masked[MASK_LANES][COLUMN_GROUP];
         for (int w = 0; w < lanes; ++w) {
