@@ -114,19 +114,40 @@ void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& plane
     for (int w = 0; w < lanes; ++w) column[w] = MaskedWord(planes, w, x, j, mask);
 }
 
+// Every column with 64-bit words, sixteen cells a store with SSE2: a column of 16 to 63 cells
+// from its one word, a longer one a lane at a time.
+void WriteColumnsPortably(ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
+    if (size >= 16 && size < 64) {
+        const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
+        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
+            WriteShortColumn(matrix[x], planes.colour.words[0][x] ^ (period[j] & ~planes.function.words[0][x]), size);
+        return;
+    }
+    const int lanes = ColumnLanesInUse(size);
+    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
+        std::uint64_t column[MASK_LANES];
+        MaskedColumn(column, planes, x, j, lanes, mask);
+        WriteColumn(matrix, x, column, size);
+    }
+}
+
 #if ZEL_WIDE_VECTOR_WRITING
 // 32 cells from four bytes of `copies`, a word's eight bytes in every quarter: the bytes `first`
 // to `first` + 3 each copied to eight bytes by one shuffle within each half, then each copy's
 // own bit kept and made 1 where set.
 template <int first>
-[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, __m256i copies) {
+[[gnu::target("avx2")]] inline __m256i CellsOfFourBytes(__m256i copies) {
     constexpr char a = first, b = first + 1, c = first + 2, d = first + 3;
     const __m256i eights =
         _mm256_shuffle_epi8(copies, _mm256_setr_epi8(a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, c, c, c, c, c, c,
                                                      c, c, d, d, d, d, d, d, d, d));
     const __m256i select = _mm256_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
-    const __m256i cellBits = _mm256_min_epu8(_mm256_and_si256(eights, select), _mm256_set1_epi8(1));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), cellBits);
+    return _mm256_min_epu8(_mm256_and_si256(eights, select), _mm256_set1_epi8(1));
+}
+
+template <int first>
+[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, __m256i copies) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), CellsOfFourBytes<first>(copies));
 }
 
 // Columns masked and written eight at a time with AVX-512, four with AVX2.
@@ -169,6 +190,34 @@ template <int c>
     }
     if (lowHalf) SpreadThirtyTwo<0>(cells + 64 * whole, _mm256_permute4x64_epi64(group.lanes[whole], c * 0x55));
     SpreadThirtyTwo<0>(cells + last, _mm256_permute4x64_epi64(group.last, c * 0x55));
+}
+
+// Every column of a symbol of 16 to 31 modules: the masked words of four columns from one vector
+// operation, and each column's first and last 16 cells, which overlap, as the halves of one
+// spread. A group's words past the symbol's last column are read but not written.
+[[gnu::target("avx2"), gnu::flatten]] void WriteShortColumnsWithWideVectors(ModuleMatrix& matrix,
+                                                                            const SymbolPlanes& planes, int size,
+                                                                            std::int32_t mask) {
+    assert(size >= 16 && size < 32);
+    std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
+    RepeatPeriod(period, 1, mask);
+    const __m128i lastShift = _mm_cvtsi32_si128(size - 16);
+    const __m256i firstSixteen = _mm256_set1_epi64x(0xFFFF);
+    for (int x = 0, j = 0; x < size; x += WIDE_GROUP, j = (j + WIDE_GROUP) % MASK_PERIOD) {
+        const __m256i colour = LoadFour(&planes.colour.words[0][x]), function = LoadFour(&planes.function.words[0][x]);
+        const __m256i words = _mm256_xor_si256(colour, _mm256_andnot_si256(function, LoadFour(&period[0][j])));
+        const __m256i firstAndLast = _mm256_or_si256(_mm256_and_si256(words, firstSixteen),
+                                                     _mm256_slli_epi64(_mm256_srl_epi64(words, lastShift), 16));
+        const __m256i cells[WIDE_GROUP] = {CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0x00)),
+                                           CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0x55)),
+                                           CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0xAA)),
+                                           CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0xFF))};
+        for (int c = 0; c < WIDE_GROUP && x + c < size; ++c) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(matrix[x + c]), _mm256_castsi256_si128(cells[c]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(matrix[x + c] + size - 16),
+                             _mm256_extracti128_si256(cells[c], 1));
+        }
+    }
 }
 
 // Every column of a symbol of 32 modules or more, 32 cells a store. The masked words of four
@@ -281,24 +330,14 @@ void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes&
         WriteColumnsByMaskRegisters(matrix, planes, size, mask);
         return;
     }
-    if (code != WritingCode::PORTABLE && size >= 32 && WideVectorWritingAvailable()) {
-        WriteColumnsWithWideVectors(matrix, planes, size, mask);
+    if (code != WritingCode::PORTABLE && size >= 16 && WideVectorWritingAvailable()) {
+        if (size < 32) WriteShortColumnsWithWideVectors(matrix, planes, size, mask);
+        else WriteColumnsWithWideVectors(matrix, planes, size, mask);
         return;
     }
 #endif
     static_cast<void>(code);
-    if (size >= 16 && size < 64) {
-        const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
-        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
-            WriteShortColumn(matrix[x], planes.colour.words[0][x] ^ (period[j] & ~planes.function.words[0][x]), size);
-        return;
-    }
-    const int lanes = ColumnLanesInUse(size);
-    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
-        std::uint64_t column[MASK_LANES];
-        MaskedColumn(column, planes, x, j, lanes, mask);
-        WriteColumn(matrix, x, column, size);
-    }
+    WriteColumnsPortably(matrix, planes, size, mask);
 }
 
 }  // namespace zel
