@@ -195,9 +195,9 @@ template <int c>
 // Every column of a symbol of 16 to 31 modules: the masked words of four columns from one vector
 // operation, and each column's first and last 16 cells, which overlap, as the halves of one
 // spread. A group's words past the symbol's last column are read but not written.
-[[gnu::target("avx2"), gnu::flatten]] void WriteShortColumnsWithWideVectors(ModuleMatrix& matrix,
-                                                                            const SymbolPlanes& planes, int size,
-                                                                            std::int32_t mask) {
+[[gnu::target("avx2"), gnu::flatten]] void WriteColumnsBelow32WithWideVectors(ModuleMatrix& matrix,
+                                                                              const SymbolPlanes& planes, int size,
+                                                                              std::int32_t mask) {
     assert(size >= 16 && size < 32);
     std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
     RepeatPeriod(period, 1, mask);
@@ -331,7 +331,7 @@ void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes&
         return;
     }
     if (code != WritingCode::PORTABLE && size >= 16 && WideVectorWritingAvailable()) {
-        if (size < 32) WriteShortColumnsWithWideVectors(matrix, planes, size, mask);
+        if (size < 32) WriteColumnsBelow32WithWideVectors(matrix, planes, size, mask);
         else WriteColumnsWithWideVectors(matrix, planes, size, mask);
         return;
     }
