@@ -105,7 +105,7 @@ void WriteMaskedSymbol(benchmark::State& state) {
         benchmark::DoNotOptimize(symbol.matrix);
     }
 }
-BENCHMARK(WriteMaskedSymbol)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteMaskedSymbol)->Arg(1)->Arg(4)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // The same by each build of the writing, on this one processor: portable, AVX2 and AVX-512.
 void WriteMaskedSymbolBy(benchmark::State& state) {
