@@ -138,7 +138,21 @@ void WriteMaskedSymbol(benchmark::State& state) {
         benchmark::DoNotOptimize(symbol.matrix);
     }
 }
-BENCHMARK(WriteMaskedSymbol)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteMaskedSymbol)->Arg(1)->Arg(4)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The same by each build of the writing, on this one processor: portable, AVX2 and AVX-512.
+void WriteMaskedSymbolBy(benchmark::State& state) {
+    LayPlanes(static_cast<int>(state.range(1)));
+    const auto code = static_cast<zel::WritingCode>(state.range(0));
+    for (auto _ : state) {
+        zel::WriteMaskedSymbolWith(code, symbol.matrix, symbol.planes, symbol.size, symbol.level, 3);
+        benchmark::DoNotOptimize(symbol.matrix);
+    }
+}
+BENCHMARK(WriteMaskedSymbolBy)
+    ->ArgsProduct({{0, 1, 2}, {1, 10, 40}})
+    ->ArgNames({"code", "v"})
+    ->Unit(benchmark::kMicrosecond);
 
 // A masked version 40 symbol before the collapse, laid by the plain forms, and its dark modules
 // in lines, as the mask choice scores a candidate.

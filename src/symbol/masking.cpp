@@ -114,38 +114,143 @@ void MaskedColumn(std::uint64_t (&column)[MASK_LANES], const SymbolPlanes& plane
     for (int w = 0; w < lanes; ++w) column[w] = MaskedWord(planes, w, x, j, mask);
 }
 
-#if ZEL_WIDE_VECTOR_WRITING
-// 32 cells from the low 32 bits of `bits`: each of its four bytes copied to eight bytes by one
-// shuffle within each half, then each copy's own bit kept and made 1 where set.
-[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, std::uint64_t bits) {
-    const __m256i word = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits)));
-    const __m256i copies = _mm256_shuffle_epi8(word, _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2,
-                                                                      2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
-    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
-    const __m256i cellBits = _mm256_min_epu8(_mm256_and_si256(copies, select), _mm256_set1_epi8(1));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), cellBits);
-}
-
-// Every column of a symbol of 32 modules or more, 32 cells a store, the last 32 overlapping
-// the others and perhaps crossing a lane.
-[[gnu::target("avx2"), gnu::flatten]] void WriteColumnsWithWideVectors(ModuleMatrix& matrix, const SymbolPlanes& planes,
-                                                                       int size, std::int32_t mask) {
+// Every column with 64-bit words, sixteen cells a store with SSE2: a column of 16 to 63 cells
+// from its one word, a longer one a lane at a time.
+void WriteColumnsPortably(ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
+    if (size >= 16 && size < 64) {
+        const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
+        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
+            WriteShortColumn(matrix[x], planes.colour.words[0][x] ^ (period[j] & ~planes.function.words[0][x]), size);
+        return;
+    }
     const int lanes = ColumnLanesInUse(size);
-    const int last = size - 32;
-    const int shift = last % 64;
     for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
         std::uint64_t column[MASK_LANES];
         MaskedColumn(column, planes, x, j, lanes, mask);
-        std::uint8_t* cells = matrix[x];
-        for (int y = 0; y + 32 <= size; y += 32) SpreadThirtyTwo(cells + y, column[y / 64] >> (y % 64));
-        std::uint64_t bits = column[last / 64] >> shift;
-        if (shift > 32) bits |= column[last / 64 + 1] << (64 - shift);
-        SpreadThirtyTwo(cells + last, bits);
+        WriteColumn(matrix, x, column, size);
     }
 }
 
-// Columns masked and written eight at a time.
+#if ZEL_WIDE_VECTOR_WRITING
+// 32 cells from four bytes of `copies`, a word's eight bytes in every quarter: the bytes `first`
+// to `first` + 3 each copied to eight bytes by one shuffle within each half, then each copy's
+// own bit kept and made 1 where set.
+template <int first>
+[[gnu::target("avx2")]] inline __m256i CellsOfFourBytes(__m256i copies) {
+    constexpr char a = first, b = first + 1, c = first + 2, d = first + 3;
+    const __m256i eights =
+        _mm256_shuffle_epi8(copies, _mm256_setr_epi8(a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b, c, c, c, c, c, c,
+                                                     c, c, d, d, d, d, d, d, d, d));
+    const __m256i select = _mm256_set1_epi64x(static_cast<long long>(BYTE_BIT_I));
+    return _mm256_min_epu8(_mm256_and_si256(eights, select), _mm256_set1_epi8(1));
+}
+
+template <int first>
+[[gnu::target("avx2")]] inline void SpreadThirtyTwo(std::uint8_t* cells, __m256i copies) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), CellsOfFourBytes<first>(copies));
+}
+
+// Columns masked and written eight at a time with AVX-512, four with AVX2.
 constexpr int COLUMN_GROUP = 8;
+constexpr int WIDE_GROUP = 4;
+
+// The mask's column words in the lanes in use, then again from the start for one group: a
+// group starting at column x reads them from x % 12 on, which is 0, 4 or 8 for either group.
+void RepeatPeriod(std::uint64_t (&period)[MASK_LANES][MASK_PERIOD + COLUMN_GROUP], int lanes, std::int32_t mask) {
+    static_assert(MASK_PERIOD % COLUMN_GROUP == 4 && COLUMN_GROUP % WIDE_GROUP == 0);
+    for (int w = 0; w < lanes; ++w) {
+        const std::uint64_t* one = &MaskColumns.words[w][MASK_PERIOD * mask];
+        for (int j = 0; j < MASK_PERIOD; ++j) period[w][j] = one[j];
+        for (int j = 0; j < COLUMN_GROUP; ++j) period[w][MASK_PERIOD + j] = one[j];
+    }
+}
+
+// Four words from `words` on.
+[[gnu::target("avx2")]] inline __m256i LoadFour(const std::uint64_t* words) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+}
+
+// The masked words of a group's four columns, one vector a lane, and the 32 bits from row
+// `last` on of each, the last cells of the column.
+struct WideGroup {
+    __m256i lanes[MASK_LANES];
+    __m256i last;
+};
+
+// Column c of the group: each whole lane's word copied across the vector once and spread by two
+// shuffles, its low and its high half; then the low half of the last lane where it is whole, and
+// the last 32 cells, which overlap the others.
+template <int c>
+[[gnu::target("avx2")]] inline void WriteGroupColumn(std::uint8_t* cells, const WideGroup& group, int whole,
+                                                     bool lowHalf, int last) {
+    for (int w = 0; w < whole; ++w) {
+        const __m256i copies = _mm256_permute4x64_epi64(group.lanes[w], c * 0x55);
+        SpreadThirtyTwo<0>(cells + 64 * w, copies);
+        SpreadThirtyTwo<4>(cells + 64 * w + 32, copies);
+    }
+    if (lowHalf) SpreadThirtyTwo<0>(cells + 64 * whole, _mm256_permute4x64_epi64(group.lanes[whole], c * 0x55));
+    SpreadThirtyTwo<0>(cells + last, _mm256_permute4x64_epi64(group.last, c * 0x55));
+}
+
+// Every column of a symbol of 16 to 31 modules: the masked words of four columns from one vector
+// operation, and each column's first and last 16 cells, which overlap, as the halves of one
+// spread. A group's words past the symbol's last column are read but not written.
+[[gnu::target("avx2"), gnu::flatten]] void WriteColumnsBelow32WithWideVectors(ModuleMatrix& matrix,
+                                                                              const SymbolPlanes& planes, int size,
+                                                                              std::int32_t mask) {
+    assert(size >= 16 && size < 32);
+    std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
+    RepeatPeriod(period, 1, mask);
+    const __m128i lastShift = _mm_cvtsi32_si128(size - 16);
+    const __m256i firstSixteen = _mm256_set1_epi64x(0xFFFF);
+    for (int x = 0, j = 0; x < size; x += WIDE_GROUP, j = (j + WIDE_GROUP) % MASK_PERIOD) {
+        const __m256i colour = LoadFour(&planes.colour.words[0][x]), function = LoadFour(&planes.function.words[0][x]);
+        const __m256i words = _mm256_xor_si256(colour, _mm256_andnot_si256(function, LoadFour(&period[0][j])));
+        const __m256i firstAndLast = _mm256_or_si256(_mm256_and_si256(words, firstSixteen),
+                                                     _mm256_slli_epi64(_mm256_srl_epi64(words, lastShift), 16));
+        const __m256i cells[WIDE_GROUP] = {CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0x00)),
+                                           CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0x55)),
+                                           CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0xAA)),
+                                           CellsOfFourBytes<0>(_mm256_permute4x64_epi64(firstAndLast, 0xFF))};
+        for (int c = 0; c < WIDE_GROUP && x + c < size; ++c) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(matrix[x + c]), _mm256_castsi256_si128(cells[c]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(matrix[x + c] + size - 16),
+                             _mm256_extracti128_si256(cells[c], 1));
+        }
+    }
+}
+
+// Every column of a symbol of 32 modules or more, 32 cells a store. The masked words of four
+// columns come from one vector operation per lane and stay in the vector unit: moving a word
+// from a general register for each store, or even for each lane, bounded the loop. A group's
+// words past the symbol's last column are read but not written; the planes hold 64 columns a lane.
+[[gnu::target("avx2"), gnu::flatten]] void WriteColumnsWithWideVectors(ModuleMatrix& matrix, const SymbolPlanes& planes,
+                                                                       int size, std::int32_t mask) {
+    static_assert(SQUARE_LINES % WIDE_GROUP == 0);
+    const int lanes = ColumnLanesInUse(size);
+    const int whole = size / 64;
+    const bool lowHalf = size % 64 >= 32;
+    const int last = size - 32;
+    const int shift = last % 64;
+    std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
+    RepeatPeriod(period, lanes, mask);
+    const __m128i right = _mm_cvtsi32_si128(shift), left = _mm_cvtsi32_si128(64 - shift);
+    for (int x = 0, j = 0; x < size; x += WIDE_GROUP, j = (j + WIDE_GROUP) % MASK_PERIOD) {
+        WideGroup group;
+        for (int w = 0; w < lanes; ++w) {
+            const __m256i colour = LoadFour(&planes.colour.words[w][x]),
+                          function = LoadFour(&planes.function.words[w][x]);
+            group.lanes[w] = _mm256_xor_si256(colour, _mm256_andnot_si256(function, LoadFour(&period[w][j])));
+        }
+        group.last = _mm256_srl_epi64(group.lanes[last / 64], right);
+        if (shift > 32) group.last = _mm256_or_si256(group.last, _mm256_sll_epi64(group.lanes[last / 64 + 1], left));
+        const int columns = size - x;
+        WriteGroupColumn<0>(matrix[x], group, whole, lowHalf, last);
+        if (columns > 1) WriteGroupColumn<1>(matrix[x + 1], group, whole, lowHalf, last);
+        if (columns > 2) WriteGroupColumn<2>(matrix[x + 2], group, whole, lowHalf, last);
+        if (columns > 3) WriteGroupColumn<3>(matrix[x + 3], group, whole, lowHalf, last);
+    }
+}
 
 // Every column of any size: the masked words of eight columns in one vector operation per lane,
 // then bit k of each word, in a mask register, becomes cell k, 1 or 0, in one instruction, 64
@@ -154,7 +259,7 @@ constexpr int COLUMN_GROUP = 8;
 // are read but not written; the planes hold 64 columns a lane.
 [[gnu::target("avx2,avx512f,avx512vl,avx512bw"), gnu::flatten]] void WriteColumnsByMaskRegisters(
     ModuleMatrix& matrix, const SymbolPlanes& planes, int size, std::int32_t mask) {
-    static_assert(SQUARE_LINES % COLUMN_GROUP == 0 && MASK_PERIOD % 4 == 0 && COLUMN_GROUP % 4 == 0);
+    static_assert(SQUARE_LINES % COLUMN_GROUP == 0);
     assert(size % 64 != 0);  // every symbol's side is odd
     const int lanes = ColumnLanesInUse(size);
     const int whole = size / 64;
@@ -169,13 +274,8 @@ constexpr int COLUMN_GROUP = 8;
                                     _mm512_maskz_mov_epi8(MaskedWord(planes, 0, x, j, mask), ones));
         return;
     }
-    // The mask's period from each group's first column, x % 12 being 0, 4 or 8, onwards.
     std::uint64_t period[MASK_LANES][MASK_PERIOD + COLUMN_GROUP];
-    for (int w = 0; w < lanes; ++w) {
-        const std::uint64_t* one = &MaskColumns.words[w][MASK_PERIOD * mask];
-        for (int j = 0; j < MASK_PERIOD; ++j) period[w][j] = one[j];
-        for (int j = 0; j < COLUMN_GROUP; ++j) period[w][MASK_PERIOD + j] = one[j];
-    }
+    RepeatPeriod(period, lanes, mask);
     for (int group = 0, j = 0; group < size; group += COLUMN_GROUP, j = (j + COLUMN_GROUP) % MASK_PERIOD) {
         std::uint64_t masked[MASK_LANES][COLUMN_GROUP];
         for (int w = 0; w < lanes; ++w) {
@@ -230,24 +330,14 @@ void WriteMaskedSymbolWith(WritingCode code, ModuleMatrix& matrix, SymbolPlanes&
         WriteColumnsByMaskRegisters(matrix, planes, size, mask);
         return;
     }
-    if (code != WritingCode::PORTABLE && size >= 32 && WideVectorWritingAvailable()) {
-        WriteColumnsWithWideVectors(matrix, planes, size, mask);
+    if (code != WritingCode::PORTABLE && size >= 16 && WideVectorWritingAvailable()) {
+        if (size < 32) WriteColumnsBelow32WithWideVectors(matrix, planes, size, mask);
+        else WriteColumnsWithWideVectors(matrix, planes, size, mask);
         return;
     }
 #endif
     static_cast<void>(code);
-    if (size >= 16 && size < 64) {
-        const std::uint64_t* period = &MaskColumns.words[0][MASK_PERIOD * mask];
-        for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1)
-            WriteShortColumn(matrix[x], planes.colour.words[0][x] ^ (period[j] & ~planes.function.words[0][x]), size);
-        return;
-    }
-    const int lanes = ColumnLanesInUse(size);
-    for (int x = 0, j = 0; x < size; ++x, j = j + 1 == MASK_PERIOD ? 0 : j + 1) {
-        std::uint64_t column[MASK_LANES];
-        MaskedColumn(column, planes, x, j, lanes, mask);
-        WriteColumn(matrix, x, column, size);
-    }
+    WriteColumnsPortably(matrix, planes, size, mask);
 }
 
 }  // namespace zel

@@ -53,7 +53,7 @@ inline constexpr MaskPeriodTable MaskColumns = MakeMaskPeriods(false);
 // written once, 1 for dark and 0 for light. Cells outside the square are left as they are.
 void WriteMaskedSymbol(ModuleMatrix& matrix, SymbolPlanes& planes, int size, std::int32_t level, std::int32_t mask);
 
-// On x86 the writing of symbols of 32 modules or more is also built for AVX2, 32 cells a store,
+// On x86 the writing of symbols of 16 modules or more is also built for AVX2, 32 cells a store,
 // and of every size for AVX-512 BW and VL, 64 cells made from a lane's word in a mask register in one
 // instruction, the last of a column stored under a mask; each is used where the processor has
 // it, and all write the same cells.
