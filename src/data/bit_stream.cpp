@@ -148,6 +148,8 @@ void PutBytePayload(StreamCode code, FieldWriter& writer, const std::uint8_t* pa
                 next = ShiftBytesIn16(payload, next, words, shift, out);
                 carried = payload[next - 1] & ((1u << shift) - 1u);
             }
+#else
+            static_cast<void>(code);  // the words are the only code without SSE2
 #endif
             writer.pending = ShiftWords(payload, next, words, shift, carried, out);
         }
