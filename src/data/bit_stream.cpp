@@ -9,6 +9,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zel {
 
 namespace {
@@ -86,10 +90,45 @@ void PutKanjiPayload(FieldWriter& writer, const std::uint8_t* characters, std::i
         PutField(writer, static_cast<std::uint32_t>(KanjiValue(characters[i], characters[i + 1])), 13);
 }
 
-// A long payload's bytes are shifted into place eight at a time behind the pending bits: each
-// word goes `shift` bits down behind the bits carried from the word before, and the last `shift`
-// bits stay pending. The rest, and a short payload, go out as fields of four bytes and of one.
-void PutBytePayload(FieldWriter& writer, const std::uint8_t* payload, std::int32_t length) {
+// Payload words `from` to `to` - 1 shifted `shift` (1 to 7) bits down behind `carried`, eight
+// bytes a step; returns the last word's low `shift` bits, the ones that go on to the next byte.
+std::uint64_t ShiftWords(const std::uint8_t* payload, std::int32_t from, std::int32_t to, std::int32_t shift,
+                         std::uint64_t carried, std::uint8_t* out) {
+    const std::uint64_t kept = (std::uint64_t{1} << shift) - 1u;
+    for (std::int32_t i = from; i < to; i += 8) {
+        const std::uint64_t word = LoadStreamWord(payload + i);
+        StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
+        carried = word & kept;
+    }
+    return carried;
+}
+
+#if defined(__SSE2__)
+// Bytes from `from` (at least 1) up to `to` shifted `shift` (1 to 7) bits down, sixteen a step:
+// the stream's bits go most significant first in every byte, so byte j of the result is byte j's
+// high bits behind byte j - 1's low ones, two shifts and two masks of the whole vector. Returns
+// the first byte not written; the low `shift` bits of the payload's byte before it carry on.
+std::int32_t ShiftBytesIn16(const std::uint8_t* payload, std::int32_t from, std::int32_t to, std::int32_t shift,
+                            std::uint8_t* out) {
+    const __m128i down = _mm_cvtsi32_si128(shift), up = _mm_cvtsi32_si128(8 - shift);
+    const __m128i highBits = _mm_set1_epi8(static_cast<char>(0xFF >> shift));
+    const __m128i lowBits = _mm_set1_epi8(static_cast<char>(0xFF00 >> shift));
+    std::int32_t i = from;
+    for (; i + 16 <= to; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(payload + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(payload + i - 1));
+        const __m128i shifted = _mm_or_si128(_mm_and_si128(_mm_srl_epi16(bytes, down), highBits),
+                                             _mm_and_si128(_mm_sll_epi16(before, up), lowBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), shifted);
+    }
+    return i;
+}
+#endif
+
+// A long payload's bytes are shifted into place behind the pending bits, eight or sixteen at a
+// time as `code` says, and the last `shift` bits stay pending. The rest, and a short payload, go
+// out as fields of four bytes and of one.
+void PutBytePayload(StreamCode code, FieldWriter& writer, const std::uint8_t* payload, std::int32_t length) {
     std::int32_t i = 0;
     if (length >= 16) {
         FlushBytes(writer);
@@ -97,18 +136,23 @@ void PutBytePayload(FieldWriter& writer, const std::uint8_t* payload, std::int32
         std::uint8_t* out = writer.next;
         const std::int32_t words = length / 8 * 8;
         writer.next += words;
+        i = words;
         if (shift == 0) {
             std::memcpy(out, payload, static_cast<std::size_t>(words));
-            i = words;
+        } else {
+            // The first word goes in words, so that the vectors read no byte before the payload.
+            std::uint64_t carried = ShiftWords(payload, 0, 8, shift, writer.pending, out);
+            std::int32_t next = 8;
+#if defined(__SSE2__)
+            if (code == StreamCode::VECTORS_16) {
+                next = ShiftBytesIn16(payload, next, words, shift, out);
+                carried = payload[next - 1] & ((1u << shift) - 1u);
+            }
+#else
+            static_cast<void>(code);  // the words are the only code without SSE2
+#endif
+            writer.pending = ShiftWords(payload, next, words, shift, carried, out);
         }
-        const std::uint64_t kept = (std::uint64_t{1} << shift) - 1u;
-        std::uint64_t carried = writer.pending & kept;
-        for (; i < words; i += 8) {
-            const std::uint64_t word = LoadStreamWord(payload + i);
-            StoreStreamWord(out + i, carried << (64 - shift) | word >> shift);
-            carried = word & kept;
-        }
-        writer.pending = shift == 0 ? writer.pending : carried;
     }
     for (; i + 4 <= length; i += 4) {
         std::uint32_t field;
@@ -156,8 +200,22 @@ std::int32_t KanjiValue(std::uint8_t lead, std::uint8_t trail) {
 // The stream is measured first, so that one that does not fit writes nothing, and one that fits
 // is written without a check per field. Its last byte's bits past the stream are 0, and no byte
 // after it is written.
+bool StreamCodeAvailable(StreamCode code) {
+#if defined(__SSE2__)
+    return code == StreamCode::WORDS || code == StreamCode::VECTORS_16;
+#else
+    return code == StreamCode::WORDS;
+#endif
+}
+
 bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
                      DataBitBuffer& data) {
+    const StreamCode code = StreamCodeAvailable(StreamCode::VECTORS_16) ? StreamCode::VECTORS_16 : StreamCode::WORDS;
+    return WriteDataStreamWith(code, text, group, reading, table, data);
+}
+
+bool WriteDataStreamWith(StreamCode code, const char* text, VersionGroup group, const TextReading& reading,
+                         const SegmentTable& table, DataBitBuffer& data) {
     assert(text != nullptr && IsVersionGroup(group));
     assert(table.count >= 1 && table.count <= SEGMENT_TABLE_SIZE);
     const std::int32_t bits = StreamBits(group, reading, table);
@@ -179,7 +237,7 @@ bool WriteDataStream(const char* text, VersionGroup group, const TextReading& re
         PutField(writer, (1u << mode) << width | count, 4 + width);
         if (mode == ModeNumeric) PutNumericPayload(writer, bytes, length);
         if (mode == ModeAlphanumeric) PutAlphanumericPayload(writer, bytes, length);
-        if (mode == ModeByte) PutBytePayload(writer, bytes, length);
+        if (mode == ModeByte) PutBytePayload(code, writer, bytes, length);
         if (mode == ModeKanji) PutKanjiPayload(writer, bytes, length);
         bytes += length;
     }

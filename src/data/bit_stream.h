@@ -26,6 +26,17 @@ std::int32_t AppendBits(std::uint8_t (&bytes)[DATA_BYTE_LIMIT], std::int32_t bit
 bool WriteDataStream(const char* text, VersionGroup group, const TextReading& reading, const SegmentTable& table,
                      DataBitBuffer& data);
 
+// How WriteDataStream shifts a long byte payload into place: eight bytes a step in a 64-bit word,
+// or sixteen in an SSE2 vector (every x86-64 processor has it). Both write the same stream;
+// WriteDataStream takes the vectors where the build has them.
+enum class StreamCode { WORDS, VECTORS_16 };
+
+// Whether this build can run the code; WORDS always can.
+bool StreamCodeAvailable(StreamCode code);
+// WriteDataStream with an available code.
+bool WriteDataStreamWith(StreamCode code, const char* text, VersionGroup group, const TextReading& reading,
+                         const SegmentTable& table, DataBitBuffer& data);
+
 // Adds the terminator and the pad codewords that fill `capacity` data codewords, which hold
 // the stream already written, its last byte's bits past the stream 0.
 void CompleteDataCodewords(DataBitBuffer& data, std::int32_t capacity);

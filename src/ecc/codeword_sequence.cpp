@@ -66,20 +66,23 @@ void PlaceSquare(const std::uint8_t* const (&rows)[8], std::int32_t i, std::uint
 }
 #endif
 
-// Codewords `from` to `to` - 1 of one block to their interleaved places, eight read at a time.
-void PlaceColumn(const std::uint8_t* data, std::int32_t from, std::int32_t to, std::int32_t block, std::int32_t stride,
+// The `count` codewords of one block to their interleaved places, eight read at a time.
+void PlaceColumn(const std::uint8_t* data, std::int32_t count, std::int32_t block, std::int32_t stride,
                  std::uint8_t* sequence) {
     std::uint8_t* out = sequence + block;
-    std::int32_t i = from;
-    for (; i + 8 <= to; i += 8) {
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
         const std::uint64_t word = LoadCells(data + i);
         for (int k = 0; k < 8; ++k) out[(i + k) * stride] = static_cast<std::uint8_t>(word >> (8 * k));
     }
-    for (; i < to; ++i) out[i * stride] = data[i];
+    for (; i < count; ++i) out[i * stride] = data[i];
 }
 
 // Codeword i < dataCount of block b goes to i * blockCount + b: eight blocks by eight codewords
-// at a time as a byte transpose, the rest one block at a time. The codeword only
+// at a time as a byte transpose, where there are eight of each. The last square of a row of
+// blocks, and the last row of squares, are moved back to end at the last block and codeword, so
+// that they write again some places already written, with the same codewords, rather than go
+// one codeword at a time. Fewer blocks or codewords go one block at a time. The codeword only
 // the longer blocks have comes after every block's shared ones.
 void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& blocks, std::uint8_t* sequence) {
     const std::int32_t stride = blocks.blockCount;
@@ -88,20 +91,25 @@ void PlaceDataCodewords(const std::uint8_t* data, const InterleavedBlocks& block
         std::memcpy(sequence, data, static_cast<std::size_t>(shared));
         return;
     }
-    const std::int32_t squareBlocks = stride / 8 * 8;
-    const std::int32_t squareCodewords = shared / 8 * 8;
     // Block b starts after b shorter blocks and the longer ones before it.
     const auto start = [&](std::int32_t b) {
         return data + b * shared + (b > blocks.firstLongBlock ? b - blocks.firstLongBlock : 0);
     };
-    for (std::int32_t b = 0; b < squareBlocks; b += 8) {
-        const std::uint8_t* rows[8];
-        for (int r = 0; r < 8; ++r) rows[r] = start(b + r);
-        std::uint8_t* out = sequence + b;
-        for (std::int32_t i = 0; i < squareCodewords; i += 8, out += 8 * stride) PlaceSquare(rows, i, out, stride);
-        for (int r = 0; r < 8; ++r) PlaceColumn(rows[r], squareCodewords, shared, b + r, stride, sequence);
+    // The first of the eight from `k`, moved back to end at `count` where fewer are left.
+    const auto squareStart = [](std::int32_t k, std::int32_t count) { return k + 8 <= count ? k : count - 8; };
+    if (stride >= 8 && shared >= 8) {
+        for (std::int32_t k = 0; k < stride; k += 8) {
+            const std::int32_t b = squareStart(k, stride);
+            const std::uint8_t* rows[8];
+            for (int r = 0; r < 8; ++r) rows[r] = start(b + r);
+            for (std::int32_t j = 0; j < shared; j += 8) {
+                const std::int32_t i = squareStart(j, shared);
+                PlaceSquare(rows, i, sequence + i * stride + b, stride);
+            }
+        }
+    } else {
+        for (std::int32_t b = 0; b < stride; ++b) PlaceColumn(start(b), shared, b, stride, sequence);
     }
-    for (std::int32_t b = squareBlocks; b < stride; ++b) PlaceColumn(start(b), 0, shared, b, stride, sequence);
     for (std::int32_t b = blocks.firstLongBlock; b < stride; ++b)
         sequence[shared * stride + b - blocks.firstLongBlock] = start(b)[shared];
 }

@@ -60,15 +60,24 @@ struct StreamBuffers {
     DataBitBuffer expected;
 };
 
+// Every code of the writer that this build runs: each is compared with the plain writer.
+constexpr StreamCode StreamCodes[] = {StreamCode::WORDS, StreamCode::VECTORS_16};
+
 void ExpectStreamAsReference(const std::string& text, VersionGroup group, StreamBuffers& buffers) {
     SCOPED_TRACE(testing::Message() << "length " << text.size() << " group " << group);
     reference::SegmentText(text.data(), Length(text), group, buffers.table);
-    const bool written = WriteDataStream(text.data(), group, SHIFT_JIS_READING, buffers.table, buffers.actual);
-    EXPECT_EQ(written, reference::WriteDataStream(text.data(), group, buffers.table, buffers.expected));
-    EXPECT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
-    // The writer leaves the bytes past the stream as they were, so the stream's own are compared.
-    if (written) {
-        EXPECT_EQ(test::StreamBytes(buffers.actual), test::StreamBytes(buffers.expected));
+    const bool fits = reference::WriteDataStream(text.data(), group, buffers.table, buffers.expected);
+    for (StreamCode code : StreamCodes) {
+        if (!StreamCodeAvailable(code)) continue;
+        SCOPED_TRACE(testing::Message() << "code " << int(code));
+        const bool written =
+            WriteDataStreamWith(code, text.data(), group, SHIFT_JIS_READING, buffers.table, buffers.actual);
+        EXPECT_EQ(written, fits);
+        EXPECT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
+        // The writer leaves the bytes past the stream as they were, so the stream's own are compared.
+        if (written) {
+            EXPECT_EQ(test::StreamBytes(buffers.actual), test::StreamBytes(buffers.expected));
+        }
     }
 }
 
@@ -109,7 +118,7 @@ TEST(BitStreamReference, SegmentsAgreeAfterEveryStartBit) {
     const std::string characters[] = {"9", "Z", "z", "\x88\x9F"};
     for (int32_t digits = 0; digits <= 7; ++digits)
         for (uint8_t mode = ModeNumeric; mode <= ModeKanji; ++mode)
-            for (int32_t count = 1; count <= 40; ++count)
+            for (int32_t count = 1; count <= 72; ++count)
                 for (VersionGroup group = 0; group < VERSION_GROUP_COUNT; ++group) {
                     const std::string text = test::Repeat("1", digits) + test::Repeat(characters[mode], count);
                     SegmentTable& table = buffers.table;
@@ -119,10 +128,15 @@ TEST(BitStreamReference, SegmentsAgreeAfterEveryStartBit) {
                     table.lengths[table.count++] = Length(text) - digits;
                     SCOPED_TRACE(testing::Message() << digits << " digits, mode " << int(mode) << ", " << count
                                                     << " characters, group " << group);
-                    ASSERT_TRUE(WriteDataStream(text.data(), group, SHIFT_JIS_READING, table, buffers.actual));
                     ASSERT_TRUE(reference::WriteDataStream(text.data(), group, table, buffers.expected));
-                    ASSERT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
-                    ASSERT_EQ(test::StreamBytes(buffers.actual), test::StreamBytes(buffers.expected));
+                    for (StreamCode code : StreamCodes) {
+                        if (!StreamCodeAvailable(code)) continue;
+                        SCOPED_TRACE(testing::Message() << "code " << int(code));
+                        ASSERT_TRUE(
+                            WriteDataStreamWith(code, text.data(), group, SHIFT_JIS_READING, table, buffers.actual));
+                        ASSERT_EQ(buffers.actual.bitCount, buffers.expected.bitCount);
+                        ASSERT_EQ(test::StreamBytes(buffers.actual), test::StreamBytes(buffers.expected));
+                    }
                 }
 }
 

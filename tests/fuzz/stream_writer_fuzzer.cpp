@@ -1,5 +1,6 @@
 // The stream writer against its field-by-field form on any segment table the writer accepts:
-// segments of any mode and length, each of characters its mode can write, in every version group.
+// segments of any mode and length, each of characters its mode can write, in every version group,
+// with every code of the writer that this build runs.
 #include <cstring>
 #include <string>
 
@@ -64,16 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The writer leaves every byte after the stream's last as it was.
     const auto untouched = static_cast<std::uint8_t>(input.ConsumeIntegral<std::uint8_t>() | 1);
-    std::memset(fastStream.bytes, untouched, sizeof fastStream.bytes);
-    const bool fastFits = zel::WriteDataStream(text.data(), group, zel::SHIFT_JIS_READING, table, fastStream);
     const bool plainFits = zel::reference::WriteDataStream(text.data(), group, table, plainStream);
-    zel::test::CompareNumbers("the result of WriteDataStream", fastFits, plainFits);
-    zel::test::CompareNumbers("the bit count", fastStream.bitCount, plainStream.bitCount);
-    // The bytes of a stream that did not fit mean nothing.
-    if (!plainFits) return 0;
-    const auto used = static_cast<std::size_t>((plainStream.bitCount + 7) / 8);
-    zel::test::CompareBytes("the stream's bytes", fastStream.bytes, plainStream.bytes, used);
-    for (std::size_t i = used; i < sizeof fastStream.bytes; ++i)
-        zel::test::CompareNumbers("a byte past the stream", fastStream.bytes[i], untouched);
+    for (zel::StreamCode code : {zel::StreamCode::WORDS, zel::StreamCode::VECTORS_16}) {
+        if (!zel::StreamCodeAvailable(code)) continue;
+        std::memset(fastStream.bytes, untouched, sizeof fastStream.bytes);
+        const bool fastFits =
+            zel::WriteDataStreamWith(code, text.data(), group, zel::SHIFT_JIS_READING, table, fastStream);
+        zel::test::CompareNumbers("the result of WriteDataStream", fastFits, plainFits);
+        zel::test::CompareNumbers("the bit count", fastStream.bitCount, plainStream.bitCount);
+        // The bytes of a stream that did not fit mean nothing.
+        if (!plainFits) continue;
+        const auto used = static_cast<std::size_t>((plainStream.bitCount + 7) / 8);
+        zel::test::CompareBytes("the stream's bytes", fastStream.bytes, plainStream.bytes, used);
+        for (std::size_t i = used; i < sizeof fastStream.bytes; ++i)
+            zel::test::CompareNumbers("a byte past the stream", fastStream.bytes[i], untouched);
+    }
     return 0;
 }
