@@ -357,15 +357,17 @@ template <bool UPWARD>
 }
 
 // Rows 32 h .. 32 h + 31 of a lane's two columns, `first`'s and `second`'s bits 0..31,
-// interleaved as in a PairLane's word h by deposits too, take their bits.
+// interleaved as in a PairLane's word h by deposits too, take their bits; their dark cells stay
+// interleaved.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(const CodewordBits& bits, std::int32_t& next,
                                                                     std::uint64_t first, std::uint64_t second) {
     const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
-    return DepositAndSeparate<UPWARD>(bits, next, cells);
+    return DepositCellWord<UPWARD>(bits, next, cells);
 }
 
-// PlacePairLane by deposits: each half of the lane takes its bits in one.
+// PlacePairLane by deposits: each half of the lane takes its bits in one, and four extractions
+// return the two halves' dark cells to their columns.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, const CodewordBits& bits,
                                                            std::int32_t& next, int right, int w, std::uint64_t valid) {
@@ -379,7 +381,10 @@ template <bool UPWARD>
         low = DepositHalfLane<false>(bits, next, first, second);
         high = DepositHalfLane<false>(bits, next, first >> 32, second >> 32);
     }
-    AddSeparatedLane<UPWARD>(planes.colour.words[w][right], planes.colour.words[w][right - 1], low, high);
+    const std::uint64_t firstDark = _pext_u64(low, FIRST_CELLS) | _pext_u64(high, FIRST_CELLS) << 32;
+    const std::uint64_t secondDark = _pext_u64(low, ~FIRST_CELLS) | _pext_u64(high, ~FIRST_CELLS) << 32;
+    planes.colour.words[w][right] |= UPWARD ? secondDark : firstDark;
+    planes.colour.words[w][right - 1] |= UPWARD ? firstDark : secondDark;
 }
 #endif
 
