@@ -429,14 +429,16 @@ constexpr void ForEachPair(int size, Place place) {
 // code may not call inline. The count of bits taken stays in a register.
 [[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkByDeposit(SymbolPlanes& planes, CodewordBits& bits, int size) {
     const int lanes = ColumnLanesInUse(size);
+    std::uint64_t valid[SQUARE_LANES];  // once, rather than once a pair
+    for (int w = 0; w < SQUARE_LANES; ++w) valid[w] = LaneBitsBelow(w, size);
     std::int32_t next = bits.next;
     ForEachPair(size, [&](int right, bool upward) {
         for (int i = 0; i < lanes; ++i) {
             const int w = upward ? lanes - 1 - i : i;
             if (upward) {
-                DepositPairLane<true>(planes, bits, next, right, w, LaneBitsBelow(w, size));
+                DepositPairLane<true>(planes, bits, next, right, w, valid[w]);
             } else {
-                DepositPairLane<false>(planes, bits, next, right, w, LaneBitsBelow(w, size));
+                DepositPairLane<false>(planes, bits, next, right, w, valid[w]);
             }
         }
     });
