@@ -426,20 +426,20 @@ constexpr void ForEachPair(int size, Place place) {
 
 #if ZEL_BIT_DEPOSIT_PLACEMENT
 // PlacePair's lanes by deposits, every helper inlined into the BMI2 build, which the baseline's
-// code may not call inline. The count of bits taken stays in a register.
+// code may not call inline. The count of bits taken stays in a register. With the count of
+// lanes fixed, each pair's lanes unroll with their words at fixed offsets.
+template <int LANES>
 [[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkByDeposit(SymbolPlanes& planes, CodewordBits& bits, int size) {
-    const int lanes = ColumnLanesInUse(size);
-    std::uint64_t valid[SQUARE_LANES];  // once, rather than once a pair
-    for (int w = 0; w < SQUARE_LANES; ++w) valid[w] = LaneBitsBelow(w, size);
+    std::uint64_t valid[LANES];  // once, rather than once a pair
+    for (int w = 0; w < LANES; ++w) valid[w] = LaneBitsBelow(w, size);
     std::int32_t next = bits.next;
     ForEachPair(size, [&](int right, bool upward) {
-        for (int i = 0; i < lanes; ++i) {
-            const int w = upward ? lanes - 1 - i : i;
-            if (upward) {
-                DepositPairLane<true>(planes, bits, next, right, w, valid[w]);
-            } else {
-                DepositPairLane<false>(planes, bits, next, right, w, valid[w]);
-            }
+        if (upward) {
+#pragma GCC unroll 3
+            for (int w = LANES - 1; w >= 0; --w) DepositPairLane<true>(planes, bits, next, right, w, valid[w]);
+        } else {
+#pragma GCC unroll 3
+            for (int w = 0; w < LANES; ++w) DepositPairLane<false>(planes, bits, next, right, w, valid[w]);
         }
     });
     bits.next = next;
@@ -627,7 +627,12 @@ void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const Codew
         } else if (version <= LANE_VERSIONS) {
             WalkLaneByDeposit<false>(planes, bits, size);
         } else {
-            WalkByDeposit(planes, bits, size);
+            static_assert(ColumnLanesInUse(SymbolSize(LANE_VERSIONS + 1)) == 2 && SQUARE_LANES == 3);
+            if (ColumnLanesInUse(size) == 2) {
+                WalkByDeposit<2>(planes, bits, size);
+            } else {
+                WalkByDeposit<3>(planes, bits, size);
+            }
         }
         return;
     }
