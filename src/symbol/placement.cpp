@@ -145,19 +145,18 @@ void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size, 
 }
 
 // The 64 bits from bit `next`, the first of them in bit 63: eight bytes from the current byte,
-// topped up from the ninth by the current bit offset.
+// topped up by the current bit offset from the eight after it, which only the ninth byte adds to.
 std::uint64_t WindowFirstHighest(const CodewordBits& bits, std::int32_t next) {
     const std::int32_t at = next >> 3;
     const int offset = next & 7;
-    return LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
+    return LoadBigEndian(bits.bytes + at) << offset | LoadBigEndian(bits.bytes + at + 1) >> (8 - offset);
 }
 
 // The same with the first of them in bit 0, from the reversed bytes.
 std::uint64_t WindowFirstLowest(const CodewordBits& bits, std::int32_t next) {
     const std::int32_t at = next >> 3;
     const int offset = next & 7;
-    const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
-    return LoadCells(bits.reversed + at) >> offset | ninth;
+    return LoadCells(bits.reversed + at) >> offset | LoadCells(bits.reversed + at + 1) << (8 - offset);
 }
 
 // The `n` bits from bit `next`, 1 to 64, the first of them in bit n - 1; `next` moves past them.
