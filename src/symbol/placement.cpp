@@ -145,19 +145,18 @@ void StartBits(CodewordBits& bits, const CodewordSequence& codewords, int size, 
 }
 
 // The 64 bits from bit `next`, the first of them in bit 63: eight bytes from the current byte,
-// topped up from the ninth by the current bit offset.
+// topped up by the current bit offset from the eight after it, which only the ninth byte adds to.
 std::uint64_t WindowFirstHighest(const CodewordBits& bits, std::int32_t next) {
     const std::int32_t at = next >> 3;
     const int offset = next & 7;
-    return LoadBigEndian(bits.bytes + at) << offset | static_cast<std::uint64_t>(bits.bytes[at + 8]) >> (8 - offset);
+    return LoadBigEndian(bits.bytes + at) << offset | LoadBigEndian(bits.bytes + at + 1) >> (8 - offset);
 }
 
 // The same with the first of them in bit 0, from the reversed bytes.
 std::uint64_t WindowFirstLowest(const CodewordBits& bits, std::int32_t next) {
     const std::int32_t at = next >> 3;
     const int offset = next & 7;
-    const std::uint64_t ninth = static_cast<std::uint64_t>(bits.reversed[at + 8]) << 1 << (63 - offset);
-    return LoadCells(bits.reversed + at) >> offset | ninth;
+    return LoadCells(bits.reversed + at) >> offset | LoadCells(bits.reversed + at + 1) << (8 - offset);
 }
 
 // The `n` bits from bit `next`, 1 to 64, the first of them in bit n - 1; `next` moves past them.
@@ -357,15 +356,17 @@ template <bool UPWARD>
 }
 
 // Rows 32 h .. 32 h + 31 of a lane's two columns, `first`'s and `second`'s bits 0..31,
-// interleaved as in a PairLane's word h by deposits too, take their bits.
+// interleaved as in a PairLane's word h by deposits too, take their bits; their dark cells stay
+// interleaved.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline std::uint64_t DepositHalfLane(const CodewordBits& bits, std::int32_t& next,
                                                                     std::uint64_t first, std::uint64_t second) {
     const std::uint64_t cells = _pdep_u64(first, FIRST_CELLS) | _pdep_u64(second, ~FIRST_CELLS);
-    return DepositAndSeparate<UPWARD>(bits, next, cells);
+    return DepositCellWord<UPWARD>(bits, next, cells);
 }
 
-// PlacePairLane by deposits: each half of the lane takes its bits in one.
+// PlacePairLane by deposits: each half of the lane takes its bits in one, and four extractions
+// return the two halves' dark cells to their columns.
 template <bool UPWARD>
 [[gnu::target("bmi2,popcnt")]] inline void DepositPairLane(SymbolPlanes& planes, const CodewordBits& bits,
                                                            std::int32_t& next, int right, int w, std::uint64_t valid) {
@@ -379,7 +380,10 @@ template <bool UPWARD>
         low = DepositHalfLane<false>(bits, next, first, second);
         high = DepositHalfLane<false>(bits, next, first >> 32, second >> 32);
     }
-    AddSeparatedLane<UPWARD>(planes.colour.words[w][right], planes.colour.words[w][right - 1], low, high);
+    const std::uint64_t firstDark = _pext_u64(low, FIRST_CELLS) | _pext_u64(high, FIRST_CELLS) << 32;
+    const std::uint64_t secondDark = _pext_u64(low, ~FIRST_CELLS) | _pext_u64(high, ~FIRST_CELLS) << 32;
+    planes.colour.words[w][right] |= UPWARD ? secondDark : firstDark;
+    planes.colour.words[w][right - 1] |= UPWARD ? firstDark : secondDark;
 }
 #endif
 
@@ -421,18 +425,20 @@ constexpr void ForEachPair(int size, Place place) {
 
 #if ZEL_BIT_DEPOSIT_PLACEMENT
 // PlacePair's lanes by deposits, every helper inlined into the BMI2 build, which the baseline's
-// code may not call inline. The count of bits taken stays in a register.
+// code may not call inline. The count of bits taken stays in a register. With the count of
+// lanes fixed, each pair's lanes unroll with their words at fixed offsets.
+template <int LANES>
 [[gnu::target("bmi2,popcnt"), gnu::flatten]] void WalkByDeposit(SymbolPlanes& planes, CodewordBits& bits, int size) {
-    const int lanes = ColumnLanesInUse(size);
+    std::uint64_t valid[LANES];  // once, rather than once a pair
+    for (int w = 0; w < LANES; ++w) valid[w] = LaneBitsBelow(w, size);
     std::int32_t next = bits.next;
     ForEachPair(size, [&](int right, bool upward) {
-        for (int i = 0; i < lanes; ++i) {
-            const int w = upward ? lanes - 1 - i : i;
-            if (upward) {
-                DepositPairLane<true>(planes, bits, next, right, w, LaneBitsBelow(w, size));
-            } else {
-                DepositPairLane<false>(planes, bits, next, right, w, LaneBitsBelow(w, size));
-            }
+        if (upward) {
+#pragma GCC unroll 3
+            for (int w = LANES - 1; w >= 0; --w) DepositPairLane<true>(planes, bits, next, right, w, valid[w]);
+        } else {
+#pragma GCC unroll 3
+            for (int w = 0; w < LANES; ++w) DepositPairLane<false>(planes, bits, next, right, w, valid[w]);
         }
     });
     bits.next = next;
@@ -620,7 +626,12 @@ void PlaceCodewordBitsWith(PlacementCode code, SymbolPlanes& planes, const Codew
         } else if (version <= LANE_VERSIONS) {
             WalkLaneByDeposit<false>(planes, bits, size);
         } else {
-            WalkByDeposit(planes, bits, size);
+            static_assert(ColumnLanesInUse(SymbolSize(LANE_VERSIONS + 1)) == 2 && SQUARE_LANES == 3);
+            if (ColumnLanesInUse(size) == 2) {
+                WalkByDeposit<2>(planes, bits, size);
+            } else {
+                WalkByDeposit<3>(planes, bits, size);
+            }
         }
         return;
     }
